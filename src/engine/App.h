@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// Options of the command line. The engine knows the common ones; the game adds its own
+// (for example --catalogue-url URL) before parsing.
+struct OptionSpec {
+    std::string name;  // without the leading dashes
+    bool takesValue = false;
+    std::string help;
+};
+
+struct AppConfig {
+    std::string dataDir;                // empty: the default data folder
+    std::optional<std::uint64_t> seed;  // --seed N or AKSHAR_SEED; else from the clock
+    bool headless = false;              // no window, virtual clock, software renderer
+    float seconds = -1;                 // run this long, then quit (virtual seconds when headless)
+    std::string screenshot;             // PNG written at --seconds or at quit
+    std::string script;                 // test-driver script (implies headless)
+    bool offline = false;               // the device reports no network
+    bool help = false;
+    int windowWidth = 450, windowHeight = 800;  // window size in pixels (headless: the view)
+    int fps = 30;                       // virtual clock step and the default frame target
+    std::map<std::string, std::string> options;  // game options: name -> value ("1" for flags)
+};
+
+// Parses argv. On a bad option returns false with one clear line in error.
+bool ParseCommandLine(int argc, char** argv, const std::vector<OptionSpec>& gameOptions, AppConfig& out, std::string& error);
+std::string Usage(const std::vector<OptionSpec>& gameOptions);
+
+// The frame loop. Order within a frame:
+//   input events -> Start of new components -> Update/LateUpdate -> routines resumed after the
+//   frame's updates -> tweens -> layout -> render -> end-of-frame routines -> settings flush ->
+//   pending destroys -> deferred scene load.
+class App {
+public:
+    static App& Get();
+    // Installs the backends and services (SDL window or headless software renderer, desktop
+    // services on the data folder). Returns false with an error logged when it cannot.
+    bool Init(const AppConfig& config);
+    // Tests: install nothing but what is already set in Services/Graphics/Audio, headless.
+    bool InitForTests(const AppConfig& config);
+    void Step();                           // one frame
+    int Run(const std::string& firstScene);  // until quit; handles --seconds, --screenshot, --script
+    void Shutdown();
+    bool quitRequested() const;
+    const AppConfig& config() const;
+    std::string Option(const std::string& name, const std::string& fallback = "") const;
+    bool running() const;
+    // Frame timing of the last frame, for benchmarks.
+    double lastUpdateMs() const;
+    double lastRenderMs() const;
+    bool renderingEnabled = true;
+};
+
+}  // namespace eng

@@ -1,0 +1,162 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/Graphics.h"
+
+namespace eng {
+
+// Key-value settings store (the phone's preferences). Desktop: one JSON file in the data
+// folder, flushed at the end of any frame in which it changed and on Save(); every write
+// replaces the file atomically. A corrupt file is moved aside (kept), logged as an error, and
+// the store starts empty.
+class ISettingsStore {
+public:
+    virtual ~ISettingsStore() = default;
+    virtual int GetInt(const std::string& key, int defaultValue = 0) = 0;
+    virtual void SetInt(const std::string& key, int value) = 0;
+    virtual std::string GetString(const std::string& key, const std::string& defaultValue = "") = 0;
+    virtual void SetString(const std::string& key, const std::string& value) = 0;
+    virtual bool HasKey(const std::string& key) = 0;
+    virtual void DeleteKey(const std::string& key) = 0;
+    virtual void Save() = 0;          // write now if changed
+    virtual void EndOfFrame() = 0;    // flush if changed this frame
+};
+
+// The persistent data folder: whole-file reads and writes. Writes go to a temporary file, are
+// flushed and renamed over the old one. Reads accept (and drop) a UTF-8 byte-order mark.
+class IDataFolder {
+public:
+    virtual ~IDataFolder() = default;
+    virtual std::string Path() const = 0;                       // absolute folder path
+    virtual std::string PathOf(const std::string& name) const = 0;  // folder joined with name
+    virtual bool Exists(const std::string& name) const = 0;
+    virtual std::optional<std::string> ReadText(const std::string& name) const = 0;
+    virtual bool WriteText(const std::string& name, const std::string& text) = 0;  // atomic
+    virtual bool Remove(const std::string& name) = 0;
+    virtual bool MoveAside(const std::string& name, std::string* newName = nullptr) = 0;  // keep a bad file
+};
+
+// Resources packed with the game (the assets folder next to the executable, in the install
+// prefix, or in the source tree). Names are relative paths like "art/tile.png", "Hindi.json".
+class IResources {
+public:
+    virtual ~IResources() = default;
+    virtual std::string Root() const = 0;
+    virtual std::optional<std::string> LoadText(const std::string& name) = 0;  // error logged when missing
+    virtual SpriteRef LoadSprite(const std::string& name) = 0;                // cached; nullptr when missing
+    virtual AudioClipRef LoadClip(const std::string& name) = 0;               // cached; nullptr when missing
+    virtual bool Exists(const std::string& name) const = 0;
+    virtual std::vector<std::string> List(const std::string& folder) const = 0;  // file names in a folder
+};
+
+// Local clock and time zone (the process time zone, TZ respected).
+class IClock {
+public:
+    virtual ~IClock() = default;
+    virtual std::int64_t NowUtcSeconds() = 0;                       // Unix seconds
+    virtual std::int64_t NowUtcTicks() = 0;                         // 100 ns ticks since 0001-01-01 UTC
+    virtual std::int64_t UtcOffsetSeconds(std::int64_t utcSeconds) = 0;  // local - UTC at that moment
+};
+// Tests: a clock that stands still until moved.
+class ManualClock : public IClock {
+public:
+    std::int64_t utcTicks = 0;     // 100 ns ticks since 0001-01-01 UTC
+    std::int64_t offsetSeconds = 0;
+    std::int64_t NowUtcSeconds() override;
+    std::int64_t NowUtcTicks() override { return utcTicks; }
+    std::int64_t UtcOffsetSeconds(std::int64_t) override { return offsetSeconds; }
+    void AdvanceSeconds(double s) { utcTicks += static_cast<std::int64_t>(s * 1e7); }
+};
+constexpr std::int64_t kTicksPerSecond = 10000000;
+constexpr std::int64_t kUnixEpochTicks = 621355968000000000LL;  // 1970-01-01 in ticks since 0001-01-01
+
+class IBrowser {
+public:
+    virtual ~IBrowser() = default;
+    virtual bool Open(const std::string& url) = 0;  // http and https only; others refused and logged
+    std::vector<std::string> opened;                // every accepted address, for tests
+};
+
+class IHaptics {
+public:
+    virtual ~IHaptics() = default;
+    virtual bool SupportsPredefinedEffects() = 0;
+    virtual void PlayPredefined(int effectId) = 0;
+    virtual void HeavyImpact() = 0;
+    std::vector<std::string> calls;  // "effect 3", "heavy" ... every call is recorded
+};
+
+class INetwork {
+public:
+    virtual ~INetwork() = default;
+    virtual bool IsReachable() = 0;  // an interface other than loopback is up, unless --offline
+};
+
+// HTTP GET. Transfers run in the platform's network layer (libcurl multi, polled once per frame
+// by App); everything observed on the main thread. TLS verification is on.
+class HttpRequest {
+public:
+    enum class Result { InProgress, Success, ConnectionError, ProtocolError, DataProcessingError };
+    virtual ~HttpRequest() = default;
+    virtual const std::string& url() const = 0;
+    virtual void SetHeader(const std::string& name, const std::string& value) = 0;
+    virtual void SetTimeoutSeconds(long seconds) = 0;  // 0: none
+    virtual void SetMaxBodyBytes(long long bytes) = 0;  // 0: no limit; over it: DataProcessingError
+    virtual void Send() = 0;
+    virtual bool isDone() const = 0;
+    virtual Result result() const = 0;
+    virtual long responseCode() const = 0;
+    virtual const std::string& error() const = 0;  // error text on failure
+    virtual const std::string& body() const = 0;
+    virtual void Abort() = 0;
+};
+class IHttp {
+public:
+    virtual ~IHttp() = default;
+    virtual std::shared_ptr<HttpRequest> Get(const std::string& url) = 0;
+    virtual void Poll() = 0;  // once per frame
+};
+
+class IQuit {
+public:
+    virtual ~IQuit() = default;
+    virtual void Quit() = 0;
+    bool requested = false;
+};
+
+// The services in use. App installs desktop implementations; tests install their own.
+struct Services {
+    ISettingsStore* settings = nullptr;
+    IDataFolder* data = nullptr;
+    IResources* resources = nullptr;
+    IClock* clock = nullptr;
+    IBrowser* browser = nullptr;
+    IHaptics* haptics = nullptr;
+    INetwork* network = nullptr;
+    IHttp* http = nullptr;
+    IQuit* quit = nullptr;
+    static Services& Get();
+};
+
+// Desktop and test implementations.
+std::unique_ptr<ISettingsStore> MakeJsonSettingsStore(IDataFolder* folder, const std::string& fileName = "settings.json");
+std::unique_ptr<ISettingsStore> MakeMemorySettingsStore();
+std::unique_ptr<IDataFolder> MakeDataFolder(const std::string& absolutePath);  // creates it
+std::string DefaultDataFolderPath();  // $XDG_DATA_HOME/akshar or ~/.local/share/akshar
+std::unique_ptr<IResources> MakeResources(const std::string& rootOrEmpty = "");  // empty: search
+std::unique_ptr<IClock> MakeSystemClock();
+std::unique_ptr<IBrowser> MakeDesktopBrowser();
+std::unique_ptr<IBrowser> MakeRecordingBrowser();  // accepts http(s), opens nothing
+std::unique_ptr<IHaptics> MakeDesktopHaptics();     // game-controller rumble when present
+std::unique_ptr<IHaptics> MakeRecordingHaptics(bool supportsEffects = true);
+std::unique_ptr<INetwork> MakeDesktopNetwork(bool offline);
+std::unique_ptr<IHttp> MakeCurlHttp();
+std::unique_ptr<IQuit> MakeQuit();  // sets requested; App stops after the frame
+
+}  // namespace eng

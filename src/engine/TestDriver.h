@@ -1,0 +1,39 @@
+#pragma once
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "engine/App.h"
+#include "engine/Input.h"
+
+namespace eng {
+
+class GameObject;
+
+// Drives the real frame loop headless: taps, drags and keys go through the same input path as
+// a player's. Used by tests/e2e and by `akshar --headless --script FILE`.
+class Driver {
+public:
+    // Finds an object by path ("Canvas/Panel/Button") or, failing that, by name (first active
+    // object with that name, depth first).
+    static GameObject* Find(const std::string& pathOrName);
+
+    void Frames(int n);
+    void Wait(float seconds);  // runs frames until this much (virtual) time has passed
+    bool Tap(const std::string& pathOrName);          // false: nothing found or not visible
+    bool Tap(GameObject* go);
+    bool TapText(const std::string& text);            // first visible interactable button whose own or child label reads text
+    bool Drag(const std::string& pathOrName, float dxPixels, float dyPixels, int steps = 8);
+    void PressKey(Key k);
+    std::vector<std::string> VisibleLabels() const;  // every visible label's text, tree order
+    std::string SceneName() const;
+    bool Screenshot(const std::string& pngPath);     // renders a frame if none was rendered
+
+    // Script mode: one command a line (wait, frames, tap, tap-text, drag, key, screenshot,
+    // print-scene, print-labels, quit; '#' starts a comment). Returns the process exit code:
+    // 0, or 1 after one clear error line on `err` for an unknown command or a tap that finds nothing.
+    int RunScript(const std::string& path, std::ostream& out, std::ostream& err);
+    int RunScriptText(const std::string& text, std::ostream& out, std::ostream& err);
+};
+
+}  // namespace eng
