@@ -1,0 +1,131 @@
+// akshar-check: validates riddle catalogues and configuration files before
+// they are packed or uploaded, and shows how words are cut into tiles.
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ContentCheck.h"
+#include "TtfGlyphChecker.h"
+#include "data/StaticBehaviors.h"
+
+#ifndef AKSHAR_DEFAULT_FONT
+#define AKSHAR_DEFAULT_FONT "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf"
+#endif
+
+namespace {
+
+int Usage() {
+    std::cerr << "usage:\n"
+                 "  akshar-check catalogue FILE [--font FONT.ttf | --no-glyphs]\n"
+                 "  akshar-check config FILE\n"
+                 "  akshar-check split WORD...\n"
+                 "exit status: 0 valid, 1 problems found, 2 usage or read error\n";
+    return 2;
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+int Report(const std::vector<std::string>& problems, const std::string& okLine) {
+    for (const auto& line : problems) std::cout << line << '\n';
+    if (!problems.empty()) {
+        std::cout << problems.front().substr(0, problems.front().find(':')) << ": " << problems.size()
+                  << (problems.size() == 1 ? " problem\n" : " problems\n");
+        return 1;
+    }
+    std::cout << okLine << '\n';
+    return 0;
+}
+
+int Catalogue(const std::vector<std::string>& args) {
+    std::string file, font = AKSHAR_DEFAULT_FONT;
+    bool glyphs = true;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--font" && i + 1 < args.size())
+            font = args[++i];
+        else if (args[i] == "--no-glyphs")
+            glyphs = false;
+        else if (file.empty() && args[i].rfind("--", 0) != 0)
+            file = args[i];
+        else
+            return Usage();
+    }
+    if (file.empty()) return Usage();
+    std::string text;
+    if (!ReadFile(file, text)) {
+        std::cerr << "catalogue: cannot read " << file << '\n';
+        return 2;
+    }
+
+    const ContentCheck::GlyphChecker* checker = nullptr;
+    std::optional<TtfGlyphChecker> ttf;
+    if (glyphs) {
+        ttf.emplace(font);
+        // A font that is not installed must not stop the rest of the check.
+        if (ttf->ok())
+            checker = &*ttf;
+        else
+            std::cerr << "catalogue: warning: cannot open font " << font << " (" << ttf->error()
+                      << "); glyph check skipped\n";
+    }
+
+    ContentCheck::CatalogueSummary summary;
+    auto problems = ContentCheck::CheckCatalogueText(text, checker, &summary);
+    return Report(problems, "catalogue: " + std::to_string(summary.sections) + " sections, " +
+                                std::to_string(summary.riddles) + " riddles, no problems" +
+                                (checker ? "" : " (glyphs not checked)"));
+}
+
+int Config(const std::vector<std::string>& args) {
+    if (args.size() != 1) return Usage();
+    std::string text;
+    if (!ReadFile(args[0], text)) {
+        std::cerr << "config: cannot read " << args[0] << '\n';
+        return 2;
+    }
+    return Report(ContentCheck::CheckConfigText(text), "config: no problems");
+}
+
+// Units exactly as the board cuts them; " / " marks a break between words.
+int Split(const std::vector<std::string>& words) {
+    if (words.empty()) return Usage();
+    for (const auto& word : words) {
+        std::string line;
+        if (word.find_first_not_of(' ') != std::string::npos) {
+            const char* sep = "";
+            for (const auto& unit : StaticBehaviors::SpaceInCharater(word)) {
+                if (unit == " ") {
+                    sep = " / ";
+                    continue;
+                }
+                line += sep + unit;
+                sep = " | ";
+            }
+        }
+        std::cout << line << '\n';
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage();
+    const std::string command = argv[1];
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (command == "catalogue") return Catalogue(args);
+    if (command == "config") return Config(args);
+    if (command == "split") return Split(args);
+    return Usage();
+}

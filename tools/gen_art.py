@@ -1,0 +1,936 @@
+#!/usr/bin/python3
+"""Draws every picture of the game into assets/art/ and assets/thumbnails/.
+
+Needs Python 3 with Pillow (Debian: python3-pil) and the Noto fonts
+(fonts-noto-core). Everything is drawn at 4x and scaled down, which gives
+smooth anti-aliased edges. Deterministic: same input, same pixels.
+
+Usage: gen_art.py [assets_dir]
+"""
+import json
+import math
+import os
+import sys
+
+from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
+
+S = 4  # supersampling factor
+
+FONT_DIR = "/usr/share/fonts/truetype/noto"
+DEVA_BOLD = os.path.join(FONT_DIR, "NotoSansDevanagari-Bold.ttf")
+LATIN_BOLD = os.path.join(FONT_DIR, "NotoSans-Bold.ttf")
+
+# Palette: saffron and orange, deep teal, cream, gold.
+CREAM = (255, 248, 234)
+CREAM_2 = (251, 234, 206)
+SAFFRON = (247, 164, 64)
+ORANGE = (242, 112, 36)
+DEEP_ORANGE = (200, 74, 20)
+TEAL = (19, 124, 128)
+DEEP_TEAL = (12, 70, 76)
+GOLD = (246, 190, 58)
+GOLD_DARK = (184, 122, 24)
+GOLD_LIGHT = (255, 228, 140)
+WHITE = (255, 255, 255)
+INK = (70, 36, 16)
+
+
+# ---------------------------------------------------------------- basics
+
+def canvas(w, h):
+    return Image.new("RGBA", (w * S, h * S), (0, 0, 0, 0))
+
+
+def finish(img, w, h):
+    return img.resize((w, h), Image.LANCZOS)
+
+
+def mask(size):
+    return Image.new("L", size, 0)
+
+
+def rrect_mask(size, box, r):
+    m = mask(size)
+    ImageDraw.Draw(m).rounded_rectangle(box, radius=r, fill=255)
+    return m
+
+
+def ellipse_mask(size, box):
+    m = mask(size)
+    ImageDraw.Draw(m).ellipse(box, fill=255)
+    return m
+
+
+def paint(base, m, color, alpha=255):
+    """Composites a flat colour through mask m onto base."""
+    layer = Image.new("RGBA", base.size, color[:3] + (255,))
+    a = m if alpha == 255 else m.point(lambda v: v * alpha // 255)
+    layer.putalpha(a)
+    base.alpha_composite(layer)
+
+
+def vgrad(size, top, bottom, y0=0, y1=None):
+    """A vertical gradient image running from y0 to y1 (clamped outside)."""
+    w, h = size
+    y1 = h if y1 is None else y1
+    col = Image.new("RGBA", (1, h))
+    for y in range(h):
+        t = min(1.0, max(0.0, (y - y0) / max(1, y1 - y0)))
+        col.putpixel((0, y), tuple(int(a + (b - a) * t) for a, b in zip(top, bottom)) + (255,))
+    return col.resize((w, h))
+
+
+def radial(size, center, radius, inner, outer):
+    w, h = size
+    g = Image.radial_gradient("L").resize((int(radius * 2), int(radius * 2)))
+    m = Image.new("L", size, 255)
+    m.paste(g, (int(center[0] - radius), int(center[1] - radius)))
+    a = Image.new("RGBA", size, inner + (255,))
+    b = Image.new("RGBA", size, outer + (255,))
+    return Image.composite(b, a, m)
+
+
+def paint_image(base, img, m):
+    layer = img.copy()
+    layer.putalpha(ImageChops.multiply(m, img.getchannel("A")))
+    base.alpha_composite(layer)
+
+
+def shadow(base, m, offset=(0, 3), blur=4, alpha=90, color=(40, 20, 5)):
+    """Soft drop shadow of shape m, offset and blur in final pixels."""
+    sh = m.filter(ImageFilter.GaussianBlur(blur * S))
+    sh = ImageChops.offset(sh, offset[0] * S, offset[1] * S)
+    paint(base, sh, color, alpha)
+
+
+def inset(box, d):
+    return (box[0] + d, box[1] + d, box[2] - d, box[3] - d)
+
+
+def shade(color, f):
+    """f < 1 darkens, f > 1 lightens towards white."""
+    if f <= 1:
+        return tuple(int(c * f) for c in color)
+    return tuple(int(c + (255 - c) * (f - 1)) for c in color)
+
+
+def round_line(d, pts, width, fill=255):
+    d.line(pts, fill=fill, width=width, joint="curve")
+    r = width / 2
+    for x, y in (pts[0], pts[-1]):
+        d.ellipse((x - r, y - r, x + r, y + r), fill=fill)
+
+
+def star_points(cx, cy, r_out, r_in, n=5, rot=-90):
+    pts = []
+    for k in range(2 * n):
+        r = r_out if k % 2 == 0 else r_in
+        a = math.radians(rot + k * 180.0 / n)
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
+def font(path, px):
+    return ImageFont.truetype(path, int(px), layout_engine=ImageFont.Layout.RAQM)
+
+
+def text_mask(size, xy, text, fnt, anchor="mm", stroke=0):
+    m = mask(size)
+    ImageDraw.Draw(m).text(xy, text, font=fnt, fill=255, anchor=anchor, stroke_width=stroke,
+                           stroke_fill=255)
+    return m
+
+
+# ---------------------------------------------------------------- backgrounds
+
+def rosette(d, cx, cy, r, fill):
+    """A small mandala of dots and petals."""
+    d.ellipse((cx - r * 0.16, cy - r * 0.16, cx + r * 0.16, cy + r * 0.16), fill=fill)
+    for k in range(8):
+        a = math.radians(k * 45)
+        px, py = cx + r * 0.45 * math.cos(a), cy + r * 0.45 * math.sin(a)
+        pr = r * 0.16
+        d.ellipse((px - pr, py - pr, px + pr, py + pr), fill=fill)
+    for k in range(16):
+        a = math.radians(k * 22.5 + 11.25)
+        px, py = cx + r * 0.85 * math.cos(a), cy + r * 0.85 * math.sin(a)
+        pr = r * 0.07
+        d.ellipse((px - pr, py - pr, px + pr, py + pr), fill=fill)
+    d.ellipse((cx - r * 0.68, cy - r * 0.68, cx + r * 0.68, cy + r * 0.68), outline=fill,
+              width=max(1, int(r * 0.04)))
+
+
+def background(top, bottom, pattern, pattern_alpha, glow):
+    w, h = 720, 1280
+    img = vgrad((w * S, h * S), top, bottom)
+    if glow:
+        # radial falloff, squared so it fades out without a visible rim
+        spot = ImageChops.invert(Image.radial_gradient("L")).point(lambda v: int(v * v / 255))
+        spot = spot.resize((int(w * S * 1.3), int(h * S * 0.7)), Image.BICUBIC)
+        g = mask(img.size)
+        g.paste(spot, (int(-w * S * 0.15), int(-h * S * 0.2)))
+        paint(img, g, glow, 130)
+    m = mask(img.size)
+    d = ImageDraw.Draw(m)
+    step = 180 * S
+    for row in range(-1, h * S // step + 2):
+        for col in range(-1, w * S // step + 2):
+            cx = col * step + (step // 2 if row % 2 else 0)
+            cy = row * step * 0.87
+            rosette(d, cx, cy, 52 * S, 255)
+            # tiny dots between rosettes
+            dx, dy = cx + step / 2, cy
+            d.ellipse((dx - 5 * S, dy - 5 * S, dx + 5 * S, dy + 5 * S), fill=255)
+    paint(img, m, pattern, pattern_alpha)
+    # A gentle vignette keeps the edges calm.
+    v = Image.new("L", img.size, 0)
+    ImageDraw.Draw(v).rectangle((0, 0, img.size[0], img.size[1]), outline=255, width=40 * S)
+    v = v.filter(ImageFilter.GaussianBlur(70 * S))
+    paint(img, v, shade(bottom, 0.6), 90)
+    return finish(img, w, h)
+
+
+# ---------------------------------------------------------------- panels and buttons
+
+def panel(face_top, face_bottom, border, gloss=45):
+    w = h = 256
+    img = canvas(w, h)
+    box = (10 * S, 8 * S, (w - 10) * S, (h - 14) * S)
+    m = rrect_mask(img.size, box, 34 * S)
+    shadow(img, m, (0, 5), 6, 110)
+    paint_image(img, vgrad(img.size, face_top, face_bottom, box[1], box[3]), m)
+    ring = ImageChops.subtract(m, rrect_mask(img.size, inset(box, 3 * S), 31 * S))
+    paint(img, ring, border)
+    # soft top highlight
+    hl = rrect_mask(img.size, (box[0] + 6 * S, box[1] + 5 * S, box[2] - 6 * S, box[1] + 60 * S), 28 * S)
+    hl = hl.filter(ImageFilter.GaussianBlur(14 * S))
+    paint(img, ImageChops.multiply(hl, m), WHITE, gloss)
+    return finish(img, w, h)
+
+
+def button(face, edge):
+    w, h = 256, 96
+    img = canvas(w, h)
+    outer = (6 * S, 5 * S, (w - 6) * S, (h - 8) * S)
+    m_outer = rrect_mask(img.size, outer, 34 * S)
+    shadow(img, m_outer, (0, 3), 3, 100)
+    paint(img, m_outer, edge)
+    face_box = (outer[0], outer[1], outer[2], outer[3] - 8 * S)
+    m_face = rrect_mask(img.size, face_box, 34 * S)
+    paint_image(img, vgrad(img.size, shade(face, 1.28), face, face_box[1], face_box[3]), m_face)
+    gloss = rrect_mask(img.size, (face_box[0] + 14 * S, face_box[1] + 5 * S,
+                                  face_box[2] - 14 * S, face_box[1] + 32 * S), 14 * S)
+    gloss = gloss.filter(ImageFilter.GaussianBlur(3 * S))
+    paint(img, gloss, WHITE, 70)
+    ring = ImageChops.subtract(m_outer, rrect_mask(img.size, inset(outer, 2 * S), 32 * S))
+    paint(img, ring, shade(edge, 0.8), 160)
+    return finish(img, w, h)
+
+
+def tile():
+    w = h = 128
+    img = canvas(w, h)
+    outer = (8 * S, 6 * S, 120 * S, 120 * S)
+    m_outer = rrect_mask(img.size, outer, 22 * S)
+    shadow(img, m_outer, (0, 4), 4, 110)
+    paint_image(img, vgrad(img.size, (246, 140, 48), (214, 96, 24), outer[1], outer[3]), m_outer)
+    face_box = (outer[0], outer[1], outer[2], outer[3] - 10 * S)
+    m_face = rrect_mask(img.size, face_box, 22 * S)
+    paint_image(img, vgrad(img.size, (255, 252, 244), CREAM_2, face_box[1], face_box[3]), m_face)
+    hl = rrect_mask(img.size, (face_box[0] + 10 * S, face_box[1] + 6 * S,
+                               face_box[2] - 10 * S, face_box[1] + 34 * S), 14 * S)
+    paint(img, ImageChops.multiply(hl.filter(ImageFilter.GaussianBlur(4 * S)), m_face), WHITE, 120)
+    return finish(img, w, h)
+
+
+def slot(fill, fill_alpha, rim):
+    w = h = 128
+    img = canvas(w, h)
+    box = (8 * S, 8 * S, 120 * S, 120 * S)
+    m = rrect_mask(img.size, box, 22 * S)
+    paint(img, m, fill, fill_alpha)
+    # inner shadow from the top edge: the slot reads as sunk into the board
+    inner = ImageChops.subtract(m, ImageChops.offset(m, 0, 10 * S))
+    inner = inner.filter(ImageFilter.GaussianBlur(5 * S))
+    paint(img, ImageChops.multiply(inner, m), (0, 0, 0), 210)
+    # light rim at the bottom edge
+    rim_m = ImageChops.subtract(m, ImageChops.offset(m, 0, -3 * S))
+    paint(img, rim_m, rim, 140)
+    return finish(img, w, h)
+
+
+# ---------------------------------------------------------------- coin
+
+def coin(size):
+    img = canvas(96, 96)
+    c = 48 * S
+    r = 42 * S
+    body = ellipse_mask(img.size, (c - r, c - r + 2 * S, c + r, c + r + 2 * S))
+    shadow(img, body, (0, 2), 3, 100)
+    paint(img, body, GOLD_DARK)
+    face = ellipse_mask(img.size, (c - r, c - r - 2 * S, c + r, c + r - 2 * S))
+    paint_image(img, radial(img.size, (c - 14 * S, c - 18 * S), r * 1.6, GOLD_LIGHT, (226, 150, 30)), face)
+    ir = r * 0.74
+    ring = ImageChops.subtract(ellipse_mask(img.size, (c - ir, c - ir - 2 * S, c + ir, c + ir - 2 * S)),
+                               ellipse_mask(img.size, (c - ir + 4 * S, c - ir + 2 * S, c + ir - 4 * S, c + ir - 6 * S)))
+    paint(img, ring, GOLD_DARK, 170)
+    # embossed letter: dark below-right, light above-left, gold on top
+    fnt = font(DEVA_BOLD, 52 * S)
+    mark = text_mask(img.size, (c, c - 4 * S), "अ", fnt)
+    paint(img, ImageChops.offset(mark, S * 2, S * 2), GOLD_DARK, 220)
+    paint(img, ImageChops.offset(mark, -S, -S), GOLD_LIGHT, 230)
+    paint(img, mark, (236, 168, 40))
+    # shine
+    sh = ellipse_mask(img.size, (c - 30 * S, c - 36 * S, c - 4 * S, c - 20 * S))
+    paint(img, sh.filter(ImageFilter.GaussianBlur(3 * S)), WHITE, 120)
+    return finish(img, size, size)
+
+
+# ---------------------------------------------------------------- icons
+
+ICON = 96
+
+
+def icon_canvas():
+    return canvas(ICON, ICON), (ICON * S, ICON * S)
+
+
+def white_icon(m):
+    """White glyph with a soft shadow so it reads on light and dark art."""
+    img = canvas(ICON, ICON)
+    shadow(img, m, (0, 2), 2, 110, (20, 20, 20))
+    paint(img, m, WHITE)
+    return finish(img, ICON, ICON)
+
+
+def P(v):
+    return v * S
+
+
+def glyph_back():
+    _, size = icon_canvas()
+    m = mask(size)
+    d = ImageDraw.Draw(m)
+    round_line(d, [(P(72), P(48)), (P(26), P(48))], P(12))
+    round_line(d, [(P(46), P(26)), (P(24), P(48)), (P(46), P(70))], P(12))
+    return m
+
+
+def glyph_chevron(direction):
+    _, size = icon_canvas()
+    m = mask(size)
+    d = ImageDraw.Draw(m)
+    if direction < 0:
+        round_line(d, [(P(58), P(22)), (P(34), P(48)), (P(58), P(74))], P(14))
+    else:
+        round_line(d, [(P(38), P(22)), (P(62), P(48)), (P(38), P(74))], P(14))
+    return m
+
+
+def glyph_settings():
+    _, size = icon_canvas()
+    m = mask(size)
+    d = ImageDraw.Draw(m)
+    c = P(48)
+    teeth = []
+    for k in range(8):
+        a0 = math.radians(k * 45 - 11)
+        a1 = math.radians(k * 45 + 11)
+        for a, r in ((a0 - 0.12, 28), (a0, 37), (a1, 37), (a1 + 0.12, 28)):
+            teeth.append((c + P(r) * math.cos(a), c + P(r) * math.sin(a)))
+    d.polygon(teeth, fill=255)
+    d.ellipse((c - P(30), c - P(30), c + P(30), c + P(30)), fill=255)
+    d.ellipse((c - P(12), c - P(12), c + P(12), c + P(12)), fill=0)
+    return m
+
+
+def glyph_close():
+    _, size = icon_canvas()
+    m = mask(size)
+    d = ImageDraw.Draw(m)
+    round_line(d, [(P(28), P(28)), (P(68), P(68))], P(14))
+    round_line(d, [(P(68), P(28)), (P(28), P(68))], P(14))
+    return m
+
+
+def glyph_share():
+    _, size = icon_canvas()
+    m = mask(size)
+    d = ImageDraw.Draw(m)
+    a, b, c = (P(66), P(26)), (P(28), P(48)), (P(66), P(70))
+    d.line([a, b, c], fill=255, width=P(7))
+    for x, y in (a, b, c):
+        d.ellipse((x - P(13), y - P(13), x + P(13), y + P(13)), fill=255)
+    return m
+
+
+def glyph_video():
+    _, size = icon_canvas()
+    m = mask(size)
+    d = ImageDraw.Draw(m)
+    d.rounded_rectangle((P(12), P(26), P(64), P(70)), radius=P(10), fill=255)
+    d.polygon([(P(62), P(42)), (P(86), P(28)), (P(86), P(68)), (P(62), P(54))], fill=255)
+    d.polygon([(P(30), P(36)), (P(30), P(60)), (P(50), P(48))], fill=0)
+    return m
+
+
+def glyph_wand():
+    _, size = icon_canvas()
+    m = mask(size)
+    d = ImageDraw.Draw(m)
+    round_line(d, [(P(20), P(78)), (P(54), P(44))], P(11))
+    d.polygon(star_points(P(62), P(34), P(22), P(9), rot=-70), fill=255)
+    for cx, cy, r in ((P(26), P(26), 9), (P(80), P(66), 7)):
+        d.polygon(star_points(cx, cy, P(r), P(r) * 0.35, n=4, rot=0), fill=255)
+    return m
+
+
+def glyph_trash():
+    _, size = icon_canvas()
+    m = mask(size)
+    d = ImageDraw.Draw(m)
+    d.rounded_rectangle((P(18), P(22), P(78), P(32)), radius=P(5), fill=255)
+    d.rounded_rectangle((P(38), P(14), P(58), P(26)), radius=P(4), fill=255)
+    d.polygon([(P(24), P(36)), (P(72), P(36)), (P(67), P(82)), (P(29), P(82))], fill=255)
+    for x in (38, 48, 58):
+        d.rounded_rectangle((P(x - 2.5), P(44), P(x + 2.5), P(74)), radius=P(2.5), fill=0)
+    return m
+
+
+def glyph_eye():
+    _, size = icon_canvas()
+    m = mask(size)
+    d = ImageDraw.Draw(m)
+    pts = []
+    for k in range(61):
+        t = k / 60
+        x = P(10) + (P(86) - P(10)) * t
+        pts.append((x, P(48) - P(28) * math.sin(math.pi * t) ** 0.9))
+    for k in range(61):
+        t = 1 - k / 60
+        x = P(10) + (P(86) - P(10)) * t
+        pts.append((x, P(48) + P(28) * math.sin(math.pi * t) ** 0.9))
+    d.polygon(pts, fill=255)
+    d.ellipse((P(32), P(32), P(64), P(64)), fill=0)
+    d.ellipse((P(39), P(39), P(57), P(57)), fill=255)
+    d.ellipse((P(50), P(38), P(56), P(44)), fill=0)
+    return m
+
+
+def glyph_speaker(on):
+    _, size = icon_canvas()
+    m = mask(size)
+    d = ImageDraw.Draw(m)
+    d.rounded_rectangle((P(12), P(36), P(32), P(60)), radius=P(4), fill=255)
+    d.polygon([(P(28), P(36)), (P(50), P(18)), (P(50), P(78)), (P(28), P(60))], fill=255)
+    if on:
+        for r in (14, 26):
+            d.arc((P(48) - P(r), P(48) - P(r), P(48) + P(r), P(48) + P(r)), -50, 50,
+                  fill=255, width=P(7))
+    else:
+        round_line(d, [(P(60), P(36)), (P(84), P(60))], P(8))
+        round_line(d, [(P(84), P(36)), (P(60), P(60))], P(8))
+    return m
+
+
+def glyph_phone(on):
+    _, size = icon_canvas()
+    m = mask(size)
+    d = ImageDraw.Draw(m)
+    d.rounded_rectangle((P(32), P(12), P(64), P(84)), radius=P(8), fill=255)
+    d.rounded_rectangle((P(38), P(22), P(58), P(68)), radius=P(3), fill=0)
+    d.ellipse((P(45), P(72), P(51), P(78)), fill=0)
+    if on:
+        for side in (-1, 1):
+            x0 = P(48) + side * P(24)
+            zig = [(x0, P(28)), (x0 + side * P(6), P(36)), (x0, P(44)),
+                   (x0 + side * P(6), P(52)), (x0, P(60)), (x0 + side * P(6), P(68))]
+            d.line(zig, fill=255, width=P(5), joint="curve")
+    else:
+        d.line([(P(18), P(16)), (P(80), P(82))], fill=0, width=P(16))
+        round_line(d, [(P(20), P(18)), (P(78), P(80))], P(7))
+    return m
+
+
+def glyph_play():
+    _, size = icon_canvas()
+    m = mask(size)
+    d = ImageDraw.Draw(m)
+    tri = [(P(32), P(20)), (P(32), P(76)), (P(76), P(48))]
+    d.polygon(tri, fill=255)
+    d.line(tri + [tri[0]], fill=255, width=P(10), joint="curve")
+    return m
+
+
+def badge_icon(color, glyph_mask):
+    """A coloured disc with a white glyph (status markers)."""
+    img = canvas(ICON, ICON)
+    c, r = P(48), P(42)
+    disc = ellipse_mask(img.size, (c - r, c - r, c + r, c + r))
+    shadow(img, disc, (0, 2), 2, 100)
+    paint(img, ImageChops.offset(disc, 0, P(2)), shade(color, 0.7))
+    paint_image(img, vgrad(img.size, shade(color, 1.3), color, c - r, c + r), disc)
+    ring = ImageChops.subtract(disc, ellipse_mask(img.size, (c - r + P(3), c - r + P(3), c + r - P(3), c + r - P(3))))
+    paint(img, ring, WHITE, 110)
+    shadow(img, glyph_mask, (0, 1), 1, 90, (20, 20, 20))
+    paint(img, glyph_mask, WHITE)
+    return finish(img, ICON, ICON)
+
+
+def icon_solved():
+    _, size = icon_canvas()
+    m = mask(size)
+    round_line(ImageDraw.Draw(m), [(P(28), P(50)), (P(42), P(64)), (P(68), P(34))], P(11))
+    return badge_icon((46, 170, 90), m)
+
+
+def icon_open():
+    _, size = icon_canvas()
+    m = text_mask(size, (P(48), P(50)), "?", font(LATIN_BOLD, P(62)))
+    return badge_icon(ORANGE, m)
+
+
+def icon_lock():
+    img = canvas(ICON, ICON)
+    d_sh = mask(img.size)
+    d = ImageDraw.Draw(d_sh)
+    d.arc((P(28), P(10), P(68), P(56)), 180, 360, fill=255, width=P(9))
+    d.line([(P(32.5), P(33)), (P(32.5), P(46))], fill=255, width=P(9))
+    d.line([(P(63.5), P(33)), (P(63.5), P(46))], fill=255, width=P(9))
+    body = rrect_mask(img.size, (P(18), P(40), P(78), P(86)), P(10))
+    shadow(img, ImageChops.lighter(d_sh, body), (0, 2), 2, 110)
+    paint_image(img, vgrad(img.size, (236, 240, 244), (150, 160, 170), P(10), P(50)), d_sh)
+    paint_image(img, vgrad(img.size, GOLD_LIGHT, (222, 146, 28), P(40), P(86)), body)
+    ring = ImageChops.subtract(body, rrect_mask(img.size, (P(21), P(43), P(75), P(83)), P(8)))
+    paint(img, ring, GOLD_DARK, 180)
+    kh = mask(img.size)
+    k = ImageDraw.Draw(kh)
+    k.ellipse((P(42), P(52), P(54), P(64)), fill=255)
+    k.polygon([(P(45), P(60)), (P(51), P(60)), (P(53), P(76)), (P(43), P(76))], fill=255)
+    paint(img, kh, (96, 56, 10))
+    return finish(img, ICON, ICON)
+
+
+# ---------------------------------------------------------------- wheel
+
+WHEEL_COLORS = [
+    (240, 84, 56),    # 0  red-orange
+    (20, 150, 150),   # 1  teal
+    (250, 176, 40),   # 2  marigold
+    (150, 70, 170),   # 3  purple
+    (250, 120, 30),   # 4  orange
+    (40, 160, 90),    # 5  green
+    (228, 72, 130),   # 6  rose
+    (40, 120, 200),   # 7  blue
+]
+
+
+def sector_pil_angles(k, n):
+    """PIL measures degrees clockwise from 3 o'clock. Sector k spans the
+    wheel angles [k*s, (k+1)*s] counted counter-clockwise from the top."""
+    s = 360.0 / n
+    return 270.0 - s * (k + 1), 270.0 - s * k
+
+
+def wheel_image(prizes, px=720):
+    n = len(prizes)
+    img = canvas(px, px)
+    size = img.size
+    c = px * S / 2
+    R = px * S / 2 - P(12)
+    rim_w = P(34)
+    disc = ellipse_mask(size, (c - R, c - R, c + R, c + R))
+    # centred glow instead of an offset shadow: it looks the same at any rotation
+    glow = disc.filter(ImageFilter.GaussianBlur(P(6)))
+    paint(img, glow, (60, 25, 5), 120)
+    # rim
+    paint_image(img, radial(size, (c, c), R * 1.05, GOLD_LIGHT, GOLD_DARK), disc)
+    # sectors
+    r_in = R - rim_w
+    box = (c - r_in, c - r_in, c + r_in, c + r_in)
+    for k in range(n):
+        a0, a1 = sector_pil_angles(k, n)
+        sm = mask(size)
+        ImageDraw.Draw(sm).pieslice(box, a0, a1, fill=255)
+        col = WHEEL_COLORS[k % len(WHEEL_COLORS)]
+        paint_image(img, radial(size, (c, c), r_in * 1.02, shade(col, 1.35), col), sm)
+    # inner shading ring for depth
+    edge = ImageChops.subtract(ellipse_mask(size, box), ellipse_mask(size, inset(box, P(26))))
+    paint(img, edge.filter(ImageFilter.GaussianBlur(P(10))), (0, 0, 0), 60)
+    # separators
+    lines = mask(size)
+    d = ImageDraw.Draw(lines)
+    for k in range(n):
+        a = math.radians(sector_pil_angles(k, n)[0])
+        d.line([(c, c), (c + r_in * math.cos(a), c + r_in * math.sin(a))], fill=255, width=P(5))
+    paint(img, lines, GOLD_LIGHT)
+    # numbers, rotated so each reads upright when its sector is under the pointer
+    fnt = font(LATIN_BOLD, P(64))
+    for k in range(n):
+        mid = 360.0 / n * (k + 0.5)  # counter-clockwise from the top
+        label = str(prizes[k])
+        t = Image.new("RGBA", (P(260), P(140)), (0, 0, 0, 0))
+        td = ImageDraw.Draw(t)
+        td.text((t.size[0] / 2, t.size[1] / 2 + P(4)), label, font=fnt, anchor="mm",
+                fill=(90, 30, 0, 160))
+        td.text((t.size[0] / 2, t.size[1] / 2), label, font=fnt, anchor="mm", fill=WHITE,
+                stroke_width=P(4), stroke_fill=shade(WHEEL_COLORS[k % 8], 0.55))
+        t = t.rotate(mid, resample=Image.BICUBIC, expand=True)
+        rr = r_in * 0.66
+        x = c - rr * math.sin(math.radians(mid))
+        y = c - rr * math.cos(math.radians(mid))
+        img.alpha_composite(t, (int(x - t.size[0] / 2), int(y - t.size[1] / 2)))
+    # rim bulbs
+    bulbs = mask(size)
+    bd = ImageDraw.Draw(bulbs)
+    rb = R - rim_w / 2
+    for k in range(n * 3):
+        a = math.radians(k * 360.0 / (n * 3))
+        x, y = c + rb * math.cos(a), c + rb * math.sin(a)
+        bd.ellipse((x - P(8), y - P(8), x + P(8), y + P(8)), fill=255)
+    paint(img, bulbs.filter(ImageFilter.GaussianBlur(P(3))), (255, 250, 200), 200)
+    paint(img, bulbs, (255, 246, 214))
+    # hub
+    hr = P(62)
+    hub = ellipse_mask(size, (c - hr, c - hr, c + hr, c + hr))
+    shadow(img, hub, (0, 3), 5, 120)
+    paint_image(img, radial(size, (c - P(16), c - P(20)), hr * 1.7, GOLD_LIGHT, GOLD_DARK), hub)
+    inner = ellipse_mask(size, (c - hr * 0.62, c - hr * 0.62, c + hr * 0.62, c + hr * 0.62))
+    paint(img, inner, DEEP_ORANGE)
+    st = mask(size)
+    ImageDraw.Draw(st).polygon(star_points(c, c, hr * 0.5, hr * 0.22), fill=255)
+    paint(img, st, GOLD_LIGHT)
+    return finish(img, px, px)
+
+
+def wheel_pointer():
+    w, h = 96, 128
+    img = canvas(w, h)
+    size = img.size
+    cx = P(48)
+    shape = mask(size)
+    d = ImageDraw.Draw(shape)
+    d.ellipse((P(14), P(8), P(82), P(76)), fill=255)
+    d.polygon([(P(17), P(52)), (P(79), P(52)), (P(48), P(120))], fill=255)
+    shadow(img, shape, (0, 4), 4, 130)
+    paint_image(img, vgrad(size, GOLD_LIGHT, GOLD_DARK, P(8), P(120)), shape)
+    body = mask(size)
+    d = ImageDraw.Draw(body)
+    d.ellipse((P(21), P(15), P(75), P(69)), fill=255)
+    d.polygon([(P(24), P(54)), (P(72), P(54)), (P(48), P(108))], fill=255)
+    paint_image(img, vgrad(size, (248, 96, 64), (190, 40, 30), P(15), P(108)), body)
+    hub = ellipse_mask(size, (cx - P(11), P(31), cx + P(11), P(53)))
+    paint(img, hub, GOLD_LIGHT)
+    hl = ellipse_mask(size, (P(28), P(19), P(50), P(33)))
+    paint(img, hl.filter(ImageFilter.GaussianBlur(P(2))), WHITE, 110)
+    return finish(img, w, h)
+
+
+def icon_wheel():
+    small = wheel_image([""] * 8, 360)
+    img = Image.new("RGBA", (ICON, ICON), (0, 0, 0, 0))
+    img.alpha_composite(small.resize((88, 88), Image.LANCZOS), (4, 4))
+    return img
+
+
+# ---------------------------------------------------------------- cards, confetti, logo
+
+CARD_COLORS = [
+    ((252, 176, 72), (232, 120, 28)),   # saffron
+    ((248, 128, 96), (214, 72, 56)),    # coral
+    ((246, 200, 80), (218, 150, 36)),   # marigold
+    ((238, 112, 150), (196, 64, 110)),  # rose
+]
+
+
+def section_card(top, bottom):
+    w, h = 300, 360
+    img = canvas(w, h)
+    box = (P(6), P(4), P(w - 6), P(h - 10))
+    m = rrect_mask(img.size, box, P(34))
+    shadow(img, m, (0, 4), 4, 110)
+    paint(img, ImageChops.offset(m, 0, P(5)), shade(bottom, 0.75))
+    paint_image(img, vgrad(img.size, top, bottom, box[1], box[3]), m)
+    # faint rosettes in two corners
+    pm = mask(img.size)
+    d = ImageDraw.Draw(pm)
+    rosette(d, box[2] - P(20), box[1] + P(20), P(110), 255)
+    rosette(d, box[0] + P(10), box[3] - P(10), P(80), 255)
+    paint(img, ImageChops.multiply(pm, m), WHITE, 40)
+    # sheen fading down from the top edge
+    fade_m = vgrad(img.size, (70, 70, 70), (0, 0, 0), box[1], box[1] + P(140)).getchannel("R")
+    paint(img, ImageChops.multiply(fade_m, m), WHITE)
+    ring = ImageChops.subtract(m, rrect_mask(img.size, inset(box, P(4)), P(30)))
+    paint(img, ring, shade(top, 1.3), 200)
+    return finish(img, w, h)
+
+
+CONFETTI = [SAFFRON, (20, 168, 160), (236, 90, 140), GOLD, (70, 180, 90)]
+
+
+def confetti(color, k):
+    w, h = 24, 36
+    img = canvas(w, h)
+    m = mask(img.size)
+    d = ImageDraw.Draw(m)
+    skew = P(3) if k % 2 else -P(3)
+    d.polygon([(P(4) + skew, P(4)), (P(20) + skew, P(6)), (P(20) - skew, P(32)), (P(4) - skew, P(30))], fill=255)
+    # a light-to-dark sweep reads as a curled strip of paper
+    a = math.radians(35 + 40 * k)
+    ux, uy = math.cos(a), math.sin(a)
+    W, H = img.size
+    span = abs(ux) * W + abs(uy) * H
+    g = Image.new("L", img.size)
+    g.putdata([int(255 * min(1, max(0, ((x - W / 2) * ux + (y - H / 2) * uy) / span + 0.5)))
+               for y in range(H) for x in range(W)])
+    light = Image.new("RGBA", img.size, shade(color, 1.3) + (255,))
+    dark = Image.new("RGBA", img.size, shade(color, 0.75) + (255,))
+    paint_image(img, Image.composite(dark, light, g), m)
+    return finish(img, w, h)
+
+
+def logo():
+    w, h = 600, 240
+    img = canvas(w, h)
+    size = img.size
+    box = (P(24), P(30), P(w - 24), P(h - 36))
+    m = rrect_mask(size, box, P(70))
+    shadow(img, m, (0, 6), 7, 130)
+    paint(img, ImageChops.offset(m, 0, P(10)), DEEP_ORANGE)
+    paint_image(img, vgrad(size, (252, 178, 70), (236, 104, 32), box[1], box[3]), m)
+    ring = ImageChops.subtract(rrect_mask(size, inset(box, P(8)), P(62)),
+                               rrect_mask(size, inset(box, P(13)), P(57)))
+    paint(img, ring, GOLD_LIGHT, 230)
+    # dots along the inner ring
+    dots = mask(size)
+    dd = ImageDraw.Draw(dots)
+    for x in range(box[0] + P(90), box[2] - P(80), P(26)):
+        for y in (box[1] + P(22), box[3] - P(22)):
+            dd.ellipse((x - P(3), y - P(3), x + P(3), y + P(3)), fill=255)
+    paint(img, dots, GOLD_LIGHT, 200)
+    # little mandalas at both ends
+    rm = mask(size)
+    for cx in (box[0] + P(62), box[2] - P(62)):
+        rosette(ImageDraw.Draw(rm), cx, (box[1] + box[3]) / 2, P(34), 255)
+    paint(img, rm, CREAM, 220)
+    # the title, shaped by raqm (conjunct ksha)
+    fnt = font(DEVA_BOLD, P(118))
+    cx, cy = P(w / 2), (box[1] + box[3]) / 2 - P(6)
+    body = text_mask(size, (cx, cy), "अक्षर", fnt)
+    outline = text_mask(size, (cx, cy), "अक्षर", fnt, stroke=P(7))
+    paint(img, ImageChops.offset(outline, 0, P(6)), (110, 40, 8), 200)
+    paint(img, outline, (120, 44, 10))
+    paint_image(img, vgrad(size, (255, 252, 240), (255, 222, 150), cy - P(60), cy + P(60)), body)
+    return finish(img, w, h)
+
+
+# ---------------------------------------------------------------- thumbnails
+
+def thumb_base(top, bottom):
+    img = canvas(256, 256)
+    m = rrect_mask(img.size, (0, 0, P(256), P(256)), P(40))
+    paint_image(img, vgrad(img.size, top, bottom), m)
+    return img, m
+
+
+def thumb_house():
+    img, clip = thumb_base((170, 220, 240), (255, 240, 214))
+    size = img.size
+    layer = canvas(256, 256)
+    sun = ellipse_mask(size, (P(178), P(26), P(226), P(74)))
+    paint(layer, sun.filter(ImageFilter.GaussianBlur(P(8))), GOLD_LIGHT, 200)
+    paint(layer, sun, GOLD)
+    ground = mask(size)
+    ImageDraw.Draw(ground).ellipse((P(-60), P(196), P(316), P(330)), fill=255)
+    paint(layer, ground, (120, 184, 90))
+    walls = rrect_mask(size, (P(62), P(116), P(194), P(214)), P(6))
+    shadow(layer, walls, (0, 4), 4, 90)
+    paint_image(layer, vgrad(size, (255, 226, 170), (246, 196, 120), P(116), P(214)), walls)
+    chim = rrect_mask(size, (P(156), P(62), P(176), P(104)), P(3))
+    paint(layer, chim, (160, 70, 40))
+    roof = mask(size)
+    ImageDraw.Draw(roof).polygon([(P(46), P(124)), (P(128), P(58)), (P(210), P(124))], fill=255)
+    roof = roof.filter(ImageFilter.GaussianBlur(P(0.5)))
+    shadow(layer, roof, (0, 3), 3, 90)
+    paint_image(layer, vgrad(size, (236, 96, 40), (196, 60, 24), P(58), P(124)), roof)
+    door = rrect_mask(size, (P(110), P(156), P(146), P(214)), P(8))
+    paint(layer, door, DEEP_TEAL)
+    paint(layer, ellipse_mask(size, (P(136), P(184), P(142), P(190))), GOLD)
+    for x0 in (P(76), P(160)):
+        win = rrect_mask(size, (x0, P(140), x0 + P(24), P(164)), P(4))
+        paint(layer, win, (120, 200, 220))
+        bars = mask(size)
+        bd = ImageDraw.Draw(bars)
+        bd.line([(x0 + P(12), P(140)), (x0 + P(12), P(164))], fill=255, width=P(3))
+        bd.line([(x0, P(152)), (x0 + P(24), P(152))], fill=255, width=P(3))
+        paint(layer, bars, WHITE)
+    paint_image(img, layer, clip)
+    return finish(img, 256, 256)
+
+
+def thumb_nature():
+    img, clip = thumb_base((150, 214, 240), (236, 248, 230))
+    size = img.size
+    layer = canvas(256, 256)
+    c = (P(190), P(62))
+    rays = mask(size)
+    rd = ImageDraw.Draw(rays)
+    for k in range(12):
+        a = math.radians(k * 30)
+        rd.line([(c[0] + P(30) * math.cos(a), c[1] + P(30) * math.sin(a)),
+                 (c[0] + P(44) * math.cos(a), c[1] + P(44) * math.sin(a))], fill=255, width=P(5))
+    paint(layer, rays, GOLD)
+    paint(layer, ellipse_mask(size, (c[0] - P(24), c[1] - P(24), c[0] + P(24), c[1] + P(24))), (250, 176, 40))
+    hills = mask(size)
+    hd = ImageDraw.Draw(hills)
+    hd.ellipse((P(-80), P(170), P(170), P(340)), fill=255)
+    hd.ellipse((P(100), P(180), P(360), P(340)), fill=255)
+    paint(layer, hills, (96, 170, 80))
+    trunk = mask(size)
+    ImageDraw.Draw(trunk).polygon([(P(92), P(212)), (P(100), P(140)), (P(112), P(140)), (P(120), P(212))], fill=255)
+    paint(layer, trunk, (130, 80, 40))
+    crown = mask(size)
+    cd = ImageDraw.Draw(crown)
+    for x, y, r in ((106, 110, 40), (76, 128, 28), (136, 128, 28), (90, 86, 26), (124, 88, 26)):
+        cd.ellipse((P(x - r), P(y - r), P(x + r), P(y + r)), fill=255)
+    shadow(layer, crown, (0, 4), 4, 80)
+    paint_image(layer, vgrad(size, (120, 200, 90), (40, 130, 60), P(60), P(160)), crown)
+    for x, y in ((92, 104), (124, 122), (108, 84)):
+        paint(layer, ellipse_mask(size, (P(x - 5), P(y - 5), P(x + 5), P(y + 5))), (236, 84, 56))
+    paint_image(img, layer, clip)
+    return finish(img, 256, 256)
+
+
+def thumb_body():
+    img, clip = thumb_base((255, 226, 200), (250, 196, 170))
+    size = img.size
+    layer = canvas(256, 256)
+    # a friendly open eye
+    pts = []
+    for k in range(81):
+        t = k / 80
+        pts.append((P(40) + P(176) * t, P(110) - P(52) * math.sin(math.pi * t)))
+    for k in range(81):
+        t = 1 - k / 80
+        pts.append((P(40) + P(176) * t, P(110) + P(48) * math.sin(math.pi * t)))
+    white = mask(size)
+    ImageDraw.Draw(white).polygon(pts, fill=255)
+    shadow(layer, white, (0, 4), 5, 90)
+    paint(layer, white, WHITE)
+    iris = ellipse_mask(size, (P(94), P(72), P(162), P(140)))
+    paint_image(layer, radial(size, (P(128), P(106)), P(40), (130, 200, 190), (12, 100, 110)),
+                ImageChops.multiply(iris, white))
+    paint(layer, ImageChops.multiply(ellipse_mask(size, (P(114), P(92), P(142), P(120))), white), (20, 24, 28))
+    paint(layer, ellipse_mask(size, (P(134), P(88), P(146), P(100))), WHITE)
+    lid = mask(size)
+    ld = ImageDraw.Draw(lid)
+    ld.line(pts[:81], fill=255, width=P(6), joint="curve")
+    for k in range(5):
+        t = 0.22 + k * 0.14
+        x = P(40) + P(176) * t
+        y = P(110) - P(52) * math.sin(math.pi * t)
+        ld.line([(x, y), (x + P(6) * (t - 0.5) * 4, y - P(16))], fill=255, width=P(5))
+    paint(layer, lid, (70, 40, 30))
+    # a small heart below: body and mind together
+    heart = mask(size)
+    hd = ImageDraw.Draw(heart)
+    hd.ellipse((P(100), P(168), P(130), P(198)), fill=255)
+    hd.ellipse((P(126), P(168), P(156), P(198)), fill=255)
+    hd.polygon([(P(102), P(188)), (P(154), P(188)), (P(128), P(226))], fill=255)
+    shadow(layer, heart, (0, 3), 3, 80)
+    paint_image(layer, vgrad(size, (250, 110, 110), (210, 50, 70), P(168), P(226)), heart)
+    paint_image(img, layer, clip)
+    return finish(img, 256, 256)
+
+
+def thumb_star():
+    img, clip = thumb_base((26, 110, 116), (10, 60, 68))
+    size = img.size
+    layer = canvas(256, 256)
+    st = mask(size)
+    ImageDraw.Draw(st).polygon(star_points(P(128), P(132), P(92), P(40)), fill=255)
+    st = st.filter(ImageFilter.GaussianBlur(P(1.5))).point(lambda v: 255 if v > 110 else v * 2)
+    paint(layer, st.filter(ImageFilter.GaussianBlur(P(12))), GOLD_LIGHT, 150)
+    paint_image(layer, radial(size, (P(110), P(100)), P(130), GOLD_LIGHT, (230, 140, 20)), st)
+    for cx, cy, r in ((48, 56, 14), (206, 60, 10), (212, 200, 12), (50, 204, 9)):
+        sp = mask(size)
+        ImageDraw.Draw(sp).polygon(star_points(P(cx), P(cy), P(r), P(r) * 0.3, n=4, rot=0), fill=255)
+        paint(layer, sp, CREAM)
+    paint_image(img, layer, clip)
+    return finish(img, 256, 256)
+
+
+THUMBS = {"ghar": thumb_house, "prakriti": thumb_nature, "sharir": thumb_body, "vividh": thumb_star}
+
+
+# ---------------------------------------------------------------- main
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "assets")
+    art = os.path.join(assets, "art")
+    thumbs = os.path.join(assets, "thumbnails")
+    os.makedirs(art, exist_ok=True)
+    os.makedirs(thumbs, exist_ok=True)
+
+    with open(os.path.join(assets, "RemoteConfig.json"), encoding="utf-8-sig") as f:
+        prizes = json.load(f)["dialyRewardCoins"]
+
+    out = {
+        "bg_menu.png": lambda: background((250, 178, 84), (230, 96, 40), CREAM, 30, (255, 230, 170)),
+        "bg_game.png": lambda: background((22, 110, 116), (10, 58, 66), GOLD, 22, (60, 160, 160)),
+        "panel.png": lambda: panel((255, 251, 242), CREAM_2, (236, 206, 160)),
+        "panel_dark.png": lambda: panel((24, 100, 106), DEEP_TEAL, (60, 150, 150), gloss=16),
+        "button_orange.png": lambda: button((246, 128, 40), (178, 66, 14)),
+        "button_green.png": lambda: button((52, 176, 92), (22, 112, 56)),
+        "button_teal.png": lambda: button((22, 150, 150), (10, 88, 92)),
+        "button_red.png": lambda: button((226, 72, 72), (150, 30, 34)),
+        "button_grey.png": lambda: button((160, 166, 176), (100, 106, 116)),
+        "tile.png": tile,
+        "slot.png": lambda: slot((10, 40, 46), 120, (255, 255, 255)),
+        "slot_locked.png": lambda: slot((24, 170, 140), 190, (200, 255, 230)),
+        "coin.png": lambda: coin(96),
+        "coin_small.png": lambda: coin(48),
+        "icon_back.png": lambda: white_icon(glyph_back()),
+        "icon_prev.png": lambda: white_icon(glyph_chevron(-1)),
+        "icon_next.png": lambda: white_icon(glyph_chevron(1)),
+        "icon_settings.png": lambda: white_icon(glyph_settings()),
+        "icon_close.png": lambda: white_icon(glyph_close()),
+        "icon_share.png": lambda: white_icon(glyph_share()),
+        "icon_video.png": lambda: white_icon(glyph_video()),
+        "icon_hint_solve.png": lambda: white_icon(glyph_wand()),
+        "icon_hint_remove.png": lambda: white_icon(glyph_trash()),
+        "icon_hint_reveal.png": lambda: white_icon(glyph_eye()),
+        "icon_sound_on.png": lambda: white_icon(glyph_speaker(True)),
+        "icon_sound_off.png": lambda: white_icon(glyph_speaker(False)),
+        "icon_vibrate_on.png": lambda: white_icon(glyph_phone(True)),
+        "icon_vibrate_off.png": lambda: white_icon(glyph_phone(False)),
+        "icon_lock.png": icon_lock,
+        "icon_play.png": lambda: white_icon(glyph_play()),
+        "icon_solved.png": icon_solved,
+        "icon_open.png": icon_open,
+        "icon_wheel.png": icon_wheel,
+        "wheel.png": lambda: wheel_image(prizes),
+        "wheel_pointer.png": wheel_pointer,
+        "logo.png": logo,
+    }
+    for k, (top, bottom) in enumerate(CARD_COLORS):
+        out["section_card_%d.png" % k] = (lambda t=top, b=bottom: section_card(t, b))
+    for k, col in enumerate(CONFETTI):
+        out["confetti_%d.png" % k] = (lambda c=col, i=k: confetti(c, i))
+
+    for name, make in out.items():
+        im = make()
+        im.save(os.path.join(art, name), optimize=True)
+        print("%-24s %dx%d" % (name, im.size[0], im.size[1]))
+
+    with open(os.path.join(assets, "Hindi.json"), encoding="utf-8-sig") as f:
+        keys = list(json.load(f).keys())
+    for key in keys:
+        draw = THUMBS.get(key, thumb_star)
+        draw().save(os.path.join(thumbs, key + ".png"), optimize=True)
+        print("thumbnails/%s.png" % key)
+
+
+if __name__ == "__main__":
+    main()
