@@ -49,6 +49,7 @@ public:
     int Run(const std::string& firstScene);  // until quit; handles --seconds, --screenshot, --script
     void Shutdown();
     bool quitRequested() const;
+    void RequestQuit();  // the window was closed or the game asked to quit: stop after this frame
     const AppConfig& config() const;
     std::string Option(const std::string& name, const std::string& fallback = "") const;
     bool running() const;

@@ -132,12 +132,15 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    friend struct ObjectInternals;
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool destroyed_ = false;
     bool enabledCalled_ = false;
+    bool queued_ = false;          // waiting for its BuildScope to close
+    long long awakeFrame_ = 0;     // Start runs in a later frame than this
     std::shared_ptr<void> token_ = std::make_shared<int>(0);
 };
 
@@ -217,6 +220,7 @@ public:
 private:
     friend class World;
     friend class RectTransform;
+    friend struct ObjectInternals;
     explicit GameObject(const std::string& name);
     void AttachComponent(std::unique_ptr<Component> c);
     template <class T>

@@ -85,4 +85,19 @@ private:
 // Identifies a started routine; 0 means none.
 using RoutineHandle = std::uint64_t;
 
+class Component;
+
+// The scheduler of every running routine. The frame loop (App) drives the two resume phases;
+// Component::StartRoutine and friends are the game's way in.
+namespace Routines {
+RoutineHandle Start(Component* owner, Routine r);
+void Stop(RoutineHandle h);
+void StopAll(const Component* owner);
+bool IsRunning(RoutineHandle h);
+void ResumeAfterUpdates();  // Seconds, SecondsRealtime, NextFrame, WaitUntil
+void ResumeEndOfFrame();    // EndOfFrame
+int Count();                // running routines
+void Reset();               // destroys every routine (tests)
+}  // namespace Routines
+
 }  // namespace eng

@@ -33,7 +33,7 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const {
         for (auto* list : {&persistentRoots(), &roots()})
             for (auto& r : *list)
-                if (auto p = r->GetComponentInChildren<T>(includeInactive)) return p;
+                if (auto p = r->template GetComponentInChildren<T>(includeInactive)) return p;
         return nullptr;
     }
     template <class T>
@@ -41,7 +41,7 @@ public:
         std::vector<T*> out;
         for (auto* list : {&persistentRoots(), &roots()})
             for (auto& r : *list) {
-                auto v = r->GetComponentsInChildren<T>(includeInactive);
+                auto v = r->template GetComponentsInChildren<T>(includeInactive);
                 out.insert(out.end(), v.begin(), v.end());
             }
         return out;
@@ -67,6 +67,19 @@ public:
     void QueueCreation(Component* c);
     void FlushCreation();
     int buildDepth = 0;
+    void QueueStart(Component* c);
+    void QueueDestroy(GameObject* go);
+    void QueueDestroy(Component* c);
+    void DeleteNow(GameObject* go);  // removes it from its parent or root list, deleting it
+    int RootIndex(const GameObject* go) const;
+    static void CreateQueued(Component* c);
+    static void MarkQueued(Component* c, bool queued);
+    static bool IsQueued(const Component* c);
+    static void TearDown(GameObject* go);  // OnDisable + OnDestroy of the whole subtree
+    static void CallComponentDestroy(Component* c);
+    static bool TryStart(Component* c);
+    static bool Runnable(const Component* c);
+    static bool Awoken(const Component* c);
 
 private:
     World();

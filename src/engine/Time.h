@@ -8,6 +8,8 @@ namespace Time {
 float deltaTime();                 // seconds of the current frame
 float time();                      // game seconds since start-up, advanced once per frame
 float realtimeSinceStartup();      // seconds since start-up (virtual clock: equals time())
+double timeAsDouble();            // time() without float rounding (routine wake-ups)
+double realtimeAsDouble();
 std::int64_t frameCount();         // frames run so far
 void SetTargetFrameRate(int fps);  // frame pacing target; the virtual clock steps 1/fps
 int targetFrameRate();

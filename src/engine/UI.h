@@ -29,6 +29,7 @@ class Graphic : public Component {
 public:
     Color color = Color::White();
     bool raycastTarget = true;  // receives pointer events
+    Color transitionTint = Color::White();  // set by a Button's colour transition; multiplies color
 };
 
 class Image : public Graphic {
@@ -62,11 +63,18 @@ public:
     const TextureRef& CachedTexture(float scaleFactor, float rectWidth);
 
 private:
+    int FittedSize(float scaleFactor, float rectWidth, float rectHeight);
     std::string text_;
     TextureRef cache_;
     TextStyle cacheStyle_;
     std::string cacheText_;
     long renders_ = 0;
+    bool dirty_ = true;
+    // preferredWidth cache: per text and size
+    std::string prefText_;
+    int prefSize_ = -1;
+    FontFace prefFace_ = FontFace::Regular;
+    Vec2 prefValue_;
 };
 
 // A button: click handlers added and removed in code. Transition gives press feedback.
@@ -82,11 +90,17 @@ public:
     void OnPointerClick(const PointerEvent&) override;  // raises onClick when interactable
     void Click();                                       // as a tap (scripts and tests)
     void Update() override;                             // transition animation
+    void OnDisable() override;                          // lets go of a press
     bool pressed() const { return pressed_; }
 
 private:
+    Graphic* Target();
+    void ApplyTransition();
     bool pressed_ = false;
     float pressAmount_ = 0;
+    bool scaled_ = false;
+    Vec3 baseScale_{1, 1, 1};
+    bool lastInteractable_ = true;
 };
 
 struct Padding {
@@ -167,9 +181,15 @@ public:
     void OnScroll(const PointerEvent&, float wheelDelta) override;
     void LateUpdate() override;
 
+    float contentRange() const;  // how far the content can move (canvas units)
+    float scrollOffset() const;  // how far the content is scrolled down from the top
+
 private:
+    RectTransform* View() const;
+    void SetOffset(float offset);
     float velocity_ = 0;
     bool dragging_ = false;
+    float lastDragTime_ = 0;
 };
 
 // Legacy clips played by name. A clip is code that starts tweens (or anything) on the object.
@@ -198,6 +218,15 @@ public:
 private:
     std::map<std::string, bool> bools_;
 };
+
+// The layout phase: canvases take the view size, content size fitters resize (children first),
+// then layout groups place their children (parents first). Runs once per frame after the tweens;
+// call it to get positions at once (root: nullptr lays out everything).
+void RunLayout(GameObject* root = nullptr);
+// Canvas units to device pixels for the game view (the root canvas scaler's factor).
+float CanvasScale();
+// The root canvas' size in canvas units.
+Vec2 CanvasSize();
 
 // Common clips used by the game's templates.
 namespace Clips {

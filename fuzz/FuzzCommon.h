@@ -1,0 +1,51 @@
+#pragma once
+// Shared bits of the fuzz targets: a property check that stops the run with a readable line,
+// and record comparisons for the round-trip properties.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "data/Formats.h"
+#include "engine/Log.h"
+
+[[noreturn]] inline void FuzzPropertyFailed(const char* file, int line, const char* cond, const std::string& detail) {
+    std::fprintf(stderr, "==PROPERTY FAILED== %s:%d: %s\n%s\n", file, line, cond, detail.c_str());
+    std::fflush(stderr);
+    std::abort();  // libFuzzer saves the input as a crash
+}
+
+#define FUZZ_REQUIRE(cond, detail)                                          \
+    do {                                                                     \
+        if (!(cond)) FuzzPropertyFailed(__FILE__, __LINE__, #cond, (detail)); \
+    } while (0)
+
+// The engine log keeps every line in memory; start each input with an empty one so a reader
+// that logs cannot grow the process until the rss limit trips.
+inline void FuzzResetLog() {
+    eng::Log::SetEcho(false);
+    eng::Log::Clear();
+}
+
+inline bool SameInfo(const std::shared_ptr<SectionInfo>& a, const std::shared_ptr<SectionInfo>& b) {
+    if (!a || !b) return !a && !b;
+    return a->sectionName == b->sectionName && a->currentLevel == b->currentLevel &&
+           a->lettersOppened == b->lettersOppened && a->isLettersRemoved == b->isLettersRemoved &&
+           a->revealedLettersIndex == b->revealedLettersIndex;
+}
+
+inline bool SameProgress(const std::shared_ptr<DataToSave>& a, const std::shared_ptr<DataToSave>& b) {
+    if (!a || !b) return !a && !b;
+    return a->currentLevel == b->currentLevel && a->solvedLevels == b->solvedLevels;
+}
+
+template <class V, class Same>
+bool SameMap(const OrderedMap<std::string, V>& a, const OrderedMap<std::string, V>& b, Same same) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto& [ka, va] = a.at(i);
+        const auto& [kb, vb] = b.at(i);
+        if (ka != kb || !same(va, vb)) return false;
+    }
+    return true;
+}

@@ -1,0 +1,171 @@
+#include "ads/CrossPromo.h"
+
+#include "engine/App.h"
+#include "engine/Log.h"
+#include "engine/Services.h"
+#include "engine/UI.h"
+
+namespace CrossPromo {
+
+namespace {
+
+constexpr const char* kLastShownKey = "CrossPromo_LastShown";  // UTC seconds, as text
+constexpr const char* kDayKey = "CrossPromo_Day";              // local day number of the count below
+constexpr const char* kDayCountKey = "CrossPromo_DayCount";    // times shown on that day
+constexpr long long kMinGapSeconds = 10 * 60;
+constexpr int kMaxPerDay = 3;
+constexpr int kSortOrder = 950;  // above the game and the banner, below a full-screen ad
+constexpr const char* kImageName = "section_card_0";
+constexpr const char* kDefaultPromoUrl = "https://akshar.games/";
+
+std::function<void(bool, std::string)> gClosed;
+eng::Weak<eng::GameObject> gPopup;
+bool gInitialized = false;
+
+long long NowSeconds() {
+    auto* clock = eng::Services::Get().clock;
+    return clock ? clock->NowUtcSeconds() : 0;
+}
+
+int LocalDay(long long utc) {
+    auto* clock = eng::Services::Get().clock;
+    long long offset = clock ? clock->UtcOffsetSeconds(utc) : 0;
+    long long local = utc + offset;
+    return static_cast<int>(local >= 0 ? local / 86400 : (local - 86399) / 86400);
+}
+
+int ShownToday(eng::ISettingsStore& s, long long now) {
+    return s.GetInt(kDayKey, -1) == LocalDay(now) ? s.GetInt(kDayCountKey, 0) : 0;
+}
+
+void RecordShown() {
+    auto* s = eng::Services::Get().settings;
+    if (!s) return;
+    long long now = NowSeconds();
+    int today = ShownToday(*s, now);
+    s->SetString(kLastShownKey, std::to_string(now));
+    s->SetInt(kDayKey, LocalDay(now));
+    s->SetInt(kDayCountKey, today + 1);
+    s->Save();
+}
+
+std::string PromoUrl() {
+    std::string url = eng::App::Get().Option("promo-url");
+    return url.empty() ? kDefaultPromoUrl : url;
+}
+
+eng::SpriteRef ArtSprite(const std::string& name) {
+    auto* res = eng::Services::Get().resources;
+    return res ? res->LoadSprite("art/" + name + ".png") : nullptr;
+}
+
+eng::Image* AddImage(eng::GameObject* parent, const std::string& name, const std::string& art, eng::Vec2 size, eng::Vec2 pos,
+                     eng::Color tint = eng::Color::White()) {
+    auto* go = eng::GameObject::Create(name, parent);
+    auto* img = go->AddComponent<eng::Image>();
+    img->sprite = art.empty() ? nullptr : ArtSprite(art);
+    if (img->sprite && (art.rfind("panel", 0) == 0 || art.rfind("button_", 0) == 0)) {
+        // Same 9-slice borders as the game's own panels and buttons.
+        if (!img->sprite->hasBorder())
+            for (auto& e : img->sprite->border) e = art[0] == 'p' ? 48.f : 40.f;
+        img->type = eng::Image::Type::Sliced;
+    }
+    img->color = tint;
+    go->transform()->SetSize(size);
+    go->transform()->anchoredPosition = pos;
+    return img;
+}
+
+eng::Text* AddText(eng::GameObject* parent, const std::string& name, const std::string& text, int size, eng::Vec2 box,
+                   eng::Vec2 pos, eng::Color c, bool bold) {
+    auto* go = eng::GameObject::Create(name, parent);
+    auto* t = go->AddComponent<eng::Text>();
+    t->SetText(text);
+    t->fontSize = size;
+    t->color = c;
+    t->face = bold ? eng::FontFace::Bold : eng::FontFace::Regular;
+    t->bestFit = true;
+    go->transform()->SetSize(box);
+    go->transform()->anchoredPosition = pos;
+    return t;
+}
+
+eng::Button* MakeButton(eng::Image* img) {
+    auto* b = img->gameObject()->AddComponent<eng::Button>();
+    b->transition = eng::Button::Transition::Scale;
+    return b;
+}
+
+}  // namespace
+
+void Initialize() { gInitialized = true; }
+
+bool IsConditionsMet() {
+    auto* s = eng::Services::Get().settings;
+    if (!s || IsShowing()) return false;
+    long long now = NowSeconds();
+    long long last = 0;
+    std::string text = s->GetString(kLastShownKey, "");
+    bool hasLast = false;
+    if (!text.empty()) {
+        try {
+            last = std::stoll(text);
+            hasLast = true;
+        } catch (...) {
+            hasLast = false;  // an unreadable stamp counts as never shown
+        }
+    }
+    // A clock set back leaves now < last: treat as recent rather than showing again.
+    if (hasLast && now - last < kMinGapSeconds) return false;
+    return ShownToday(*s, now) < kMaxPerDay;
+}
+
+void SetClosedCallback(std::function<void(bool imageClicked, std::string imageName)> cb) { gClosed = std::move(cb); }
+
+bool IsShowing() {
+    auto* go = gPopup.get();
+    return go && !go->destroyed();
+}
+
+void Display() {
+    if (IsShowing()) return;
+    if (!gInitialized) Initialize();
+    RecordShown();
+
+    auto* root = eng::GameObject::Create("CrossPromoCanvas");
+    root->AddComponent<eng::Canvas>()->sortOrder = kSortOrder;
+    eng::GameObject::DontDestroyOnLoad(root);
+
+    auto* dim = AddImage(root, "Backdrop", "", {720, 1280}, {0, 0}, eng::Color(0, 0, 0, 0.6f));
+    dim->rectTransform()->Stretch();
+    auto* panel = AddImage(root, "Panel", "panel", {620, 900}, {0, 0});
+    AddText(panel->gameObject(), "Title", "नई पहेलियाँ आपका इंतज़ार कर रही हैं!", 40, {560, 70}, {0, 370}, eng::Color::Hex(0x3A2414), true);
+    auto* image = AddImage(panel->gameObject(), "PromoImage", kImageName, {520, 520}, {0, 40});
+    image->preserveAspect = true;
+    MakeButton(image)->onClick.Subscribe([]() {
+        if (auto* browser = eng::Services::Get().browser) browser->Open(PromoUrl());
+        Close(true);
+    });
+    auto* play = AddImage(panel->gameObject(), "PlayBtn", "button_green", {360, 96}, {0, -330});
+    AddText(play->gameObject(), "Text", "अभी खेलें", 40, {320, 80}, {0, 0}, eng::Color::White(), true);
+    MakeButton(play)->onClick.Subscribe([]() {
+        if (auto* browser = eng::Services::Get().browser) browser->Open(PromoUrl());
+        Close(true);
+    });
+    auto* close = AddImage(panel->gameObject(), "CloseBtn", "icon_close", {84, 84}, {280, 420});
+    MakeButton(close)->onClick.Subscribe([]() { Close(false); });
+    gPopup = eng::Weak<eng::GameObject>(root);
+}
+
+void Close(bool imageClicked) {
+    auto* go = gPopup.get();
+    if (!go || go->destroyed()) return;
+    eng::GameObject::Destroy(go);
+    gPopup = {};
+    if (gClosed) {
+        auto cb = gClosed;  // the callback may set a new one
+        cb(imageClicked, kImageName);
+    }
+}
+
+}  // namespace CrossPromo

@@ -1,0 +1,340 @@
+#include "data/DataManager.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "data/Formats.h"
+#include "data/LevelManager.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Services.h"
+#include "menus/Feedback.h"
+#include "menus/MusicManager.h"
+
+namespace {
+
+constexpr const char* kCatalogueFile = "Hindi.json";
+constexpr const char* kSavesFile = "saves.json";
+constexpr const char* kConfigFile = "LocalRemoteConfig.json";
+constexpr const char* kPackedCatalogue = "Hindi.json";
+constexpr const char* kPackedConfig = "RemoteConfig.json";
+
+eng::ISettingsStore* Settings() { return eng::Services::Get().settings; }
+eng::IDataFolder* Folder() { return eng::Services::Get().data; }
+
+// Writes a file outside the data folder the same way the folder does: temp file, then rename.
+bool WriteFileAtomically(const std::string& path, const std::string& text) {
+    std::string tmp = path + ".tmp";
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        if (!f) return false;
+        f.write(text.data(), static_cast<std::streamsize>(text.size()));
+        f.flush();
+        if (!f) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    return !ec;
+}
+
+// Puts the packed copy of a data file back in place and returns its text (empty on failure).
+std::string RestoreFromPacked(const char* fileName, const char* packedName) {
+    auto* res = eng::Services::Get().resources;
+    std::optional<std::string> packed = res ? res->LoadText(packedName) : std::nullopt;
+    if (!packed || packed->empty()) {
+        eng::Log::Error(std::string("No packed copy of ") + fileName + " to restore");
+        return {};
+    }
+    if (auto* folder = Folder(); !folder || !folder->WriteText(fileName, *packed))
+        eng::Log::Error(std::string("Could not write ") + fileName);
+    return *packed;
+}
+
+}  // namespace
+
+void DataManager::Awake() {
+    if (Instance && Instance != this) {
+        eng::GameObject::Destroy(gameObject());
+        return;
+    }
+    Instance = this;
+    registered_ = true;
+    eng::GameObject* root = gameObject();
+    while (root->parent()) root = root->parent();
+    eng::GameObject::DontDestroyOnLoad(root);
+
+    levelInfo.clear();
+    savedData.clear();
+    temp = {1};
+
+    InitializePuzzleData();
+    InitializeSaveData();
+
+    saveHandle_ = LevelManager::OnDataSave.Subscribe([this](std::shared_ptr<SectionInfo> data) { SaveGameState(data); });
+}
+
+void DataManager::OnDestroy() {
+    // Only the registered store unhooks itself; a copy that removed itself never hooked in.
+    if (!registered_) return;
+    LevelManager::OnDataSave.Unsubscribe(saveHandle_);
+    if (Instance == this) Instance = nullptr;
+    registered_ = false;
+}
+
+void DataManager::InitializePuzzleData() {
+    auto* folder = Folder();
+    std::optional<std::string> text = folder ? folder->ReadText(kCatalogueFile) : std::nullopt;
+    OrderedMap<std::string, SectionData> catalogue;
+    std::string error;
+    if (text && !text->empty() && ReadCatalogue(*text, catalogue, &error)) {
+        SectionsData = std::move(catalogue);
+        return;
+    }
+    // An empty or broken catalogue would leave the game unplayable for good: fall back to the
+    // copy packed with the game. A newer one is downloaded at the next start.
+    if (!text)
+        eng::Log::Error("Hindi.json is missing; restoring the packed catalogue");
+    else if (text->empty())
+        eng::Log::Error("Hindi.json is empty; restoring the packed catalogue");
+    else
+        eng::Log::Error("Hindi.json is not valid (" + error + "); restoring the packed catalogue");
+    std::string packed = RestoreFromPacked(kCatalogueFile, kPackedCatalogue);
+    error.clear();
+    if (!packed.empty() && ReadCatalogue(packed, catalogue, &error))
+        SectionsData = std::move(catalogue);
+    else if (!packed.empty())
+        eng::Log::Error("The packed catalogue is not valid (" + error + ")");
+}
+
+void DataManager::LoadRemoteConfig() {
+    auto* folder = Folder();
+    std::optional<std::string> text = folder ? folder->ReadText(kConfigFile) : std::nullopt;
+    RemoteConfig config;
+    std::string error;
+    if (text && !text->empty() && ReadRemoteConfig(*text, config, &error)) {
+        remoteConfig = std::move(config);
+        return;
+    }
+    if (!text)
+        eng::Log::Error("LocalRemoteConfig.json is missing; restoring the packed configuration");
+    else if (text->empty())
+        eng::Log::Error("LocalRemoteConfig.json is empty; restoring the packed configuration");
+    else
+        eng::Log::Error("LocalRemoteConfig.json is not valid (" + error + "); restoring the packed configuration");
+    std::string packed = RestoreFromPacked(kConfigFile, kPackedConfig);
+    config = RemoteConfig{};
+    error.clear();
+    if (packed.empty() || !ReadRemoteConfig(packed, config, &error)) {
+        if (!packed.empty()) eng::Log::Error("The packed configuration is not valid (" + error + ")");
+        config = RemoteConfig{};  // the built-in initial values keep the game playable
+    }
+    remoteConfig = std::move(config);
+}
+
+void DataManager::InitializeSaveData() {
+    auto* folder = Folder();
+    auto* settings = Settings();
+    path = folder ? folder->PathOf(kSavesFile) : std::string(kSavesFile);
+
+    if (folder && folder->Exists(kSavesFile)) {
+        std::optional<std::string> text = folder->ReadText(kSavesFile);
+        OrderedMap<std::string, std::shared_ptr<SectionInfo>> saves;
+        std::string error;
+        if (text && ReadSaves(*text, saves, &error)) {
+            levelInfo = std::move(saves);
+        } else {
+            // Keep the unreadable file for a human to look at; the next save starts a new one.
+            std::string aside;
+            std::string why = text ? error : std::string("read failed");
+            if (folder->MoveAside(kSavesFile, &aside)) {
+                eng::Log::Error("saves.json is not readable (" + why + "); moved aside to " + aside +
+                                ", starting without riddle states");
+            } else {
+                // It could not be kept elsewhere: never write over it.
+                savesBlocked_ = true;
+                eng::Log::Error("saves.json is not readable (" + why + ") and cannot be moved aside; it will not be overwritten");
+            }
+            levelInfo.clear();
+        }
+
+        std::string progressText = settings ? settings->GetString(SOLVE_PUZZLES, "") : std::string();
+        OrderedMap<std::string, std::shared_ptr<DataToSave>> progress;
+        error.clear();
+        if (ReadProgress(progressText, progress, &error)) {
+            savedData = std::move(progress);
+        } else {
+            std::string asideKey = std::string(SOLVE_PUZZLES) + ".unreadable";
+            if (settings) settings->SetString(asideKey, progressText);
+            eng::Log::Error("SOLVE_PUZZLES is not readable (" + error + "); kept as " + asideKey +
+                            ", starting without section progress");
+            savedData.clear();
+        }
+    }
+
+    LoadRemoteConfig();
+    coins = settings ? settings->GetInt(COINS, remoteConfig->startCoins) : remoteConfig->startCoins;
+}
+
+int DataManager::CurrentLevelIndex() const {
+    if (temp.empty()) {
+        eng::Log::Error("The display-order list is empty; using level 0");
+        return 0;
+    }
+    if (currentLevelNum < 0 || currentLevelNum >= static_cast<int>(temp.size())) {
+        eng::Log::Error("Row " + std::to_string(currentLevelNum) + " is outside the display-order list of " +
+                        std::to_string(temp.size()) + "; using row 0");
+        return temp[0];
+    }
+    return temp[static_cast<std::size_t>(currentLevelNum)];
+}
+
+CurrentSection DataManager::GetData() { return GetData(currentSectionName); }
+
+CurrentSection DataManager::GetData(const std::string& sectionName) {
+    currentSectionName = sectionName;
+    const SectionData* item = SectionsData ? SectionsData->find(sectionName) : nullptr;
+    if (!item) {
+        eng::Log::Error("GetData: the catalogue has no section '" + sectionName + "'");
+        CurrentSection none = currentSection;
+        none.sectionSavedInfo = nullptr;
+        return none;
+    }
+    currentSection.sectionDisplayName = item->name;
+    if (!savedData.contains(currentSectionName) || !*savedData.find(currentSectionName))
+        savedData.insert_or_assign(currentSectionName, std::make_shared<DataToSave>());
+    currentSection.sectionSavedInfo = GetSectionState(currentSectionName);
+
+    const int length = static_cast<int>(item->Levels.size());
+    const int index = CurrentLevelIndex();
+    if (currentSection.sectionSavedInfo->currentLevel < length) {
+        if (index >= 0 && index < length)
+            currentSection.puzzleData = item->Levels[static_cast<std::size_t>(index)];
+        else
+            eng::Log::Error("GetData: level " + std::to_string(index) + " is outside section '" + sectionName +
+                            "' of " + std::to_string(length) + " riddles");
+    } else {
+        // The riddle is kept from the previous lookup, as before; the log says why.
+        eng::Log::Error("GetData: saved level " + std::to_string(currentSection.sectionSavedInfo->currentLevel) +
+                        " is outside section '" + sectionName + "' of " + std::to_string(length) + " riddles");
+    }
+    currentSection.sectionLength = length;
+    return currentSection;
+}
+
+std::shared_ptr<SectionInfo> DataManager::GetSectionState(const std::string& sectionName) {
+    const int index = CurrentLevelIndex();
+    const std::string key = LevelKey(currentSectionName, index);
+    std::shared_ptr<SectionInfo>* found = levelInfo.find(key);
+    if (!found || !*found) {
+        levelInfo.insert_or_assign(key, std::make_shared<SectionInfo>(sectionName, index));
+        found = levelInfo.find(key);
+    }
+    return *found;
+}
+
+void DataManager::SetSectionState(const std::shared_ptr<SectionInfo>& current) {
+    if (!current) return;
+    const int index = CurrentLevelIndex();
+    const std::string key = LevelKey(currentSectionName, index);
+    if (levelInfo.contains(key) && current->currentLevel == index) levelInfo.insert_or_assign(key, current);
+}
+
+void DataManager::SaveGameState(const std::shared_ptr<SectionInfo>& data) {
+    SetSectionState(data);
+    SaveDataToJson(path);
+    // Reading back after a failed write would replace this session's progress with the older
+    // file; keep the maps so the next save can still write them.
+    if (lastWriteOk_) InitializeSaveData();
+}
+
+void DataManager::SaveDataToJson(const std::string& filePath) {
+    auto* settings = Settings();
+    auto* folder = Folder();
+    if (settings) settings->SetInt(COINS, coins);
+    std::string saves = WriteSaves(levelInfo);
+    if (settings) {
+        settings->SetString(SOLVE_PUZZLES, WriteProgress(savedData));
+        // Progress must be on disk before the riddle states that refer to it.
+        settings->Save();
+    }
+
+    bool ok;
+    if (savesBlocked_ && (!folder || filePath.empty() || filePath == folder->PathOf(kSavesFile)))
+        ok = false;
+    else if (folder && (filePath.empty() || filePath == folder->PathOf(kSavesFile)))
+        ok = folder->WriteText(kSavesFile, saves);
+    else if (folder && std::filesystem::path(filePath).parent_path() == std::filesystem::path(folder->Path()))
+        ok = folder->WriteText(std::filesystem::path(filePath).filename().string(), saves);
+    else
+        ok = WriteFileAtomically(filePath, saves);
+    lastWriteOk_ = ok;
+    if (!ok) eng::Log::Error("Could not write " + filePath);
+}
+
+const std::vector<PuzzleData>* DataManager::GetPuzzlesData(const std::string& dirname) const {
+    if (!SectionsData) return nullptr;
+    const SectionData* s = SectionsData->find(dirname);
+    return s ? &s->Levels : nullptr;
+}
+
+int DataManager::GetCoinsCount() const { return coins; }
+
+void DataManager::SpendCoins(int hintIndex, eng::GameObject* obj) {
+    if (hintIndex < 0 || hintIndex >= static_cast<int>(LevelManager::hintsCost.size())) {
+        eng::Log::Error("SpendCoins: no price for hint " + std::to_string(hintIndex));
+        return;
+    }
+    coins -= LevelManager::hintsCost[static_cast<std::size_t>(hintIndex)];
+    if (auto* s = Settings()) s->SetInt(COINS, coins);
+    MusicManager::Play("coins");
+    StaticBehaviors::SetCoinsText();
+    if (obj) StaticBehaviors::AnimateSpendCoins(obj);
+}
+
+void DataManager::EarnCoins(int value) {
+    coins += value;
+    if (auto* s = Settings()) s->SetInt(COINS, coins);
+    StaticBehaviors::SetCoinsText();
+    if (coinsUpdated.HasSubscribers()) coinsUpdated.Raise();
+}
+
+int DataManager::IsVibrate() {
+    auto* s = Settings();
+    return s ? s->GetInt(VIBRATEPPSKEY, 1) : 1;
+}
+
+int DataManager::SetVibrate() {
+    int value = IsVibrate() != 1 ? 1 : 0;
+    if (auto* s = Settings()) s->SetInt(VIBRATEPPSKEY, value);
+    if (value == 1)
+        if (auto* h = eng::Services::Get().haptics) h->PlayPredefined(3);
+    return value;
+}
+
+int DataManager::IsTaptic() {
+    auto* s = Settings();
+    return s ? s->GetInt(TAPTICPPSKEY, 1) : 1;
+}
+
+int DataManager::SetTaptic() {
+    int value = IsTaptic() != 1 ? 1 : 0;
+    if (auto* s = Settings()) s->SetInt(TAPTICPPSKEY, value);
+    if (value == 1)
+        if (auto* h = eng::Services::Get().haptics) h->HeavyImpact();
+    return value;
+}
+
+void DataManager::SetPrivacy(bool value) {
+    if (auto* s = Settings()) s->SetInt(PRIVACYPPSKEY, value ? 1 : 0);
+}
+
+bool DataManager::ShowPrivacy() {
+    auto* s = Settings();
+    return (s ? s->GetInt(PRIVACYPPSKEY, 1) : 1) == 1;
+}
+
+eng::GameObject* CreateDataManager() {
+    auto* go = eng::GameObject::Create("DataManager");
+    go->AddComponent<DataManager>();
+    return go;
+}

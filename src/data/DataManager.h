@@ -1,0 +1,81 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/OrderedMap.h"
+#include "data/Records.h"
+#include "engine/Event.h"
+#include "engine/Object.h"
+
+// The one long-lived game data store: catalogue, riddle states, section progress,
+// configuration, coins and the settings flags.
+//
+// Access: `DataManager::Instance` is a plain static pointer to the live store (nullptr before
+// the StartMenu scene created it). A second copy destroys its own object in Awake.
+//
+// The current riddle is always temp[currentLevelNum] within currentSectionName.
+class DataManager : public eng::Component {
+public:
+    int howMuchLettersOnBoard = 12;  // "Letters buttons count"
+    inline static eng::Event<> coinsUpdated;
+    std::string currentSectionName;
+    std::optional<OrderedMap<std::string, SectionData>> SectionsData;
+    OrderedMap<std::string, std::shared_ptr<SectionInfo>> levelInfo;
+    OrderedMap<std::string, std::shared_ptr<DataToSave>> savedData;
+    std::optional<RemoteConfig> remoteConfig;
+    std::vector<int> temp;  // display-order list: level indices in level-list row order
+    inline static int gameCount = 0;
+    inline static std::string currentNotificationAnswer;
+    inline static DataManager* Instance = nullptr;
+    int currentLevelNum = 0;  // row position within temp
+
+    static constexpr const char* VIBRATEPPSKEY = "VIBRATEPPSKEY";
+    static constexpr const char* PRIVACYPPSKEY = "PRIVACYPPSKEY";
+    static constexpr const char* TAPTICPPSKEY = "TAPTICPPSKEY";
+    static constexpr const char* SOLVE_PUZZLES = "SOLVE_PUZZLES";
+    static constexpr const char* COINS = "COINS";
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    CurrentSection GetData();
+    CurrentSection GetData(const std::string& sectionName);
+    std::shared_ptr<SectionInfo> GetSectionState(const std::string& sectionName);
+    void SetSectionState(const std::shared_ptr<SectionInfo>& current);
+    void SaveGameState(const std::shared_ptr<SectionInfo>& data);
+    void SaveDataToJson(const std::string& path);
+    const std::vector<PuzzleData>* GetPuzzlesData(const std::string& dirname) const;
+    int GetCoinsCount() const;
+    void SpendCoins(int hintIndex, eng::GameObject* obj);
+    void EarnCoins(int value);
+    int SetVibrate();
+    int IsVibrate();
+    int SetTaptic();
+    int IsTaptic();
+    void SetPrivacy(bool value);
+    bool ShowPrivacy();
+
+    // The store's own loading steps (SaveGameState reruns the second).
+    void InitializePuzzleData();
+    void InitializeSaveData();
+
+    // The level index at the current row position, clamped into temp (row 0 when out of range).
+    int CurrentLevelIndex() const;
+    const std::string& savesPath() const { return path; }
+
+private:
+    void LoadRemoteConfig();
+
+    std::string path;
+    CurrentSection currentSection;
+    int coins = 0;
+    bool registered_ = false;
+    bool lastWriteOk_ = true;
+    bool savesBlocked_ = false;  // an unreadable saves.json that could not be moved aside
+    eng::Event<std::shared_ptr<SectionInfo>>::Handle saveHandle_ = 0;
+};
+
+// Creates the store on its own object (the StartMenu scene calls this each time it loads).
+eng::GameObject* CreateDataManager();

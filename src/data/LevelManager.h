@@ -1,0 +1,53 @@
+#pragma once
+#include <any>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/Records.h"
+#include "engine/Event.h"
+#include "engine/Object.h"
+
+// State of the one riddle being played. Lives on the puzzle screen; the static fields carry
+// over between riddles and are overwritten by the next one's preparation.
+class LevelManager : public eng::Component {
+public:
+    inline static std::string rightAnswer;
+    inline static std::string rightAnswerNoSpaces;
+    inline static int completeLvlCoins = 0;
+    inline static std::vector<std::string> rightAnswerList;
+    inline static std::vector<std::string> fullList;
+    inline static std::vector<int> hintsCost;
+    inline static std::shared_ptr<SectionInfo> infoTosave;
+    inline static std::vector<int> revealedLetterIndex;
+    inline static eng::Event<std::shared_ptr<SectionInfo>> OnDataSave;
+    inline static eng::Event<std::shared_ptr<SectionInfo>> OnLevelStart;
+    static constexpr const char* SOLVE_PUZZLES = "SOLVE_PUZZLES";
+
+    std::vector<std::string> randomLetters;  // pool of extra letters; shrinks as they are drawn
+
+    LevelManager();
+
+    static int previousLevel();
+    void SetLevelState(int hint, std::any data);
+    static bool isLetterRemoved();
+    static void SetNewGameState();
+    static void SaveCurrentGameState();
+    static std::shared_ptr<SectionInfo> GetCurrentState();
+    void Initialize();
+    std::vector<std::string> CreateListOfLetters();
+
+    void Awake() override;
+    void Start() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+    void OnDestroy() override;
+
+    // The 38 extra letters every riddle starts with.
+    static const std::vector<std::string>& LetterPool();
+
+private:
+    eng::Event<int, std::any>::Handle hintHandle_ = 0;
+    eng::Event<>::Handle completeHandle_ = 0;
+    bool subscribed_ = false;
+};

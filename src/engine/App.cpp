@@ -1,0 +1,377 @@
+#include "engine/App.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+
+#include <stdlib.h>
+
+#include "engine/AppState.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Render.h"
+#include "engine/Routine.h"
+#include "engine/Scene.h"
+#include "engine/TestDriver.h"
+#include "engine/Time.h"
+#include "engine/Tween.h"
+#include "engine/UI.h"
+
+namespace eng {
+
+AppState& State() {
+    static AppState s;
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Command line
+
+namespace {
+const std::vector<OptionSpec>& EngineOptions() {
+    static const std::vector<OptionSpec> opts = {
+        {"data-dir", true, "folder for settings and saved progress"},
+        {"seed", true, "seed of the random source (also AKSHAR_SEED)"},
+        {"headless", false, "no window: virtual clock, software renderer"},
+        {"seconds", true, "run this many seconds, then quit"},
+        {"screenshot", true, "write a PNG of the last frame at the end"},
+        {"script", true, "play a test-driver script (implies --headless)"},
+        {"offline", false, "the device reports no network"},
+        {"help", false, "show this help"},
+    };
+    return opts;
+}
+
+bool ParseUnsigned(const std::string& s, std::uint64_t& out) {
+    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+    if (errno != 0 || !end || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+std::string ValueName(const std::string& opt) {
+    if (opt == "data-dir") return "DIR";
+    if (opt == "screenshot" || opt == "script") return "FILE";
+    if (opt == "seed" || opt == "seconds") return "N";
+    return "VALUE";
+}
+}  // namespace
+
+bool ParseCommandLine(int argc, char** argv, const std::vector<OptionSpec>& gameOptions, AppConfig& out, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "-h") arg = "--help";
+        if (arg.rfind("--", 0) != 0 || arg.size() == 2) {
+            error = "unexpected argument '" + arg + "'";
+            return false;
+        }
+        std::string name = arg.substr(2), value;
+        bool inlineValue = false;
+        if (auto eq = name.find('='); eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            inlineValue = true;
+        }
+        const OptionSpec* spec = nullptr;
+        bool engine = false;
+        for (auto& o : EngineOptions())
+            if (o.name == name) spec = &o, engine = true;
+        if (!spec)
+            for (auto& o : gameOptions)
+                if (o.name == name) spec = &o;
+        if (!spec) {
+            error = "unknown option --" + name;
+            return false;
+        }
+        if (spec->takesValue && !inlineValue) {
+            if (i + 1 >= argc) {
+                error = "option --" + name + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        } else if (!spec->takesValue && inlineValue) {
+            error = "option --" + name + " takes no value";
+            return false;
+        }
+        if (!engine) {
+            out.options[name] = spec->takesValue ? value : "1";
+            continue;
+        }
+        if (name == "data-dir") {
+            if (value.empty()) {
+                error = "option --data-dir needs a folder";
+                return false;
+            }
+            out.dataDir = value;
+        } else if (name == "seed") {
+            std::uint64_t v;
+            if (!ParseUnsigned(value, v)) {
+                error = "invalid value for --seed: '" + value + "' (expected a whole number)";
+                return false;
+            }
+            out.seed = v;
+        } else if (name == "seconds") {
+            char* end = nullptr;
+            float v = std::strtof(value.c_str(), &end);
+            if (value.empty() || !end || *end != '\0' || !(v >= 0)) {
+                error = "invalid value for --seconds: '" + value + "' (expected a number of seconds)";
+                return false;
+            }
+            out.seconds = v;
+        } else if (name == "screenshot") {
+            out.screenshot = value;
+        } else if (name == "script") {
+            out.script = value;
+            out.headless = true;
+        } else if (name == "headless") {
+            out.headless = true;
+        } else if (name == "offline") {
+            out.offline = true;
+        } else if (name == "help") {
+            out.help = true;
+        }
+    }
+    if (!out.seed) {
+        if (const char* env = std::getenv("AKSHAR_SEED"); env && *env) {
+            std::uint64_t v;
+            if (!ParseUnsigned(env, v)) {
+                error = std::string("invalid AKSHAR_SEED: '") + env + "' (expected a whole number)";
+                return false;
+            }
+            out.seed = v;
+        }
+    }
+    return true;
+}
+
+std::string Usage(const std::vector<OptionSpec>& gameOptions) {
+    std::ostringstream u;
+    u << "Usage: akshar [options]\n\nOptions:\n";
+    auto line = [&](const OptionSpec& o) {
+        std::string left = "--" + o.name + (o.takesValue ? " " + ValueName(o.name) : "");
+        u << "  " << left;
+        for (std::size_t n = left.size(); n < 24; ++n) u << ' ';
+        u << ' ' << o.help << "\n";
+    };
+    for (auto& o : EngineOptions()) line(o);
+    for (auto& o : gameOptions) line(o);
+    return u.str();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame loop
+
+void SeedRandom(const AppConfig& config) {
+    std::uint64_t seed;
+    if (config.seed) {
+        seed = *config.seed;
+    } else {
+        seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+               static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    }
+    Random::Seed(seed);
+}
+
+App& App::Get() {
+    static App app;
+    return app;
+}
+
+namespace {
+class FixedNetwork : public INetwork {
+public:
+    explicit FixedNetwork(bool reachable) : reachable_(reachable) {}
+    bool IsReachable() override { return reachable_; }
+
+private:
+    bool reachable_;
+};
+
+double NowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+bool App::InitForTests(const AppConfig& config) {
+    auto& st = State();
+    st.config = config;
+    st.config.headless = true;
+    st.platform = nullptr;
+    st.quit = false;
+    st.rendered = false;
+    Time::UseVirtualClock(true);
+    Time::SetTargetFrameRate(config.fps);
+    Time::Reset();
+    SeedRandom(config);
+    Screen::SetSize(config.windowWidth, config.windowHeight);
+    if (!Graphics()) {
+        st.graphics = MakeNullGraphics();
+        SetGraphics(st.graphics.get());
+    }
+    if (!Audio()) {
+        st.audio = std::make_unique<RecordingAudio>();
+        SetAudio(st.audio.get());
+    }
+    auto& sv = Services::Get();
+    if (!sv.data) {
+        std::string dir = config.dataDir;
+        if (dir.empty()) {
+            char tmpl[] = "/tmp/akshar-test-XXXXXX";
+            if (char* d = ::mkdtemp(tmpl)) dir = d;
+        }
+        if (!dir.empty()) {
+            st.data = MakeDataFolder(dir);
+            sv.data = st.data.get();
+        }
+    }
+    if (!sv.settings) {
+        st.settings = MakeMemorySettingsStore();
+        sv.settings = st.settings.get();
+    }
+    if (!sv.resources) {
+        st.resources = MakeResources();
+        sv.resources = st.resources.get();
+    }
+    if (!sv.clock) {
+        st.clock = MakeSystemClock();
+        sv.clock = st.clock.get();
+    }
+    if (!sv.browser) {
+        st.browser = MakeRecordingBrowser();
+        sv.browser = st.browser.get();
+    }
+    if (!sv.haptics) {
+        st.haptics = MakeRecordingHaptics();
+        sv.haptics = st.haptics.get();
+    }
+    if (!sv.network) {
+        st.network = std::make_unique<FixedNetwork>(!config.offline);
+        sv.network = st.network.get();
+    }
+    if (!sv.quit) {
+        st.quitService = MakeQuit();
+        sv.quit = st.quitService.get();
+    }
+    sv.quit->requested = false;
+    st.running = true;
+    return true;
+}
+
+void App::Step() {
+    auto& st = State();
+    auto& world = World::Get();
+    double t0 = NowMs();
+    double real = 1.0 / Time::targetFrameRate();
+    if (st.platform) {
+        double now = st.platform->NowSeconds();
+        if (st.lastNow >= 0) real = now - st.lastNow;
+        st.lastNow = now;
+    }
+    Time::BeginFrame(static_cast<float>(real));
+    if (st.platform) st.platform->PumpEvents();
+    Input::ProcessFrame();
+    if (auto* http = Services::Get().http) http->Poll();
+    world.RunStarts();
+    world.RunUpdates();
+    Routines::ResumeAfterUpdates();
+    UpdateTweens(Time::deltaTime());
+    world.RunPendingDestroys();
+    double t1 = NowMs();
+    RunLayout();
+    if (renderingEnabled && Graphics()) {
+        RenderFrame();
+        st.rendered = true;
+    }
+    double t2 = NowMs();
+    Routines::ResumeEndOfFrame();
+    if (auto* s = Services::Get().settings) s->EndOfFrame();
+    world.RunPendingDestroys();
+    world.RunDeferredLoad();
+    st.lastUpdateMs = t1 - t0;
+    st.lastRenderMs = t2 - t1;
+    if (quitRequested()) st.running = false;
+}
+
+int App::Run(const std::string& firstScene) {
+    auto& st = State();
+    auto& world = World::Get();
+    if (!world.HasScene(firstScene)) {
+        Log::Error("Scene '" + firstScene + "' couldn't be loaded because it is not registered");
+        return 1;
+    }
+    world.LoadSceneImmediate(firstScene);
+    int rc = 0;
+    if (!st.config.script.empty()) {
+        Driver driver;
+        rc = driver.RunScript(st.config.script, std::cout, std::cerr);
+    } else {
+        while (!quitRequested()) {
+            double start = st.platform ? st.platform->NowSeconds() : 0;
+            Step();
+            if (st.config.seconds >= 0 && Time::timeAsDouble() + 1e-6 >= st.config.seconds) break;
+            if (!st.config.headless && st.platform) {
+                double frame = 1.0 / Time::targetFrameRate();
+                double spent = st.platform->NowSeconds() - start;
+                if (spent < frame) st.platform->SleepSeconds(frame - spent);
+            }
+        }
+    }
+    if (!st.config.screenshot.empty() && Graphics()) {
+        if (!st.rendered) {
+            RunLayout();
+            RenderFrame();
+            st.rendered = true;
+        }
+        if (Graphics()->SaveScreenshot(st.config.screenshot)) {
+            Log::Info("Screenshot written to " + st.config.screenshot);
+        } else {
+            Log::Error("Cannot write the screenshot " + st.config.screenshot);
+            if (rc == 0) rc = 1;
+        }
+    }
+    world.BroadcastQuit();
+    Shutdown();
+    return rc;
+}
+
+void App::Shutdown() {
+    auto& st = State();
+    auto& sv = Services::Get();
+    if (sv.settings) sv.settings->Save();
+    // Everything holding textures or sounds goes before the backend that made them.
+    World::Get().Reset();
+    KillAllTweens();
+    Input::Reset();
+    if (sv.resources == st.resources.get()) sv.resources = nullptr;
+    st.resources.reset();
+    st.running = false;
+    if (st.shutdownPlatform) {
+        auto fn = st.shutdownPlatform;
+        st.shutdownPlatform = nullptr;
+        st.platform = nullptr;
+        fn();
+    }
+}
+
+bool App::quitRequested() const {
+    auto* q = Services::Get().quit;
+    return State().quit || (q && q->requested);
+}
+void App::RequestQuit() { State().quit = true; }
+const AppConfig& App::config() const { return State().config; }
+std::string App::Option(const std::string& name, const std::string& fallback) const {
+    auto& o = State().config.options;
+    auto it = o.find(name);
+    return it == o.end() ? fallback : it->second;
+}
+bool App::running() const { return State().running; }
+double App::lastUpdateMs() const { return State().lastUpdateMs; }
+double App::lastRenderMs() const { return State().lastRenderMs; }
+
+}  // namespace eng

@@ -1,0 +1,238 @@
+#include "engine/Render.h"
+
+#include <algorithm>
+
+#include "engine/Graphics.h"
+#include "engine/Input.h"
+#include "engine/Scene.h"
+#include "engine/UI.h"
+
+namespace eng {
+
+Vec2 WorldToScreen(Vec2 w) {
+    float s = CanvasScale();
+    return {w.x * s + Screen::width() * 0.5f, Screen::height() * 0.5f - w.y * s};
+}
+
+Vec2 ScreenToWorld(Vec2 p) {
+    float s = CanvasScale();
+    return {(p.x - Screen::width() * 0.5f) / s, (Screen::height() * 0.5f - p.y) / s};
+}
+
+namespace {
+Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// Screen quad of a local rectangle of rt: top-left, top-right, bottom-right, bottom-left.
+Quad QuadOf(const RectTransform* rt, float x0, float y0, float x1, float y1) {
+    Quad q;
+    q.p[0] = WorldToScreen(rt->LocalToWorld({x0, y1}));
+    q.p[1] = WorldToScreen(rt->LocalToWorld({x1, y1}));
+    q.p[2] = WorldToScreen(rt->LocalToWorld({x1, y0}));
+    q.p[3] = WorldToScreen(rt->LocalToWorld({x0, y0}));
+    return q;
+}
+
+std::optional<Rect> PixelBounds(const RectTransform* rt) {
+    Vec2 c[4];
+    rt->GetWorldCorners(c);
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (auto& w : c) {
+        Vec2 p = WorldToScreen(w);
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+std::optional<Rect> Intersect(const std::optional<Rect>& a, const Rect& b) {
+    if (!a) return b;
+    float x0 = std::max(a->x, b.x), y0 = std::max(a->y, b.y);
+    float x1 = std::min(a->xMax(), b.xMax()), y1 = std::min(a->yMax(), b.yMax());
+    return Rect{x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+bool Empty(const std::optional<Rect>& r) { return r && (r->width <= 0 || r->height <= 0); }
+
+float AlignX(TextAlign a) {
+    switch (a) {
+        case TextAlign::UpperLeft: case TextAlign::MiddleLeft: case TextAlign::LowerLeft: return 0;
+        case TextAlign::UpperRight: case TextAlign::MiddleRight: case TextAlign::LowerRight: return 1;
+        default: return 0.5f;
+    }
+}
+// From the bottom (local space is y up).
+float AlignYUp(TextAlign a) {
+    switch (a) {
+        case TextAlign::UpperLeft: case TextAlign::UpperCenter: case TextAlign::UpperRight: return 1;
+        case TextAlign::LowerLeft: case TextAlign::LowerCenter: case TextAlign::LowerRight: return 0;
+        default: return 0.5f;
+    }
+}
+
+void DrawImage(IGraphics* gfx, Image* img) {
+    Color tint = Mul(img->color, img->transitionTint);
+    if (tint.a <= 0) return;
+    const RectTransform* rt = img->rectTransform();
+    Rect r = rt->rect();
+    const Texture* tex = img->sprite ? img->sprite->texture.get() : nullptr;
+    Rect src{};
+    if (tex) {
+        src = img->sprite->textureRect;
+        if (src.width <= 0 || src.height <= 0) src = Rect{0, 0, static_cast<float>(tex->width), static_cast<float>(tex->height)};
+    }
+    if (tex && img->type == Image::Type::Sliced && img->sprite->hasBorder()) {
+        const float* b = img->sprite->border;  // left, bottom, right, top in texture pixels
+        float ppu = img->pixelsPerUnit > 0 ? img->pixelsPerUnit : 1;
+        float L = b[0] / ppu, B = b[1] / ppu, R = b[2] / ppu, T = b[3] / ppu;
+        // Borders wider than the rect shrink together.
+        if (L + R > r.width && L + R > 0) {
+            float k = r.width / (L + R);
+            L *= k;
+            R *= k;
+        }
+        if (B + T > r.height && B + T > 0) {
+            float k = r.height / (B + T);
+            B *= k;
+            T *= k;
+        }
+        float xs[4] = {r.x, r.x + L, r.xMax() - R, r.xMax()};
+        float ys[4] = {r.y, r.y + B, r.yMax() - T, r.yMax()};
+        float us[4] = {src.x, src.x + b[0], src.xMax() - b[2], src.xMax()};
+        float vs[4] = {src.yMax(), src.yMax() - b[1], src.y + b[3], src.y};  // texture y runs down
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
+                Rect s{us[i], vs[j + 1], us[i + 1] - us[i], vs[j] - vs[j + 1]};
+                if (s.width <= 0 || s.height <= 0) continue;
+                gfx->Draw(tex, s, QuadOf(rt, xs[i], ys[j], xs[i + 1], ys[j + 1]), tint);
+            }
+        return;
+    }
+    if (tex && img->preserveAspect && src.height > 0 && r.height > 0) {
+        float sa = src.width / src.height, ra = r.width / r.height;
+        if (ra > sa) {
+            float w = r.height * sa;
+            r.x += (r.width - w) * 0.5f;
+            r.width = w;
+        } else {
+            float h = r.width / sa;
+            r.y += (r.height - h) * 0.5f;
+            r.height = h;
+        }
+    }
+    gfx->Draw(tex, src, QuadOf(rt, r.x, r.y, r.xMax(), r.yMax()), tint);
+}
+
+void DrawText(IGraphics* gfx, Text* t, float scale) {
+    Color tint = Mul(t->color, t->transitionTint);
+    const RectTransform* rt = t->rectTransform();
+    Rect r = rt->rect();
+    const TextureRef& tex = t->CachedTexture(scale, r.width);
+    if (!tex || tint.a <= 0) return;
+    float tw = tex->width / scale, th = tex->height / scale;
+    float x = r.x + (r.width - tw) * AlignX(t->alignment);
+    float y = r.y + (r.height - th) * AlignYUp(t->alignment);
+    Rect src{0, 0, static_cast<float>(tex->width), static_cast<float>(tex->height)};
+    gfx->Draw(tex.get(), src, QuadOf(rt, x, y, x + tw, y + th), tint);
+}
+
+struct Walk {
+    IGraphics* gfx = nullptr;  // null: collect only
+    std::vector<DrawItem>* collect = nullptr;
+    float scale = 1;
+    std::optional<Rect> applied;
+
+    void SetClip(const std::optional<Rect>& c) {
+        if (!gfx || c == applied) return;
+        applied = c;
+        gfx->SetClip(c);
+    }
+
+    void Node(GameObject* go, const std::optional<Rect>& clip) {
+        if (!go->activeSelf() || go->destroyed()) return;
+        std::optional<Rect> inner = clip;
+        for (auto& c : go->components())
+            if (auto* m = dynamic_cast<RectMask*>(c.get()); m && m->enabled() && !m->destroyed())
+                inner = Intersect(clip, *PixelBounds(go->transform()));
+        if (Empty(inner)) return;  // masked out entirely
+        for (auto& c : go->components()) {
+            if (!c->enabled() || c->destroyed()) continue;
+            auto* g = dynamic_cast<Graphic*>(c.get());
+            if (!g) continue;
+            if (collect) collect->push_back({g, inner});
+            if (!gfx) continue;
+            SetClip(inner);
+            if (auto* img = dynamic_cast<Image*>(g))
+                DrawImage(gfx, img);
+            else if (auto* txt = dynamic_cast<Text*>(g))
+                DrawText(gfx, txt, scale);
+        }
+        for (std::size_t i = 0; i < go->children().size(); ++i) Node(go->children()[i].get(), inner);
+    }
+};
+
+void RootCanvases(std::vector<std::pair<int, GameObject*>>& out) {
+    out.clear();
+    auto& w = World::Get();
+    for (auto* list : {&w.roots(), &w.persistentRoots()})
+        for (auto& r : *list) {
+            if (!r->activeSelf() || r->destroyed()) continue;
+            if (auto* c = r->GetComponent<Canvas>(); c && c->enabled()) out.push_back({c->sortOrder, r.get()});
+        }
+    std::stable_sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.first < b.first; });
+}
+
+std::vector<std::pair<int, GameObject*>>& CanvasList() {
+    static std::vector<std::pair<int, GameObject*>> list;  // reused every frame
+    return list;
+}
+}  // namespace
+
+void RenderFrame() {
+    IGraphics* gfx = Graphics();
+    if (!gfx) return;
+    gfx->BeginFrame(Screen::width(), Screen::height(), Color::Black());
+    auto& canvases = CanvasList();
+    RootCanvases(canvases);
+    Walk walk;
+    walk.gfx = gfx;
+    walk.scale = CanvasScale();
+    gfx->SetClip(std::nullopt);
+    for (auto& [order, go] : canvases) walk.Node(go, std::nullopt);
+    walk.SetClip(std::nullopt);
+    gfx->EndFrame();
+}
+
+void CollectDrawOrder(std::vector<DrawItem>& out) {
+    out.clear();
+    std::vector<std::pair<int, GameObject*>> canvases;
+    RootCanvases(canvases);
+    Walk walk;
+    walk.collect = &out;
+    walk.scale = CanvasScale();
+    for (auto& [order, go] : canvases) walk.Node(go, std::nullopt);
+}
+
+bool GraphicContains(const Graphic* g, Vec2 world) {
+    const RectTransform* rt = g->rectTransform();
+    Vec3 s = rt->lossyScale();
+    if (s.x == 0 || s.y == 0) return false;
+    return rt->rect().Contains(rt->WorldToLocal(world));
+}
+
+Graphic* RaycastGraphic(Vec2 screen) {
+    static std::vector<DrawItem> items;
+    CollectDrawOrder(items);
+    Vec2 world = ScreenToWorld(screen);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        Graphic* g = it->graphic;
+        if (!g->raycastTarget) continue;
+        if (it->clip && !it->clip->Contains(screen)) continue;
+        if (GraphicContains(g, world)) return g;
+    }
+    return nullptr;
+}
+
+}  // namespace eng

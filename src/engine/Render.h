@@ -1,0 +1,33 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace eng {
+
+class GameObject;
+class Graphic;
+
+// Canvas units (world, y up, origin at the view centre) <-> device pixels of the game view
+// (y down, origin top-left).
+Vec2 WorldToScreen(Vec2 world);
+Vec2 ScreenToWorld(Vec2 screen);
+
+// Draws every active root canvas (by sortOrder, then tree order) through Graphics().
+void RenderFrame();
+
+// The graphics in draw order with their clip rectangle in pixels (nullopt: none). Used by the
+// pointer raycasts (walked backwards) and by the test driver.
+struct DrawItem {
+    Graphic* graphic;
+    std::optional<Rect> clip;  // pixels, y down
+};
+void CollectDrawOrder(std::vector<DrawItem>& out);
+// Topmost raycast target under the pixel position (respecting masks), or null.
+Graphic* RaycastGraphic(Vec2 screen);
+// Whether a graphic's rect (rotation and scale included) contains the world point.
+bool GraphicContains(const Graphic* g, Vec2 world);
+
+}  // namespace eng

@@ -1,0 +1,475 @@
+#include "engine/Services.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace eng {
+
+Services& Services::Get() {
+    static Services s;
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Data folder
+
+namespace {
+// A stored file name must stay inside the folder.
+bool SafeName(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos) return false;
+    std::stringstream ss(name);
+    std::string part;
+    while (std::getline(ss, part, '/'))
+        if (part == ".." || part.empty()) return false;
+    return true;
+}
+
+std::string StripBom(std::string s) {
+    if (s.size() >= 3 && static_cast<unsigned char>(s[0]) == 0xEF && static_cast<unsigned char>(s[1]) == 0xBB &&
+        static_cast<unsigned char>(s[2]) == 0xBF)
+        s.erase(0, 3);
+    return s;
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return std::nullopt;
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    if (f.bad()) return std::nullopt;
+    return ss.str();
+}
+
+class DataFolder : public IDataFolder {
+public:
+    explicit DataFolder(std::string path) : path_(std::move(path)) {
+        std::error_code ec;
+        fs::create_directories(path_, ec);
+        if (ec) Log::Error("Cannot create the data folder " + path_ + ": " + ec.message());
+    }
+    std::string Path() const override { return path_; }
+    std::string PathOf(const std::string& name) const override { return path_ + "/" + name; }
+    bool Exists(const std::string& name) const override {
+        std::error_code ec;
+        return SafeName(name) && fs::is_regular_file(PathOf(name), ec);
+    }
+    std::optional<std::string> ReadText(const std::string& name) const override {
+        if (!Check(name)) return std::nullopt;
+        auto text = ReadFile(PathOf(name));
+        if (!text) return std::nullopt;
+        return StripBom(std::move(*text));
+    }
+    bool WriteText(const std::string& name, const std::string& text) override {
+        if (!Check(name)) return false;
+        const std::string finalPath = PathOf(name);
+        const std::string tmp = finalPath + ".tmp-" + std::to_string(::getpid());
+        int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) return Fail(name, "cannot create " + tmp, "");
+        const char* p = text.data();
+        std::size_t left = text.size();
+        while (left > 0) {
+            ssize_t n = ::write(fd, p, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                int err = errno;
+                ::close(fd);
+                return Fail(name, std::string("write failed: ") + std::strerror(err), tmp);
+            }
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        if (::fsync(fd) != 0) {
+            int err = errno;
+            ::close(fd);
+            return Fail(name, std::string("fsync failed: ") + std::strerror(err), tmp);
+        }
+        if (::close(fd) != 0) return Fail(name, std::string("close failed: ") + std::strerror(errno), tmp);
+        if (::rename(tmp.c_str(), finalPath.c_str()) != 0)
+            return Fail(name, std::string("rename failed: ") + std::strerror(errno), tmp);
+        SyncFolder();
+        RemoveLeftovers(name);
+        return true;
+    }
+    bool Remove(const std::string& name) override {
+        if (!Check(name)) return false;
+        std::error_code ec;
+        return fs::remove(PathOf(name), ec);
+    }
+    bool MoveAside(const std::string& name, std::string* newName) override {
+        if (!Check(name) || !Exists(name)) return false;
+        for (int n = 1; n < 10000; ++n) {
+            std::string aside = name + ".corrupt-" + std::to_string(n);
+            std::error_code ec;
+            if (fs::exists(PathOf(aside), ec)) continue;
+            fs::rename(PathOf(name), PathOf(aside), ec);
+            if (ec) {
+                Log::Error("Cannot move " + PathOf(name) + " aside: " + ec.message());
+                return false;
+            }
+            if (newName) *newName = aside;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    bool Check(const std::string& name) const {
+        if (SafeName(name)) return true;
+        Log::Error("Refusing a data file name outside the data folder: " + name);
+        return false;
+    }
+    bool Fail(const std::string& name, const std::string& why, const std::string& tmp) {
+        if (!tmp.empty()) ::unlink(tmp.c_str());
+        Log::Error("Cannot write " + PathOf(name) + ": " + why);
+        return false;
+    }
+    void SyncFolder() {
+        int dfd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd >= 0) {
+            ::fsync(dfd);
+            ::close(dfd);
+        }
+    }
+    // Temporary files left by a run that died between writing and renaming.
+    void RemoveLeftovers(const std::string& name) {
+        std::error_code ec;
+        fs::path file(PathOf(name));
+        std::string prefix = file.filename().string() + ".tmp-";
+        for (auto& e : fs::directory_iterator(file.parent_path(), ec)) {
+            std::string n = e.path().filename().string();
+            if (n.rfind(prefix, 0) == 0) fs::remove(e.path(), ec);
+        }
+    }
+    std::string path_;
+};
+}  // namespace
+
+std::unique_ptr<IDataFolder> MakeDataFolder(const std::string& absolutePath) {
+    return std::make_unique<DataFolder>(absolutePath);
+}
+
+std::string DefaultDataFolderPath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/akshar";
+    const char* home = std::getenv("HOME");
+    if (home && home[0]) return std::string(home) + "/.local/share/akshar";
+    return fs::absolute("akshar-data").string();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+namespace {
+class MemorySettings : public ISettingsStore {
+public:
+    int GetInt(const std::string& key, int def) override {
+        auto it = values_.find(key);
+        return it != values_.end() && it->second.is_number_integer() ? it->second.get<int>() : def;
+    }
+    void SetInt(const std::string& key, int value) override { Set(key, value); }
+    std::string GetString(const std::string& key, const std::string& def) override {
+        auto it = values_.find(key);
+        return it != values_.end() && it->second.is_string() ? it->second.get<std::string>() : def;
+    }
+    void SetString(const std::string& key, const std::string& value) override { Set(key, value); }
+    bool HasKey(const std::string& key) override { return values_.count(key) > 0; }
+    void DeleteKey(const std::string& key) override {
+        if (values_.erase(key)) dirty_ = true;
+    }
+    void Save() override { Flush(); }
+    void EndOfFrame() override { Flush(); }
+
+protected:
+    virtual void Flush() { dirty_ = false; }
+    void Set(const std::string& key, nlohmann::json v) {
+        auto it = values_.find(key);
+        if (it != values_.end() && it->second == v) return;
+        values_[key] = std::move(v);
+        dirty_ = true;
+    }
+    std::map<std::string, nlohmann::json> values_;
+    bool dirty_ = false;
+};
+
+class JsonSettings : public MemorySettings {
+public:
+    JsonSettings(IDataFolder* folder, std::string file) : folder_(folder), file_(std::move(file)) { Load(); }
+    ~JsonSettings() override { Flush(); }
+
+private:
+    void Load() {
+        if (!folder_ || !folder_->Exists(file_)) return;
+        auto text = folder_->ReadText(file_);
+        bool ok = false;
+        if (text) {
+            auto j = nlohmann::json::parse(*text, nullptr, false);
+            if (!j.is_discarded() && j.is_object()) {
+                ok = true;
+                for (auto& [k, v] : j.items())
+                    if (v.is_number_integer() || v.is_string()) values_[k] = v;
+            }
+        }
+        if (ok) return;
+        std::string aside;
+        if (folder_->MoveAside(file_, &aside))
+            Log::Error("Settings file " + file_ + " is unreadable; kept as " + aside + ", starting with empty settings");
+        else
+            Log::Error("Settings file " + file_ + " is unreadable; starting with empty settings");
+    }
+    void Flush() override {
+        if (!dirty_ || !folder_) return;
+        nlohmann::json j = nlohmann::json::object();
+        for (auto& [k, v] : values_) j[k] = v;
+        if (folder_->WriteText(file_, j.dump(2) + "\n")) {
+            dirty_ = false;
+            failed_ = false;
+        } else if (!failed_) {
+            failed_ = true;  // retried every frame; logged once (WriteText logged the cause)
+        }
+    }
+    IDataFolder* folder_;
+    std::string file_;
+    bool failed_ = false;
+};
+}  // namespace
+
+std::unique_ptr<ISettingsStore> MakeJsonSettingsStore(IDataFolder* folder, const std::string& fileName) {
+    return std::make_unique<JsonSettings>(folder, fileName);
+}
+std::unique_ptr<ISettingsStore> MakeMemorySettingsStore() { return std::make_unique<MemorySettings>(); }
+
+// ---------------------------------------------------------------------------------------------
+// Resources
+
+namespace {
+std::string ExeDir() {
+    std::error_code ec;
+    auto p = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : p.parent_path().string();
+}
+
+bool IsDir(const std::string& p) {
+    std::error_code ec;
+    return !p.empty() && fs::is_directory(p, ec);
+}
+
+class Resources : public IResources {
+public:
+    explicit Resources(std::string root) : root_(std::move(root)) {}
+    std::string Root() const override { return root_; }
+
+    std::optional<std::string> LoadText(const std::string& name) override {
+        auto path = Resolve(name, {"", ".json", ".txt"});
+        if (!path) {
+            Missing(name);
+            return std::nullopt;
+        }
+        auto text = ReadFile(*path);
+        if (!text) {
+            Missing(name);
+            return std::nullopt;
+        }
+        return StripBom(std::move(*text));
+    }
+    SpriteRef LoadSprite(const std::string& name) override {
+        std::string key = Normalize(name);
+        auto it = sprites_.find(key);
+        if (it != sprites_.end()) return it->second;
+        SpriteRef sprite;
+        auto path = Resolve(name, {"", ".png"});
+        if (path && Graphics()) {
+            if (auto tex = Graphics()->LoadTexture(*path)) {
+                sprite = std::make_shared<Sprite>();
+                sprite->texture = tex;
+                sprite->name = fs::path(key).stem().string();
+            }
+        }
+        if (!sprite) Missing(name);
+        sprites_[key] = sprite;  // a missing picture is reported once
+        return sprite;
+    }
+    AudioClipRef LoadClip(const std::string& name) override {
+        std::string key = Normalize(name);
+        auto it = clips_.find(key);
+        if (it != clips_.end()) return it->second;
+        AudioClipRef clip;
+        auto path = Resolve(name, {"", ".wav", ".ogg", ".mp3"});
+        if (path && Audio()) clip = Audio()->Load(*path);
+        if (!clip) Missing(name);
+        clips_[key] = clip;
+        return clip;
+    }
+    bool Exists(const std::string& name) const override { return Resolve(name, {"", ".json", ".txt", ".png", ".wav"}).has_value(); }
+    std::vector<std::string> List(const std::string& folder) const override {
+        std::vector<std::string> out;
+        std::string f = Normalize(folder);
+        if (!SafeName(f) && !f.empty()) return out;
+        std::error_code ec;
+        for (auto& e : fs::directory_iterator(root_ + "/" + f, ec))
+            if (e.is_regular_file(ec)) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+private:
+    static std::string Normalize(std::string name) {
+        std::replace(name.begin(), name.end(), '\\', '/');
+        while (!name.empty() && name.back() == '/') name.pop_back();
+        return name;
+    }
+    std::optional<std::string> Resolve(const std::string& name, std::initializer_list<const char*> exts) const {
+        std::string n = Normalize(name);
+        if (root_.empty() || !SafeName(n)) return std::nullopt;
+        for (const char* ext : exts) {
+            std::string p = root_ + "/" + n + ext;
+            std::error_code ec;
+            if (fs::is_regular_file(p, ec)) return p;
+        }
+        return std::nullopt;
+    }
+    void Missing(const std::string& name) const { Log::Error("Resource not found: " + name); }
+
+    std::string root_;
+    std::map<std::string, SpriteRef> sprites_;
+    std::map<std::string, AudioClipRef> clips_;
+};
+}  // namespace
+
+std::unique_ptr<IResources> MakeResources(const std::string& rootOrEmpty) {
+    if (!rootOrEmpty.empty()) return std::make_unique<Resources>(rootOrEmpty);
+    std::vector<std::string> candidates;
+    if (const char* env = std::getenv("AKSHAR_ASSETS")) candidates.push_back(env);
+    std::string exe = ExeDir();
+    if (!exe.empty()) {
+        candidates.push_back(exe + "/assets");
+        candidates.push_back(exe + "/../share/akshar/assets");
+    }
+#ifdef AKSHAR_INSTALL_ASSETS
+    candidates.push_back(AKSHAR_INSTALL_ASSETS);
+#endif
+#ifdef AKSHAR_SOURCE_ASSETS
+    candidates.push_back(AKSHAR_SOURCE_ASSETS);
+#endif
+    for (auto& c : candidates)
+        if (IsDir(c)) return std::make_unique<Resources>(fs::weakly_canonical(c).string());
+    std::string looked;
+    for (auto& c : candidates) looked += (looked.empty() ? "" : ", ") + c;
+    Log::Error("No assets folder found (looked in: " + looked + ")");
+    return std::make_unique<Resources>("");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clock
+
+std::int64_t ManualClock::NowUtcSeconds() {
+    std::int64_t t = utcTicks - kUnixEpochTicks;
+    std::int64_t s = t / kTicksPerSecond;
+    if (t % kTicksPerSecond < 0) --s;  // floor for times before 1970
+    return s;
+}
+
+namespace {
+class SystemClock : public IClock {
+public:
+    SystemClock() { ::tzset(); }
+    std::int64_t NowUtcSeconds() override {
+        using namespace std::chrono;
+        return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    }
+    std::int64_t NowUtcTicks() override {
+        using namespace std::chrono;
+        auto us = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+        return kUnixEpochTicks + us * 10;
+    }
+    std::int64_t UtcOffsetSeconds(std::int64_t utcSeconds) override {
+        std::time_t t = static_cast<std::time_t>(utcSeconds);
+        std::tm tm{};
+        if (!::localtime_r(&t, &tm)) return 0;
+        return tm.tm_gmtoff;
+    }
+};
+
+class RecordingBrowser : public IBrowser {
+public:
+    bool Open(const std::string& url) override {
+        std::string lower = url;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0) {
+            Log::Error("Refusing to open an address that is not http or https: " + url);
+            return false;
+        }
+        opened.push_back(url);
+        return true;
+    }
+};
+
+class RecordingHaptics : public IHaptics {
+public:
+    explicit RecordingHaptics(bool effects) : effects_(effects) {}
+    bool SupportsPredefinedEffects() override { return effects_; }
+    void PlayPredefined(int effectId) override { calls.push_back("effect " + std::to_string(effectId)); }
+    void HeavyImpact() override { calls.push_back("heavy"); }
+
+private:
+    bool effects_;
+};
+
+class DesktopNetwork : public INetwork {
+public:
+    explicit DesktopNetwork(bool offline) : offline_(offline) {}
+    bool IsReachable() override {
+        if (offline_) return false;
+        ifaddrs* list = nullptr;
+        if (::getifaddrs(&list) != 0) return false;
+        bool up = false;
+        for (ifaddrs* a = list; a; a = a->ifa_next) {
+            unsigned f = a->ifa_flags;
+            if ((f & IFF_UP) && (f & IFF_RUNNING) && !(f & IFF_LOOPBACK)) {
+                up = true;
+                break;
+            }
+        }
+        ::freeifaddrs(list);
+        return up;
+    }
+
+private:
+    bool offline_;
+};
+
+class Quitter : public IQuit {
+public:
+    void Quit() override { requested = true; }
+};
+}  // namespace
+
+std::unique_ptr<IClock> MakeSystemClock() { return std::make_unique<SystemClock>(); }
+std::unique_ptr<IBrowser> MakeRecordingBrowser() { return std::make_unique<RecordingBrowser>(); }
+std::unique_ptr<IHaptics> MakeRecordingHaptics(bool supportsEffects) {
+    return std::make_unique<RecordingHaptics>(supportsEffects);
+}
+std::unique_ptr<INetwork> MakeDesktopNetwork(bool offline) { return std::make_unique<DesktopNetwork>(offline); }
+std::unique_ptr<IQuit> MakeQuit() { return std::make_unique<Quitter>(); }
+
+}  // namespace eng

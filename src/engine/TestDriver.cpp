@@ -1,0 +1,231 @@
+#include "engine/TestDriver.h"
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <sstream>
+
+#include "engine/AppState.h"
+#include "engine/Render.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "engine/UI.h"
+
+namespace eng {
+
+namespace {
+GameObject* FindByName(GameObject* go, const std::string& name) {
+    if (!go->activeInHierarchy()) return nullptr;
+    if (go->name() == name) return go;
+    for (auto& ch : go->children())
+        if (auto f = FindByName(ch.get(), name)) return f;
+    return nullptr;
+}
+
+Vec2 ScreenCentre(GameObject* go) {
+    Vec2 c[4];
+    go->transform()->GetWorldCorners(c);
+    Vec2 mid{(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
+    return WorldToScreen(mid);
+}
+
+bool OnScreen(Vec2 p) { return p.x >= 0 && p.y >= 0 && p.x <= Screen::width() && p.y <= Screen::height(); }
+
+bool LabelReads(GameObject* go, const std::string& text) {
+    if (!go->activeInHierarchy()) return false;
+    if (auto* t = go->GetComponent<Text>(); t && t->enabled() && t->text() == text) return true;
+    for (auto& ch : go->children())
+        if (LabelReads(ch.get(), text)) return true;
+    return false;
+}
+
+std::string Trim(const std::string& s) {
+    auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return "";
+    auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+bool ParseFloat(const std::string& s, float& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtof(s.c_str(), &end);
+    return end && *end == '\0';
+}
+}  // namespace
+
+GameObject* Driver::Find(const std::string& pathOrName) {
+    auto& w = World::Get();
+    if (auto* go = w.FindByPath(pathOrName); go && !go->destroyed()) return go;
+    for (auto* list : {&w.roots(), &w.persistentRoots()})
+        for (auto& r : *list)
+            if (auto f = FindByName(r.get(), pathOrName)) return f;
+    return nullptr;
+}
+
+void Driver::Frames(int n) {
+    for (int i = 0; i < n && !App::Get().quitRequested(); ++i) App::Get().Step();
+}
+
+void Driver::Wait(float seconds) {
+    double until = Time::timeAsDouble() + seconds;
+    do {
+        App::Get().Step();
+    } while (Time::timeAsDouble() + 1e-6 < until && !App::Get().quitRequested());
+}
+
+bool Driver::Tap(const std::string& pathOrName) { return Tap(Find(pathOrName)); }
+
+bool Driver::Tap(GameObject* go) {
+    if (!go || !go->activeInHierarchy()) return false;
+    RunLayout();  // positions as they will be drawn
+    Vec2 p = ScreenCentre(go);
+    if (!OnScreen(p)) return false;
+    // Whatever is on top at that point gets the tap, as with a finger.
+    Input::Push({InputEvent::Type::PointerDown, p});
+    Frames(1);
+    Input::Push({InputEvent::Type::PointerUp, p});
+    Frames(1);
+    return true;
+}
+
+bool Driver::TapText(const std::string& text) {
+    RunLayout();
+    std::vector<DrawItem> items;
+    CollectDrawOrder(items);
+    // Topmost first: a popup's button wins over the screen below it.
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        GameObject* go = it->graphic->gameObject();
+        for (GameObject* g = go; g; g = g->parent()) {
+            auto* b = g->GetComponent<Button>();
+            if (!b) continue;
+            if (b->interactable && b->isActiveAndEnabled() && LabelReads(g, text) && OnScreen(ScreenCentre(g))) return Tap(g);
+            break;
+        }
+    }
+    return false;
+}
+
+bool Driver::Drag(const std::string& pathOrName, float dx, float dy, int steps) {
+    GameObject* go = Find(pathOrName);
+    if (!go || !go->activeInHierarchy()) return false;
+    RunLayout();
+    Vec2 p = ScreenCentre(go);
+    if (!OnScreen(p)) return false;
+    steps = std::max(steps, 1);
+    Input::Push({InputEvent::Type::PointerDown, p});
+    Frames(1);
+    for (int i = 1; i <= steps; ++i) {
+        float k = static_cast<float>(i) / steps;
+        Input::Push({InputEvent::Type::PointerMove, Vec2{p.x + dx * k, p.y + dy * k}});
+        Frames(1);
+    }
+    Input::Push({InputEvent::Type::PointerUp, Vec2{p.x + dx, p.y + dy}});
+    Frames(1);
+    return true;
+}
+
+void Driver::PressKey(Key k) {
+    InputEvent down{InputEvent::Type::KeyDown, {}};
+    down.key = k;
+    Input::Push(down);
+    Frames(1);
+    InputEvent up{InputEvent::Type::KeyUp, {}};
+    up.key = k;
+    Input::Push(up);  // goes up in the next frame
+}
+
+std::vector<std::string> Driver::VisibleLabels() const {
+    RunLayout();
+    std::vector<DrawItem> items;
+    CollectDrawOrder(items);
+    std::vector<std::string> out;
+    for (auto& it : items)
+        if (auto* t = dynamic_cast<Text*>(it.graphic); t && !t->text().empty() && t->color.a > 0) out.push_back(t->text());
+    return out;
+}
+
+std::string Driver::SceneName() const { return World::Get().activeSceneName(); }
+
+bool Driver::Screenshot(const std::string& pngPath) {
+    if (!Graphics()) return false;
+    if (!State().rendered) Frames(1);
+    return Graphics()->SaveScreenshot(pngPath);
+}
+
+int Driver::RunScript(const std::string& path, std::ostream& out, std::ostream& err) {
+    std::ifstream f(path);
+    if (!f) {
+        err << "cannot read the script " << path << "\n";
+        return 1;
+    }
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return RunScriptText(ss.str(), out, err);
+}
+
+int Driver::RunScriptText(const std::string& text, std::ostream& out, std::ostream& err) {
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    auto fail = [&](const std::string& msg) {
+        err << "script line " << lineNo << ": " << msg << "\n";
+        return 1;
+    };
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        std::string line = Trim(raw);
+        if (line.empty() || line[0] == '#') continue;
+        auto sp = line.find_first_of(" \t");
+        std::string cmd = line.substr(0, sp);
+        std::string arg = sp == std::string::npos ? "" : Trim(line.substr(sp));
+        if (cmd == "wait") {
+            float s;
+            if (!ParseFloat(arg, s) || s < 0) return fail("wait needs a number of seconds, got '" + arg + "'");
+            Wait(s);
+        } else if (cmd == "frames") {
+            float n;
+            if (!ParseFloat(arg, n) || n < 0) return fail("frames needs a count, got '" + arg + "'");
+            Frames(static_cast<int>(n));
+        } else if (cmd == "tap") {
+            if (arg.empty()) return fail("tap needs a path");
+            if (!Tap(arg)) return fail("tap: nothing visible to tap at '" + arg + "'");
+        } else if (cmd == "tap-text") {
+            if (arg.empty()) return fail("tap-text needs a text");
+            if (!TapText(arg)) return fail("tap-text: no visible button reads '" + arg + "'");
+        } else if (cmd == "drag") {
+            // The path may contain spaces: the last two words are the distances.
+            auto s2 = arg.find_last_of(" \t");
+            auto s1 = s2 == std::string::npos ? std::string::npos : arg.find_last_of(" \t", arg.find_last_not_of(" \t", s2));
+            float dx, dy;
+            if (s1 == std::string::npos || !ParseFloat(Trim(arg.substr(s1, s2 - s1)), dx) ||
+                !ParseFloat(Trim(arg.substr(s2)), dy))
+                return fail("drag needs PATH DX DY");
+            std::string p = Trim(arg.substr(0, s1));
+            if (!Drag(p, dx, dy)) return fail("drag: nothing visible to drag at '" + p + "'");
+        } else if (cmd == "key") {
+            Key k = KeyFromName(arg);
+            if (k == Key::Unknown) return fail("unknown key '" + arg + "'");
+            PressKey(k);
+            Frames(1);
+        } else if (cmd == "screenshot") {
+            if (arg.empty()) return fail("screenshot needs a file name");
+            if (!Screenshot(arg)) return fail("cannot write the screenshot " + arg);
+            out << "screenshot " << arg << "\n";
+        } else if (cmd == "print-scene") {
+            out << SceneName() << "\n";
+        } else if (cmd == "print-labels") {
+            for (auto& l : VisibleLabels()) out << l << "\n";
+        } else if (cmd == "quit") {
+            App::Get().RequestQuit();
+            return 0;
+        } else {
+            return fail("unknown command '" + cmd + "'");
+        }
+        if (App::Get().quitRequested()) return 0;
+    }
+    return 0;
+}
+
+}  // namespace eng

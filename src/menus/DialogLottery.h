@@ -1,0 +1,48 @@
+#pragma once
+#include <array>
+#include <vector>
+
+#include "engine/Event.h"
+#include "engine/Object.h"
+#include "engine/UI.h"
+
+// The prize wheel dialog. The first spin of a run lands on the day's sector of the cycle; any
+// further spin in the run draws from the chance table.
+class DialogLottery : public eng::Component {
+public:
+    inline static DialogLottery* Instance = nullptr;
+    eng::GameObject* btn_ad_another_spin = nullptr;  // its first child is the button
+    eng::GameObject* btn_spin = nullptr;             // its first child is the button
+    eng::GameObject* lottery = nullptr;              // the wheel
+    eng::RectTransform* ArrowTrans = nullptr;        // the pointer: coin flights start above it
+    eng::RectTransform* moneyImgTrans = nullptr;     // the counter's coin: coin flights end here
+    eng::Text* moneyText = nullptr;
+    std::array<int, 8> chance{20, 40, 60, 70, 85, 90, 95, 100};
+    inline static bool isSpinned = false;
+
+    // A way out of the dialog, shown before the spin (the player may decline) and once the
+    // wheel has stopped, never while it turns.
+    eng::GameObject* closeBtn = nullptr;
+
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    void onSpin();
+    void onSpinComplete(int index);
+    void AdSpin();
+    void onRewardVideoComplete();
+
+    // The sector for a draw in 0..99 by the chance table.
+    int SectorForDraw(int draw) const;
+    // The wheel's end angle for sector i of n.
+    static float EndAngle(int i, int n);
+    static std::vector<int> Prizes();
+
+private:
+    std::vector<eng::Event<>::Handle> coinHandles_;
+    bool spinning_ = false;
+    void RefreshMoney();
+    void SetCloseVisible(bool v);
+};

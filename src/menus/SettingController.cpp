@@ -1,0 +1,79 @@
+#include "menus/SettingController.h"
+
+#include "data/StaticBehaviors.h"
+#include "engine/Services.h"
+#include "menus/Feedback.h"
+#include "menus/MenuStore.h"
+
+namespace {
+eng::Button* RowButton(eng::GameObject* row) { return row ? row->GetComponent<eng::Button>() : nullptr; }
+// Stored flags are 1 or 0; anything else written by hand counts as on, the default.
+int AsIndex(int v) { return v == 0 ? 0 : 1; }
+}  // namespace
+
+void SettingController::Start() {
+    auto* haptics = eng::Services::Get().haptics;
+    // Devices without predefined effects cannot vibrate the way the game asks; the flag keeps its value.
+    if (vibrate_btn) vibrate_btn->SetActive(haptics && haptics->SupportsPredefinedEffects());
+    if (taptic_btn) taptic_btn->SetActive(false);
+    if (auto* b = RowButton(sound_btn)) b->onClick += [this] { SoundBtnListener(); };
+    if (auto* b = RowButton(vibrate_btn)) b->onClick += [this] { VibrateBtnListener(); };
+    if (auto* b = RowButton(privacy_btn)) b->onClick += [this] { ShowPrivacyPolicy(); };
+    if (auto* b = RowButton(taptic_btn)) b->onClick += [this] { TapticBtnListener(); };
+}
+
+void SettingController::OnEnable() { UpdateUI(); }
+
+int SettingController::SoundState() {
+    if (auto* mm = MusicManager::instance()) return mm->IsSoundEnabled();
+    auto* s = eng::Services::Get().settings;
+    return s ? s->GetInt("Sounds", 1) : 1;
+}
+
+void SettingController::SetRow(eng::GameObject* row, const std::string& caption, const eng::SpriteRef& picture) {
+    if (!row) return;
+    if (auto* label = row->GetComponentInChildren<eng::Text>(true)) StaticBehaviors::SetDisplayText(label, caption);
+    if (row->childCount() > 1)
+        if (auto* img = row->GetChild(1)->GetComponent<eng::Image>()) img->sprite = picture;
+}
+
+void SettingController::UpdateUI() {
+    auto* dm = menus::Store();
+    int v = AsIndex(SoundState());
+    SetRow(sound_btn, "ध्वनि " + OnOffString[v], sound_sprites[v]);
+    v = AsIndex(dm ? dm->IsVibrate() : 1);
+    SetRow(vibrate_btn, "वाइब्रेट " + OnOffString[v], vibrate_sprites[v]);
+    v = AsIndex(dm ? dm->IsTaptic() : 1);
+    SetRow(taptic_btn, "टैप्टिक " + OnOffString[v], vibrate_sprites[v]);
+}
+
+void SettingController::SoundBtnListener() {
+    if (auto* mm = MusicManager::instance()) {
+        // One switch for both: the music follows the effects.
+        if (mm->IsSoundEnabled() == 1) {
+            mm->SetSound(false);
+            mm->SetMusic(false);
+        } else {
+            mm->SetMusic(true);
+            mm->SetSound(true);
+        }
+    }
+    UpdateUI();
+}
+
+void SettingController::VibrateBtnListener() {
+    if (auto* dm = menus::Store()) dm->SetVibrate();
+    UpdateUI();
+}
+
+void SettingController::TapticBtnListener() {
+    if (auto* dm = menus::Store()) dm->SetTaptic();
+    UpdateUI();
+}
+
+void SettingController::ShowPrivacyPolicy() {
+    if (auto* dm = menus::Store()) dm->SetPrivacy(true);
+    if (auto* mm = MusicManager::instance())
+        if (mm->musicPlayer) mm->musicPlayer->SetMute(true);
+    StaticBehaviors::LoadScene("PrivacyPolicy");
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <array>
+#include <string>
+
+#include "engine/Graphics.h"
+#include "engine/Object.h"
+#include "engine/UI.h"
+
+// The settings panel: sound (music and effects together), vibration, taptic feedback, and the
+// way back to the consent screen. Each row object carries a button; its first label is the
+// caption and its second child carries the state picture.
+class SettingController : public eng::Component {
+public:
+    eng::GameObject* sound_btn = nullptr;
+    eng::GameObject* vibrate_btn = nullptr;
+    eng::GameObject* taptic_btn = nullptr;
+    eng::GameObject* privacy_btn = nullptr;
+    std::array<eng::SpriteRef, 2> sound_sprites;    // [0] off, [1] on
+    std::array<eng::SpriteRef, 2> vibrate_sprites;  // [0] off, [1] on
+    std::array<std::string, 2> OnOffString{"बंद", "चालू"};
+
+    void Start() override;
+    void OnEnable() override;
+
+    void SoundBtnListener();
+    void VibrateBtnListener();
+    void TapticBtnListener();
+    void ShowPrivacyPolicy();
+    void UpdateUI();
+
+private:
+    void SetRow(eng::GameObject* row, const std::string& caption, const eng::SpriteRef& picture);
+    static int SoundState();
+};

@@ -1,0 +1,15 @@
+#pragma once
+#include "engine/Object.h"
+#include "engine/UI.h"
+
+// The earn-coins popup: a rewarded video for a fixed 25 coins.
+class CoinsPopup : public eng::Component {
+public:
+    static constexpr int kRewardCoins = 25;
+    eng::Button* watchAd = nullptr;
+    eng::Button* close = nullptr;
+    eng::Text* titleText = nullptr;
+
+    void OnEnable() override;
+    void OnDisable() override;
+};

@@ -1,0 +1,3 @@
+#include "puzzle/Letter.h"
+
+void Letter::OnClick() { Clicked.Raise(this); }

@@ -1,0 +1,24 @@
+#include "puzzle/LetterField.h"
+
+#include <cmath>
+
+#include "engine/Scene.h"
+#include "puzzle/PuzzleRules.h"
+#include "puzzle/UIManager.h"
+
+void LetterField::OnDrag(const eng::PointerEvent& e) {
+    if (isDragged) return;
+    // Screen pixels, so the same finger movement clears on every screen size.
+    if (std::fabs(e.position.x - e.pressPosition.x) <= kSwipeClearPixels) return;
+    auto* ui = UIManager::Instance();
+    if (!ui) ui = eng::World::Get().FindObjectOfType<UIManager>();
+    if (!ui) return;
+    StaticBehaviors::ClearAll(ui->letterFieldsList);
+    isDragged = true;
+}
+
+void LetterField::OnEndDrag(const eng::PointerEvent&) { isDragged = false; }
+
+void LetterField::PlayClip(const char* name) {
+    if (animation && animation->enabled()) animation->Play(name);
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include "engine/Object.h"
+#include "engine/UI.h"
+
+class Letter;
+
+// One answer slot. A sideways swipe that starts on a slot empties the whole row once per drag.
+class LetterField : public eng::Component, public eng::IDragHandler, public eng::IEndDragHandler {
+public:
+    static constexpr float kSwipeClearPixels = 200.f;
+
+    eng::Text* text = nullptr;
+    bool isEmpty = true;
+    bool isLocked = false;
+    bool isDragged = false;
+    eng::Weak<Letter> letterReference;
+
+    // Parts of the slot object, set by the slot template.
+    eng::Image* image = nullptr;
+    eng::Animation* animation = nullptr;
+    eng::Button* button = nullptr;
+
+    void OnDrag(const eng::PointerEvent& e) override;
+    void OnEndDrag(const eng::PointerEvent& e) override;
+    void PlayClip(const char* name);
+};

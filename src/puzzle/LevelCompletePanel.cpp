@@ -1,0 +1,112 @@
+#include "puzzle/LevelCompletePanel.h"
+
+#include "ads/Advertising.h"
+#include "data/LevelManager.h"
+#include "data/StaticBehaviors.h"
+#include "engine/Log.h"
+#include "engine/Tween.h"
+#include "menus/ScreenshotCapture.h"
+#include "puzzle/CoinAnimationManager.h"
+#include "puzzle/PuzzleAccess.h"
+#include "puzzle/PuzzleRules.h"
+#include "puzzle/UIManager.h"
+
+namespace {
+eng::GameObject* ChildOr(eng::GameObject* go, int i) {
+    if (!go) return nullptr;
+    return go->childCount() > i ? go->GetChild(i) : go;
+}
+}  // namespace
+
+void LevelCompletePanel::OnEnable() {
+    // The entrance: the card pops up, then the buttons pop in one after another.
+    auto* card = gameObject()->Find("Card");
+    if (!card) return;
+    card->transform()->localScale = {0.6f, 0.6f, 1};
+    eng::Tweens::Scale(card, {1, 1, 1}, 0.35f).SetEase(eng::Ease::OutBack).OnComplete([this] { AnimateButtons(); });
+    for (auto* b : {shareButton, doubleCoinButton, continueButton})
+        if (b) b->gameObject()->transform()->localScale = {0, 0, 0};
+}
+
+void LevelCompletePanel::Start() { Initialize(); }
+
+void LevelCompletePanel::Initialize() {
+    if (initialized_) return;
+    initialized_ = true;
+    auto* dm = puzzle::Store();
+    if (dm && dm->remoteConfig) {
+        const int every = dm->remoteConfig->interstitialCount;
+        const int games = DataManager::gameCount;
+        if (every != 0 && games % every == 0 && games != 0) Tamarind::Advertising::ShowInterstitialAd();
+    }
+    if (answer) StaticBehaviors::SetDisplayText(answer, LevelManager::rightAnswer);
+    if (cost)
+        if (auto* label = cost->GetComponentInChildren<eng::Text>(true))
+            label->SetText("+" + std::to_string(LevelManager::completeLvlCoins));
+    eng::Log::Info("Initialize called");
+    DataManager::currentNotificationAnswer.clear();
+
+    if (continueButton)
+        continueButton->onClick.Subscribe([] {
+            puzzle::Sound("blup");
+            StaticBehaviors::OnLevelComplete(LevelManager::GetCurrentState());
+        });
+    if (doubleCoinButton) {
+        doubleCoinButton->gameObject()->SetActive(true);
+        doubleCoinButton->onClick.Subscribe([] {
+            Tamarind::Advertising::ShowRewardedAd(
+                [] {
+                    auto* store = puzzle::Store();
+                    auto* ui = UIManager::Instance();
+                    if (!store || !ui) return;
+                    const auto* levels = store->GetPuzzlesData(store->currentSectionName);
+                    const int at = LevelManager::previousLevel();
+                    if (levels && at >= 0 && at < static_cast<int>(levels->size())) ui->RewardEarnCoin((*levels)[at].cost);
+                },
+                nullptr);
+        });
+    }
+    if (shareButton) shareButton->onClick.Subscribe([this] { ShareToDoubleCoins(); });
+
+    eng::Vec3 from = CoinAnimationManager::PositionOf(ChildOr(cost, 1));
+    eng::Vec3 to = CoinAnimationManager::PositionOf(ChildOr(coinText, 1), {1, 0});
+    if (auto* m = CoinAnimationManager::Instance())
+        m->Animate(from, LevelManager::completeLvlCoins, to, 1.2f);
+    else if (dm)
+        dm->EarnCoins(LevelManager::completeLvlCoins);
+}
+
+void LevelCompletePanel::AnimateButtons() {
+    PopAnimation(shareButton ? shareButton->gameObject() : nullptr);
+    PopAnimation(doubleCoinButton ? doubleCoinButton->gameObject() : nullptr);
+    PopAnimation(continueButton ? continueButton->gameObject() : nullptr);
+}
+
+void LevelCompletePanel::PopAnimation(eng::GameObject* target) {
+    if (!target) return;
+    target->transform()->localScale = {0, 0, 0};
+    eng::Sequence seq;
+    seq.Append(eng::Tweens::Scale(target, {1.1f, 1.1f, 1.1f}, 0.2f));
+    seq.Append(eng::Tweens::Scale(target, {0.9f, 0.9f, 0.9f}, 0.2f));
+    seq.Append(eng::Tweens::Scale(target, {1, 1, 1}, 0.2f));
+}
+
+void LevelCompletePanel::ShareToDoubleCoins() {
+    if (doubleCoinButton) doubleCoinButton->interactable = false;
+    StartRoutine(Share());
+}
+
+eng::Routine LevelCompletePanel::Share() {
+    co_await eng::EndOfFrame{};
+    // The finished frame is the picture the player sends: question, answer and the prize.
+    std::string key = "solved";
+    if (auto info = LevelManager::infoTosave) key += "-" + info->sectionName + "-" + std::to_string(info->currentLevel + 1);
+    SaveSharePicture(key);
+    eng::Vec3 from = CoinAnimationManager::PositionOf(ChildOr(cost, 1));
+    eng::Vec3 to = CoinAnimationManager::PositionOf(ChildOr(coinText, 1));
+    if (auto* m = CoinAnimationManager::Instance())
+        m->Animate(from, LevelManager::completeLvlCoins, to, 0.8f);
+    else if (auto* dm = puzzle::Store())
+        dm->EarnCoins(LevelManager::completeLvlCoins);
+    if (shareButton) shareButton->gameObject()->SetActive(false);
+}

@@ -1,0 +1,155 @@
+#include "puzzle/PuzzleRules.h"
+
+#include <algorithm>
+
+#include "data/LevelManager.h"
+#include "data/StaticBehaviors.h"
+#include "engine/Random.h"
+#include "engine/Tween.h"
+#include "menus/Feedback.h"
+#include "puzzle/Letter.h"
+#include "puzzle/LetterField.h"
+#include "puzzle/PuzzleAccess.h"
+
+namespace StaticBehaviors {
+
+void LetterClick(Letter* letter, std::vector<LetterField*>& list, CheckCallback checkResult) {
+    LetterField* slot = nullptr;
+    for (auto* f : list)
+        if (f && f->isEmpty) {
+            slot = f;
+            break;
+        }
+    if (slot && letter) {
+        ScaleDownAnim(letter->gameObject());
+        if (letter->button) letter->button->interactable = false;
+        slot->text->SetText(letter->textField->text());  // already in display form
+        slot->PlayClip("FieldFadeIn");
+        slot->isEmpty = false;
+        slot->letterReference = eng::Weak<Letter>(letter);
+        puzzle::Sound("blup");
+    }
+    CheckAnswer(list, std::move(checkResult));
+}
+
+void CheckAnswer(std::vector<LetterField*>& fields, CheckCallback checkResult) {
+    std::string row;
+    for (auto* f : fields)
+        if (f && f->text) row += f->text->text();
+    const std::string expected = ToDisplay(LevelManager::rightAnswerNoSpaces);
+    for (auto* f : fields)
+        if (f && f->isEmpty) return;
+    if (checkResult) checkResult(row == expected);
+}
+
+void Clear(LetterField* item) {
+    if (!item) return;
+    if (item->isLocked) {
+        eng::Tweens::ShakeX(item->gameObject(), 0.1f, 0.1f);
+        puzzle::Sound("wrong");
+        return;
+    }
+    if (item->isEmpty) return;
+    if (Letter* tile = item->letterReference.get()) {
+        if (tile->animation) tile->animation->Play("FadeIn");
+        PopAnimation(tile->gameObject());
+    }
+    item->PlayClip("FieldFadeOut");
+    puzzle::Sound("delete");
+    item->text->SetText("");
+    item->isEmpty = true;
+    if (Letter* tile = item->letterReference.get())
+        if (tile->button) tile->button->interactable = true;
+    item->letterReference = eng::Weak<Letter>();
+}
+
+void ClearAll(std::vector<LetterField*>& list) {
+    for (auto* f : list)
+        if (f && f->letterReference && !f->isLocked) Clear(f);
+    puzzle::Sound("delete");
+}
+
+void RevealLetter(std::vector<LetterField*>& fields, std::vector<Letter*>& letters, std::vector<std::string>& rightLetters,
+                  CheckCallback checkResult, std::function<void()> onRevealSucess) {
+    const std::vector<std::string> units = SpaceInCharater(LevelManager::rightAnswerNoSpaces);
+    std::vector<int> empty;
+    for (int i = 0; i < static_cast<int>(fields.size()); ++i)
+        if (fields[i] && fields[i]->isEmpty) empty.push_back(i);
+    if (empty.empty()) return;
+    const int p = empty[eng::Random::Range(0, static_cast<int>(empty.size()))];
+    int lockedBefore = 0;
+    for (int i = 0; i < p; ++i)
+        if (fields[i] && fields[i]->isLocked) ++lockedBefore;
+    const std::string t = p < static_cast<int>(units.size()) ? ToDisplay(units[p]) : std::string();
+
+    for (auto* tile : letters) {
+        if (!tile || !tile->interactable() || tile->textField->text() != t) continue;
+        puzzle::Sound("blup");
+        LetterField* slot = fields[p];
+        slot->text->SetText(t);
+        slot->isEmpty = false;
+        slot->isLocked = true;
+        const int at = p - lockedBefore;
+        if (at >= 0 && at < static_cast<int>(rightLetters.size())) rightLetters.erase(rightLetters.begin() + at);
+        ScaleDownAnim(tile->gameObject());
+        slot->PlayClip("FieldFadeIn");
+        tile->button->interactable = false;
+        CheckAnswer(fields, checkResult);
+        if (onRevealSucess) onRevealSucess();
+        break;
+    }
+    LevelManager::revealedLetterIndex.push_back(p);
+}
+
+int WrongTilesAllowed(int rightLettersLeft) {
+    if (rightLettersLeft <= 3) return 3;
+    if (rightLettersLeft <= 7) return 2;
+    return 1;
+}
+
+void RemoveWrongLetters(std::vector<LetterField*>& fields, std::vector<Letter*>& letters, std::vector<std::string>& rightLetters) {
+    ClearAll(fields);
+    const std::vector<std::string> units = SpaceInCharater(LevelManager::rightAnswerNoSpaces);
+    std::vector<std::string> needed;
+    for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
+        const std::string t = i < static_cast<int>(units.size()) ? ToDisplay(units[i]) : std::string();
+        LetterField* f = fields[i];
+        if (f && !f->isEmpty && f->text->text() == t) continue;
+        needed.push_back(t);
+    }
+    const int allowed = WrongTilesAllowed(static_cast<int>(rightLetters.size()));
+    int kept = 0;
+    for (auto* tile : letters) {
+        if (!tile || !tile->interactable()) continue;
+        const std::string& s = tile->textField->text();
+        auto it = std::find(needed.begin(), needed.end(), s);
+        if (it != needed.end()) {
+            needed.erase(it);
+            continue;
+        }
+        if (kept >= allowed) {
+            DisableButton(tile->button);
+            ++kept;
+        } else if (eng::Random::Range(0, 3) >= 1) {
+            DisableButton(tile->button);
+        } else {
+            ++kept;
+        }
+    }
+}
+
+void OnLevelComplete(std::shared_ptr<SectionInfo> data) {
+    auto* dm = puzzle::Store();
+    if (!dm || !data) return;
+    int solved = 0;
+    if (auto* progress = dm->savedData.find(data->sectionName); progress && *progress)
+        solved = static_cast<int>((*progress)->solvedLevels.size());
+    const int length = dm->GetData(data->sectionName).sectionLength;
+    if (solved < length)
+        LoadScene(data->currentLevel < length - 1 ? "GameScene" : "PuzzlesScene");
+    else
+        LoadScene("StartMenu");
+    ++DataManager::gameCount;
+}
+
+}  // namespace StaticBehaviors

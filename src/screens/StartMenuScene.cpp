@@ -1,0 +1,240 @@
+// "StartMenu": logo, coins, Play, settings, the sections directory and, when due, the prize wheel.
+#include <algorithm>
+
+#include "ads/Advertising.h"
+#include "ads/AdsManager.h"
+#include "data/DataManager.h"
+#include "engine/Scene.h"
+#include "menus/DailyRewardManager.h"
+#include "menus/DialogLottery.h"
+#include "menus/DirectoryPopup.h"
+#include "menus/MainMenuManager.h"
+#include "menus/MusicManager.h"
+#include "menus/ScreenScripts.h"
+#include "menus/SettingController.h"
+#include "puzzle/CoinAnimationManager.h"
+#include "screens/Screens.h"
+#include "screens/Widgets.h"
+
+namespace {
+
+using eng::GameObject;
+using eng::Vec2;
+
+// Grows the directory grid downwards when its rows need more room than the view shows, so a
+// longer catalogue scrolls instead of spilling out of the panel.
+class GridHeightFitter : public eng::Component {
+public:
+    float minHeight = 0;
+    void LateUpdate() override {
+        auto* grid = GetComponent<eng::GridLayoutGroup>();
+        if (!grid) return;
+        float want = std::max(minHeight, grid->preferredHeight());
+        auto* rt = rectTransform();
+        if (rt->sizeDelta.y != want) rt->sizeDelta.y = want;
+    }
+};
+
+GameObject* Backdrop(GameObject* parent, const std::string& name) {
+    auto* go = ui::Fill(parent, name);
+    ui::Background(go, "", ui::color::Dim);  // also swallows taps meant for the menu below
+    return go;
+}
+
+GameObject* SectionTile(GameObject* parent) {
+    auto* tile = ui::Node(parent, "SectionTile", {296, 330});
+    auto* bg = ui::Background(tile, "section_card_0");
+    auto* b = tile->AddComponent<eng::Button>();
+    b->targetGraphic = bg;
+    b->transition = eng::Button::Transition::Scale;
+
+    auto* mask = ui::Picture(tile, "MaskImage", "", {184, 164}, {0, 58}, ui::color::Cream)->gameObject();
+    mask->GetComponent<eng::Image>()->raycastTarget = false;
+    auto* thumb = ui::Picture(mask, "Thumbnail", "", {172, 152}, {0, 0});
+    thumb->preserveAspect = true;
+    thumb->raycastTarget = false;
+
+    // A cream plate under the texts keeps them readable on every card colour.
+    auto* plate = ui::Picture(tile, "Plate", "", {256, 112}, {0, -98}, eng::Color(1.f, 0.965f, 0.9f, 0.95f));
+    plate->raycastTarget = false;
+    auto* title = ui::Label(tile, "Text1", "", 38, {244, 56}, {0, -74}, ui::color::Ink, true);
+    title->bestFit = true;
+    ui::Label(tile, "solvedText", "", 30, {240, 44}, {0, -124}, ui::color::Teal, true);
+    auto* lock = ui::Picture(tile, "lockImage", "icon_lock", {120, 120}, {0, 56});
+    lock->preserveAspect = true;
+    lock->raycastTarget = false;
+    auto* lockText = ui::Label(tile, "lockText", "", 26, {248, 44}, {0, -124}, ui::color::Red, true);
+    lockText->bestFit = true;
+    return tile;
+}
+
+GameObject* SettingRow(GameObject* parent, const std::string& name, const std::string& art, const std::string& stateIcon) {
+    auto* row = ui::Node(parent, name, {500, 104});
+    auto* bg = ui::Background(row, art);
+    auto* b = row->AddComponent<eng::Button>();
+    b->targetGraphic = bg;
+    b->transition = eng::Button::Transition::Scale;
+    // Child 0: the caption; child 1: the state picture.
+    ui::Label(row, "Caption", "", 38, {360, 90}, {-50, 3}, eng::Color::White(), true, eng::TextAlign::MiddleLeft);
+    auto* state = ui::Picture(row, "State", stateIcon, {72, 72}, {190, 2});
+    state->preserveAspect = true;
+    state->raycastTarget = false;
+    return row;
+}
+
+void BuildDirectory(GameObject* safe, GameObject*& directoryOut) {
+    auto* dir = ui::Fill(safe, "directorys");
+    dir->SetActive(false);
+    ui::Background(dir, "bg_menu");
+
+    auto* bar = ui::Picture(dir, "TitleBar", "panel_dark", {720, 130}, {0, 575})->gameObject();
+    auto* back = ui::IconButton(bar, "DirectoryBackBtn", "icon_back", {96, 96}, {-300, 0});
+    back->onClick += [dir] {
+        MusicManager::Play("blup");
+        dir->SetActive(false);
+    };
+    ui::Label(bar, "Title", "अध्याय चुनें", 48, {440, 90}, {0, 2}, ui::color::Cream, true);
+
+    auto* view = ui::Node(dir, "DirectoryView", {660, 1040}, {0, -60});
+    auto* scroll = view->AddComponent<eng::ScrollRect>();
+    view->AddComponent<eng::RectMask>();
+    ui::Background(view, "", eng::Color(1, 1, 1, 0));
+
+    auto* grid = ui::Node(view, "Grid", {640, 1040});
+    auto* grt = grid->transform();
+    grt->anchorMin = {0.5f, 1};
+    grt->anchorMax = {0.5f, 1};
+    grt->pivot = {0.5f, 1};
+    grt->anchoredPosition = {0, -10};
+    auto* layout = grid->AddComponent<eng::GridLayoutGroup>();
+    layout->cellSize = {296, 330};
+    layout->childAlignment = eng::TextAlign::UpperCenter;
+    auto* fitter = grid->AddComponent<GridHeightFitter>();
+    fitter->minHeight = 1040;
+    scroll->content = grt;
+
+    auto* popup = grid->AddComponent<DirectoryPopup>();
+    popup->startGridPanelSize = {640, 1040};
+    for (int k = 0; k < 4; ++k) popup->SectionItemSprites.push_back(ui::Art("section_card_" + std::to_string(k)));
+    popup->sectionItem = [](GameObject* parent) { return SectionTile(parent); };
+    directoryOut = dir;
+}
+
+GameObject* BuildSettings(GameObject* safe) {
+    auto* panel = Backdrop(safe, "SettingsPanel");
+    panel->SetActive(false);
+    auto* card = ui::Picture(panel, "Card", "panel", {600, 600}, {0, 0})->gameObject();
+    ui::Label(card, "Title", "सेटिंग्स", 52, {400, 80}, {0, 228}, ui::color::Ink, true);
+    auto* close = ui::IconButton(card, "SettingsCloseBtn", "icon_close", {80, 80}, {262, 262}, "button_red");
+    close->onClick += [panel] {
+        MusicManager::Play("blup");
+        panel->SetActive(false);
+    };
+
+    auto* rows = ui::Node(card, "Rows", {500, 400}, {0, -60});
+    auto* v = rows->AddComponent<eng::VerticalLayoutGroup>();
+    v->spacing = 26;
+    v->childAlignment = eng::TextAlign::UpperCenter;
+
+    auto* controller = panel->AddComponent<SettingController>();
+    controller->sound_btn = SettingRow(rows, "SoundRow", "button_teal", "icon_sound_on");
+    controller->vibrate_btn = SettingRow(rows, "VibrateRow", "button_teal", "icon_vibrate_on");
+    controller->taptic_btn = SettingRow(rows, "TapticRow", "button_teal", "icon_vibrate_on");
+    controller->privacy_btn = SettingRow(rows, "PrivacyRow", "button_orange", "icon_open");
+    if (auto* t = controller->privacy_btn->Find("Caption")->GetComponent<eng::Text>()) t->SetText("गोपनीयता नीति");
+    controller->sound_sprites = {ui::Art("icon_sound_off"), ui::Art("icon_sound_on")};
+    controller->vibrate_sprites = {ui::Art("icon_vibrate_off"), ui::Art("icon_vibrate_on")};
+    return panel;
+}
+
+GameObject* BuildWheel(GameObject* safe) {
+    auto* dialog = Backdrop(safe, "WheelDialog");
+    dialog->SetActive(false);
+    auto* card = ui::Picture(dialog, "Card", "panel", {660, 1080}, {0, -10})->gameObject();
+    ui::Label(card, "Title", "आज का इनाम", 54, {480, 80}, {0, 465}, ui::color::Ink, true);
+    ui::Label(card, "Subtitle", "पहिया घुमाएँ और सिक्के जीतें", 30, {520, 50}, {0, 405}, ui::color::Muted);
+
+    auto* pill = ui::Node(card, "MoneyCounter", {220, 72}, {0, 335});
+    ui::Background(pill, "button_teal");
+    auto* coin = ui::Picture(pill, "MoneyCoin", "coin", {64, 64}, {-74, 0});
+    coin->preserveAspect = true;
+    coin->raycastTarget = false;
+    auto* money = ui::Label(pill, "MoneyText", "0", 36, {130, 64}, {30, 2}, ui::color::Cream, true);
+
+    auto* wheel = ui::Picture(card, "Wheel", "wheel", {560, 560}, {0, -10});
+    wheel->preserveAspect = true;
+    wheel->raycastTarget = false;
+    auto* pointer = ui::Picture(card, "WheelPointer", "wheel_pointer", {66, 88}, {0, 262});
+    pointer->preserveAspect = true;
+    pointer->raycastTarget = false;
+
+    auto* spinHolder = ui::Node(card, "SpinHolder", {380, 116}, {0, -385});
+    ui::ButtonWidget(spinHolder, "SpinBtn", "button_orange", "घुमाएँ", {380, 116}, {0, 0}, "icon_wheel", 46);
+    auto* adHolder = ui::Node(card, "AdSpinHolder", {440, 116}, {0, -385});
+    ui::ButtonWidget(adHolder, "AdSpinBtn", "button_green", "एक और घुमाव", {440, 116}, {0, 0}, "icon_video", 40);
+
+    auto* close = ui::IconButton(card, "WheelCloseBtn", "icon_close", {80, 80}, {292, 502}, "button_red");
+    close->onClick += [dialog] {
+        MusicManager::Play("blup");
+        dialog->SetActive(false);
+    };
+
+    auto* lottery = dialog->AddComponent<DialogLottery>();
+    lottery->btn_spin = spinHolder;
+    lottery->btn_ad_another_spin = adHolder;
+    lottery->lottery = wheel->gameObject();
+    lottery->ArrowTrans = pointer->gameObject()->transform();
+    lottery->moneyImgTrans = coin->gameObject()->transform();
+    lottery->moneyText = money;
+    lottery->closeBtn = close->gameObject();
+    return dialog;
+}
+
+}  // namespace
+
+void BuildStartMenuScene() {
+    CreateDataManager();
+    CreateCoinAnimationManager();
+    CreateMusicManager();
+    CreateAdvertising();
+    CreateAdsManager();
+
+    auto* canvas = ui::Canvas("StartMenuCanvas");
+    auto* bg = ui::Fill(canvas, "Background");
+    ui::Background(bg, "bg_menu");
+    auto* safe = ui::Fill(canvas, "SafeArea");
+    safe->AddComponent<AutoResizePanel>();
+
+    auto* coinLabel = ui::CoinCounter(safe, {-220, 575}, {230, 78});
+    auto* settingsBtn = ui::IconButton(safe, "SettingsBtn", "icon_settings", {100, 100}, {290, 575});
+
+    auto* logo = ui::Picture(safe, "Logo", "logo", {600, 240}, {0, 300});
+    logo->preserveAspect = true;
+    logo->raycastTarget = false;
+    auto* plate = ui::Picture(safe, "TaglinePlate", "", {470, 84}, {0, 128}, eng::Color(1.f, 0.965f, 0.9f, 0.92f));
+    plate->raycastTarget = false;
+    ui::Label(plate->gameObject(), "Tagline", "हिंदी शब्द पहेलियाँ", 42, {440, 80}, {0, 2}, ui::color::Ink, true);
+
+    auto* play = ui::ButtonWidget(safe, "PlayBtn", "button_green", "खेलें", {400, 140}, {0, -120}, "icon_play", 60);
+    ui::Label(safe, "Hint", "पहेली पढ़ें, अक्षर चुनें, उत्तर बनाएँ", 32, {640, 50}, {0, -255}, ui::color::Ink, true);
+
+    GameObject* directory = nullptr;
+    BuildDirectory(safe, directory);
+    auto* settings = BuildSettings(safe);
+    auto* wheel = BuildWheel(safe);
+
+    settingsBtn->onClick += [settings] {
+        MusicManager::Play("blup");
+        settings->SetActive(true);
+    };
+
+    auto* managerObj = GameObject::Create("MainMenuManager");
+    auto* menu = managerObj->AddComponent<MainMenuManager>();
+    menu->directorys = directory;
+    menu->coinText = coinLabel;
+    play->onClick += [menu] { menu->PlayHandler(); };
+
+    auto* rewardObj = GameObject::Create("DailyRewardManager");
+    auto* reward = rewardObj->AddComponent<DailyRewardManager>();
+    reward->dailyRewardUI = wheel;
+}

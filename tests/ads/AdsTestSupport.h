@@ -1,0 +1,146 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/Advertising.h"
+#include "ads/CrossPromo.h"
+#include "ads/sdk/MobileAds.h"
+#include "engine/App.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Services.h"
+#include "engine/Time.h"
+#include "engine/UI.h"
+
+namespace Tamarind {
+// Reads the wrappers' inner state for the tests.
+struct AdTestAccess {
+    static Rewarded& R() { return *Advertising::_rewarded; }
+    static Interstitial& I() { return *Advertising::_interstitial; }
+    static RewardedInterstitial& RI() { return *Advertising::_rewardedInterstitial; }
+    static Banner& B() { return *Advertising::_banner; }
+    template <class W> static auto Held(W& w) { return w.ad_; }
+    static bool Rewarded_(Rewarded& w) { return w._rewarded; }
+    static std::shared_ptr<MobileAdsSdk::BannerView> View(Banner& b) { return b._bannerView; }
+    static bool Loaded(Banner& b) { return b._loaded; }
+    template <class W> static void RemoveListeners(W& w) { w.RemoveListeners(); }
+    // Which stored callbacks of the rewarded wrapper are set, by name.
+    static std::vector<std::string> RewardedCallbacks(Rewarded& w) {
+        std::vector<std::string> out;
+        if (w._adPaidEvent) out.push_back("paid");
+        if (w._adImpressionRecordedEvent) out.push_back("impression");
+        if (w._adClickedEvent) out.push_back("clicked");
+        if (w._adFullScreenContentOpenedEvent) out.push_back("opened");
+        if (w._adFullScreenContentClosedEvent) out.push_back("closed");
+        if (w._adFullScreenContentFailedEvent) out.push_back("failed");
+        if (w._adCompletedEvent) out.push_back("completed");
+        if (w._adSkippedEvent) out.push_back("skipped");
+        if (w._adLoadedEvent) out.push_back("loaded");
+        if (w._adLoadFailedEvent) out.push_back("loadFailed");
+        return out;
+    }
+    static std::vector<std::string> InterstitialCallbacks(Interstitial& w) {
+        std::vector<std::string> out;
+        if (w._adPaidEvent) out.push_back("paid");
+        if (w._adImpressionRecordedEvent) out.push_back("impression");
+        if (w._adClickedEvent) out.push_back("clicked");
+        if (w._adFullScreenContentOpenedEvent) out.push_back("opened");
+        if (w._adFullScreenContentClosedEvent) out.push_back("closed");
+        if (w._adFullScreenContentFailedEvent) out.push_back("failed");
+        if (w._adLoadedEvent) out.push_back("loaded");
+        if (w._adLoadFailedEvent) out.push_back("loadFailed");
+        return out;
+    }
+};
+}  // namespace Tamarind
+
+namespace adstest {
+
+inline std::shared_ptr<Tamarind::TamarindSettings> TestSettings() {
+    auto s = std::make_shared<Tamarind::TamarindSettings>();
+    s->defaultBannerAdId = {"ca-app-pub-3940256099942544/2934735716", "ca-app-pub-3940256099942544/6300978111"};
+    s->defaultInterstitialAdId = {"ca-app-pub-3940256099942544/4411468910", "ca-app-pub-3940256099942544/1033173712"};
+    s->defaultRewardedAdId = {"ca-app-pub-3940256099942544/1712485313", "ca-app-pub-3940256099942544/5224354917"};
+    s->defaultRewardedInterstitialAdId = {"ca-app-pub-3940256099942544/6978759866", "ca-app-pub-3940256099942544/5354046379"};
+    return s;
+}
+
+// A headless app (virtual clock, 30 frames a second) with the ad package reset.
+class AdsWorld {
+public:
+    std::filesystem::path dir;
+    std::unique_ptr<eng::IDataFolder> data;
+    std::unique_ptr<eng::ISettingsStore> settings;
+    std::unique_ptr<eng::IResources> resources;
+    std::unique_ptr<eng::ManualClock> clock = std::make_unique<eng::ManualClock>();
+    std::unique_ptr<eng::IBrowser> browser;
+    std::shared_ptr<Tamarind::TamarindSettings> adSettings;
+
+    explicit AdsWorld(std::shared_ptr<Tamarind::TamarindSettings> s = TestSettings()) : adSettings(s) {
+        char tmpl[] = "/tmp/akshar-ads-XXXXXX";
+        dir = mkdtemp(tmpl);
+        data = eng::MakeDataFolder(dir.string());
+        settings = eng::MakeMemorySettingsStore();
+        resources = eng::MakeResources();
+        browser = eng::MakeRecordingBrowser();
+        clock->utcTicks = eng::kUnixEpochTicks + 1'700'000'000LL * eng::kTicksPerSecond;
+        auto& sv = eng::Services::Get();
+        sv.data = data.get();
+        sv.settings = settings.get();
+        sv.resources = resources.get();
+        sv.clock = clock.get();
+        sv.browser = browser.get();
+        eng::Random::Seed(11);
+        eng::Log::SetEcho(false);
+        eng::Log::Clear();
+        eng::World::Get().Reset();
+        Tamarind::Advertising::ResetForTests();
+        MobileAdsSdk::MobileAds::ResetForTests();
+        MobileAdsSdk::MobileAds::SetNetwork(MobileAdsSdk::Network::Test);
+        Tamarind::TamarindSettings::SetInstanceForTests(adSettings);
+        eng::AppConfig config;
+        config.headless = true;
+        config.dataDir = dir.string();
+        eng::App::Get().InitForTests(config);
+    }
+    ~AdsWorld() {
+        CrossPromo::SetClosedCallback(nullptr);  // tests hand it their own locals
+        eng::World::Get().Reset();
+        Tamarind::Advertising::ResetForTests();
+        MobileAdsSdk::MobileAds::ResetForTests();
+        Tamarind::TamarindSettings::SetInstanceForTests(nullptr);
+        eng::App::Get().Shutdown();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) eng::App::Get().Step();
+    }
+    // Runs frames until this many more seconds of the virtual clock have passed.
+    void RunFor(float seconds) {
+        double end = eng::Time::realtimeSinceStartup() + seconds;
+        while (eng::Time::realtimeSinceStartup() < end) eng::App::Get().Step();
+    }
+    bool RunUntil(const std::function<bool()>& cond, float maxSeconds) {
+        double end = eng::Time::realtimeSinceStartup() + maxSeconds;
+        while (!cond() && eng::Time::realtimeSinceStartup() < end) eng::App::Get().Step();
+        return cond();
+    }
+    void StartFacade() {
+        CreateAdvertising();
+        Step();
+    }
+};
+
+// Log lines that start with prefix.
+inline int CountPrefix(const std::string& prefix) {
+    int n = 0;
+    for (auto& l : eng::Log::Lines())
+        if (l.text.rfind(prefix, 0) == 0) ++n;
+    return n;
+}
+
+}  // namespace adstest

@@ -1,0 +1,379 @@
+// The game data store: lookups through the display-order list, saving, coins and flags.
+#include <algorithm>
+
+#include "DataFixture.h"
+#include "data/Formats.h"
+#include "engine/UI.h"
+
+namespace {
+
+using Journal = std::vector<std::string>;
+
+class Store : public DataFixture {};
+
+TEST_F(Store, FirstStartUsesConfigCoinsAndCreatesRecordsOnLookup) {
+    PutContent(SmallCatalogue(), R"({"startCoins": 77})");
+    DataManager* dm = MakeStore();
+    EXPECT_EQ(dm->GetCoinsCount(), 77);
+    EXPECT_EQ(dm->temp, std::vector<int>{1});
+    EXPECT_EQ(dm->currentLevelNum, 0);
+    EXPECT_TRUE(dm->levelInfo.empty());
+    EXPECT_TRUE(dm->savedData.empty());
+    ASSERT_TRUE(dm->SectionsData);
+    EXPECT_EQ(dm->SectionsData->size(), 2u);
+
+    CurrentSection cs = dm->GetData("ghar");
+    EXPECT_EQ(dm->currentSectionName, "ghar");
+    EXPECT_TRUE(dm->savedData.contains("ghar"));
+    ASSERT_TRUE(dm->levelInfo.contains("ghar_1"));
+    EXPECT_EQ(dm->levelInfo.size(), 1u);
+    EXPECT_EQ(cs.sectionSavedInfo, *dm->levelInfo.find("ghar_1"));
+    EXPECT_EQ(cs.sectionSavedInfo->sectionName, "ghar");
+    EXPECT_EQ(cs.sectionSavedInfo->currentLevel, 1);
+    EXPECT_FALSE(cs.sectionSavedInfo->revealedLettersIndex);
+    EXPECT_EQ(cs.puzzleData.rightAnswer, "चाबी");
+    EXPECT_EQ(cs.sectionDisplayName, "घर");
+    EXPECT_EQ(cs.sectionLength, 6);
+    EXPECT_FALSE(eng::Services::Get().data->Exists("saves.json"));  // lookups do not save
+}
+
+TEST_F(Store, CurrentRiddleIsTheLevelAtTheRowOfTheDisplayOrder) {
+    PutContent();
+    DataManager* dm = MakeStore();
+    dm->temp = {3, 0, 1, 2, 4};
+    struct Case {
+        int row;
+        const char* answer;
+        const char* key;
+    } cases[] = {{0, "चाँद तारे", "ghar_3"}, {1, "ताला", "ghar_0"}, {4, "विद्यालय", "ghar_4"}};
+    dm->currentSectionName = "ghar";
+    for (const auto& c : cases) {
+        dm->currentLevelNum = c.row;
+        CurrentSection cs = dm->GetData();
+        EXPECT_EQ(cs.puzzleData.rightAnswer, c.answer) << c.row;
+        ASSERT_TRUE(dm->levelInfo.contains(c.key)) << c.key;
+        EXPECT_EQ(cs.sectionSavedInfo, *dm->levelInfo.find(c.key));
+        EXPECT_EQ(cs.sectionSavedInfo->currentLevel, dm->temp[c.row]);
+    }
+    // The argument names the record's section, the key always comes from currentSectionName.
+    dm->currentLevelNum = 1;
+    auto rec = dm->GetSectionState("ignored");
+    EXPECT_EQ(rec, *dm->levelInfo.find("ghar_0"));
+}
+
+TEST_F(Store, SetSectionStateOnlyReplacesTheCurrentLevelsRecord) {
+    PutContent();
+    DataManager* dm = MakeStore();
+    dm->temp = {2, 5};
+    dm->GetData("ghar");  // creates ghar_2
+    auto original = *dm->levelInfo.find("ghar_2");
+
+    auto otherLevel = std::make_shared<SectionInfo>("ghar", 5);
+    dm->SetSectionState(otherLevel);
+    EXPECT_EQ(*dm->levelInfo.find("ghar_2"), original);
+    EXPECT_FALSE(dm->levelInfo.contains("ghar_5"));
+
+    auto same = std::make_shared<SectionInfo>("ghar", 2);
+    same->lettersOppened = 4;
+    dm->SetSectionState(same);
+    EXPECT_EQ(*dm->levelInfo.find("ghar_2"), same);
+
+    // No record under the current key yet: nothing is added.
+    dm->currentLevelNum = 1;
+    dm->SetSectionState(std::make_shared<SectionInfo>("ghar", 5));
+    EXPECT_FALSE(dm->levelInfo.contains("ghar_5"));
+    EXPECT_EQ(dm->levelInfo.size(), 1u);
+}
+
+TEST_F(Store, SavedRecordsAreReadBackAsNewObjectsUntilPutBack) {
+    PutContent();
+    DataManager* dm = MakeStore();
+    CurrentSection cs = dm->GetData("ghar");
+    auto rec = cs.sectionSavedInfo;
+    rec->revealedLettersIndex = std::vector<int>{1};
+    dm->SaveGameState(rec);
+
+    auto stored = *dm->levelInfo.find("ghar_1");
+    EXPECT_NE(stored, rec);  // stale after the read-back
+    ASSERT_TRUE(stored->revealedLettersIndex);
+    EXPECT_EQ(*stored->revealedLettersIndex, std::vector<int>{1});
+
+    rec->lettersOppened = 3;
+    EXPECT_EQ(stored->lettersOppened, 0);
+    dm->SetSectionState(rec);
+    EXPECT_EQ(*dm->levelInfo.find("ghar_1"), rec);
+}
+
+TEST_F(Store, SaveWritesSettingsBeforeTheRiddleFileAndAtomically) {
+    PutContent();
+    DataManager* dm = MakeStore();
+    dm->GetData("खेल");
+    dm->EarnCoins(5);
+    journal.clear();
+    dm->SaveGameState(nullptr);
+
+    Journal expected{"set COINS", "set SOLVE_PUZZLES", "settings saved", "write saves.json"};
+    EXPECT_EQ(journal, expected);
+    EXPECT_EQ(dm->savesPath(), realFolder->PathOf("saves.json"));
+
+    const std::string saves = Read("saves.json");
+    EXPECT_NE(saves.find("\"खेल_1\": {"), std::string::npos) << saves;
+    EXPECT_EQ(settings->GetInt("COINS", 0), 45);
+    const std::string progress = settings->GetString("SOLVE_PUZZLES", "");
+    EXPECT_EQ(progress, "{\n  \"खेल\": {\n    \"currentLevel\": 0,\n    \"solvedLevels\": []\n  }\n}");
+    // No partly written temporary file is left behind.
+    for (auto& e : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+TEST_F(Store, FailedWriteKeepsTheOldFileAndThisSessionsProgress) {
+    PutContent();
+    DataManager* dm = MakeStore();
+    dm->GetData("ghar");
+    dm->SaveGameState(nullptr);
+    const std::string before = Read("saves.json");
+
+    folder->failWritesOf = "saves.json";
+    dm->currentLevelNum = 0;
+    dm->temp = {4};
+    dm->GetData("ghar");  // new record ghar_4, only in memory
+    dm->SaveGameState(nullptr);
+    EXPECT_EQ(Read("saves.json"), before);
+    EXPECT_TRUE(dm->levelInfo.contains("ghar_4"));  // not replaced by the older file's contents
+    EXPECT_TRUE(eng::Log::ContainsError("Could not write " + realFolder->PathOf("saves.json")));
+
+    folder->failWritesOf.clear();
+    dm->SaveGameState(nullptr);
+    EXPECT_NE(Read("saves.json").find("ghar_4"), std::string::npos);
+}
+
+TEST_F(Store, ProgressSurvivesARestart) {
+    PutContent();
+    DataManager* dm = MakeStore();
+    dm->temp = {2, 0};
+    CurrentSection cs = dm->GetData("खेल");
+    cs.sectionSavedInfo->isLettersRemoved = true;
+    (*dm->savedData.find("खेल"))->solvedLevels.push_back(2);
+    dm->EarnCoins(3);
+    dm->SaveGameState(cs.sectionSavedInfo);
+    eng::World::Get().Reset();
+    ASSERT_EQ(DataManager::Instance, nullptr);
+
+    DataManager* again = MakeStore();
+    ASSERT_TRUE(again->levelInfo.contains("खेल_2"));
+    EXPECT_TRUE((*again->levelInfo.find("खेल_2"))->isLettersRemoved);
+    ASSERT_TRUE(again->savedData.contains("खेल"));
+    EXPECT_EQ((*again->savedData.find("खेल"))->solvedLevels, std::vector<int>{2});
+    EXPECT_EQ(again->GetCoinsCount(), 43);
+}
+
+TEST_F(Store, UnreadableSavesAreMovedAsideAndPlayStartsEmpty) {
+    PutContent();
+    Write("saves.json", "{\"ghar_1\": {broken");
+    settings->SetString("SOLVE_PUZZLES", R"({"ghar": {"currentLevel": 3, "solvedLevels": [1]}})");
+    settings->SetInt("COINS", 12);
+    DataManager* dm = MakeStore();
+    EXPECT_TRUE(dm->levelInfo.empty());
+    EXPECT_TRUE(dm->savedData.contains("ghar"));  // the progress itself was fine
+    EXPECT_EQ(dm->GetCoinsCount(), 12);
+    EXPECT_FALSE(realFolder->Exists("saves.json"));
+    EXPECT_EQ(Read("saves.json.corrupt-1"), "{\"ghar_1\": {broken");
+    EXPECT_TRUE(std::any_of(eng::Log::Lines().begin(), eng::Log::Lines().end(), [](const eng::Log::Line& l) {
+        return l.level == eng::Log::Level::Error && l.text.find("saves.json is not readable") == 0;
+    }));
+
+    dm->GetData("ghar");
+    dm->SaveGameState(nullptr);
+    OrderedMap<std::string, std::shared_ptr<SectionInfo>> back;
+    EXPECT_TRUE(ReadSaves(Read("saves.json"), back, nullptr));
+    EXPECT_EQ(Read("saves.json.corrupt-1"), "{\"ghar_1\": {broken");  // still kept
+}
+
+TEST_F(Store, UnreadableProgressIsKeptUnderAnotherKey) {
+    PutContent();
+    Write("saves.json", R"({"ghar_0": {"sectionName": "ghar", "currentLevel": 0}})");
+    settings->SetString("SOLVE_PUZZLES", "{not json");
+    DataManager* dm = MakeStore();
+    EXPECT_TRUE(dm->levelInfo.contains("ghar_0"));
+    EXPECT_TRUE(dm->savedData.empty());
+    EXPECT_EQ(settings->GetString("SOLVE_PUZZLES.unreadable", ""), "{not json");
+}
+
+TEST_F(Store, BrokenCatalogueOrConfigIsRestoredFromThePackedCopy) {
+    const std::string packedCatalogue = *resources->LoadText("Hindi.json");
+    const std::string packedConfig = *resources->LoadText("RemoteConfig.json");
+    RemoteConfig packed;
+    ASSERT_TRUE(ReadRemoteConfig(packedConfig, packed, nullptr));
+    const std::string good = R"({"startCoins": 5})";
+    using Text = std::optional<std::string>;  // nullopt: no file at all
+    struct Case {
+        Text catalogue, config;
+        bool catalogueBroken, configBroken;
+    } cases[] = {
+        {SmallCatalogue(), good, false, false},
+        {"", good, true, false},
+        {"{\"ghar\": ", good, true, false},
+        {"[1, 2]", good, true, false},
+        {std::nullopt, good, true, false},
+        {SmallCatalogue(), "", false, true},
+        {SmallCatalogue(), "{oops", false, true},
+        {SmallCatalogue(), R"({"startCoins": "lots"})", false, true},
+        {SmallCatalogue(), std::nullopt, false, true},
+        {std::nullopt, std::nullopt, true, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(n++));
+        eng::World::Get().Reset();
+        eng::Log::Clear();
+        realFolder->Remove("Hindi.json");
+        realFolder->Remove("LocalRemoteConfig.json");
+        if (c.catalogue) Write("Hindi.json", *c.catalogue);
+        if (c.config) Write("LocalRemoteConfig.json", *c.config);
+
+        DataManager* dm = MakeStore();
+        ASSERT_TRUE(dm->SectionsData);
+        ASSERT_TRUE(dm->remoteConfig);
+        if (c.catalogueBroken) {
+            EXPECT_EQ(Read("Hindi.json"), packedCatalogue);
+            EXPECT_GT(dm->SectionsData->size(), 2u);
+        } else {
+            EXPECT_EQ(dm->SectionsData->size(), 2u);
+        }
+        if (c.configBroken) {
+            EXPECT_EQ(Read("LocalRemoteConfig.json"), packedConfig);
+            EXPECT_EQ(dm->GetCoinsCount(), packed.startCoins);
+        } else {
+            EXPECT_EQ(dm->GetCoinsCount(), 5);
+        }
+        int errors = 0;
+        for (auto& l : eng::Log::Lines()) errors += l.level == eng::Log::Level::Error;
+        EXPECT_EQ(errors, int(c.catalogueBroken) + int(c.configBroken));
+    }
+}
+
+TEST_F(Store, BadLookupsLogInsteadOfCrashing) {
+    PutContent();
+    DataManager* dm = MakeStore();
+
+    CurrentSection none = dm->GetData("no-such-section");
+    EXPECT_EQ(dm->currentSectionName, "no-such-section");
+    EXPECT_EQ(none.sectionSavedInfo, nullptr);
+    EXPECT_TRUE(eng::Log::ContainsError("GetData: the catalogue has no section 'no-such-section'"));
+    EXPECT_EQ(dm->GetPuzzlesData("no-such-section"), nullptr);
+    ASSERT_NE(dm->GetPuzzlesData("ghar"), nullptr);
+    EXPECT_EQ(dm->GetPuzzlesData("ghar")->size(), 6u);
+
+    // Row past the display-order list: row 0 is used.
+    dm->temp = {2, 0};
+    dm->currentLevelNum = 7;
+    CurrentSection cs = dm->GetData("ghar");
+    EXPECT_EQ(cs.puzzleData.rightAnswer, "किताब");
+    EXPECT_TRUE(eng::Log::ContainsError("Row 7 is outside the display-order list of 2; using row 0"));
+
+    // A section shortened under the saved position: the lookup fails softly.
+    eng::Log::Clear();
+    dm->temp = {5};
+    dm->currentLevelNum = 0;
+    cs = dm->GetData("खेल");
+    EXPECT_EQ(cs.sectionLength, 3);
+    EXPECT_FALSE(eng::Log::Lines().empty());
+    dm->temp.clear();
+    EXPECT_NO_FATAL_FAILURE(dm->GetData("ghar"));
+}
+
+TEST_F(Store, SecondCopyRemovesItselfWithoutLoadingOrSubscribing) {
+    PutContent();
+    DataManager* dm = MakeStore();
+    const auto subscribers = LevelManager::OnDataSave.Count();
+    realFolder->Remove("Hindi.json");  // a copy that loaded would restore it
+    eng::GameObject* second = CreateDataManager();
+    EXPECT_EQ(DataManager::Instance, dm);
+    EXPECT_TRUE(second->destroyed() || !second->activeSelf());
+    EXPECT_EQ(LevelManager::OnDataSave.Count(), subscribers);
+    EXPECT_FALSE(realFolder->Exists("Hindi.json"));
+    Frames(2);
+    EXPECT_EQ(eng::World::Get().FindObjectsOfType<DataManager>(true).size(), 1u);
+    EXPECT_EQ(DataManager::Instance, dm);
+    // The store survives scene loads.
+    EXPECT_EQ(dm->gameObject()->parent(), nullptr);
+    bool persistent = false;
+    for (auto& r : eng::World::Get().persistentRoots()) persistent |= r.get() == dm->gameObject();
+    EXPECT_TRUE(persistent);
+}
+
+TEST_F(Store, SettingsFlagsToggleWithFeedbackOnlyWhenSwitchedOn) {
+    PutContent();
+    DataManager* dm = MakeStore();
+    EXPECT_EQ(dm->IsVibrate(), 1);
+    EXPECT_EQ(dm->SetVibrate(), 0);
+    EXPECT_EQ(settings->GetInt("VIBRATEPPSKEY", -1), 0);
+    EXPECT_TRUE(haptics->calls.empty());
+    EXPECT_EQ(dm->SetVibrate(), 1);
+    EXPECT_EQ(settings->GetInt("VIBRATEPPSKEY", -1), 1);
+    EXPECT_EQ(haptics->calls, std::vector<std::string>{"effect 3"});
+
+    haptics->calls.clear();
+    EXPECT_EQ(dm->IsTaptic(), 1);
+    EXPECT_EQ(dm->SetTaptic(), 0);
+    EXPECT_TRUE(haptics->calls.empty());
+    EXPECT_EQ(dm->SetTaptic(), 1);
+    EXPECT_EQ(haptics->calls, std::vector<std::string>{"heavy"});
+
+    EXPECT_TRUE(dm->ShowPrivacy());
+    dm->SetPrivacy(false);
+    EXPECT_EQ(settings->GetInt("PRIVACYPPSKEY", -1), 0);
+    EXPECT_FALSE(dm->ShowPrivacy());
+    dm->SetPrivacy(true);
+    EXPECT_TRUE(dm->ShowPrivacy());
+}
+
+class Coins : public DataFixture {
+protected:
+    DataManager* dm = nullptr;
+    eng::Text* label = nullptr;
+    int updates = 0;
+
+    void SetUp() override {
+        DataFixture::SetUp();
+        PutContent(SmallCatalogue(), R"({"startCoins": 998})");
+        dm = MakeStore();
+        CreateMusicManager();
+        auto* counter = eng::GameObject::Create("CoinCounter");
+        counter->SetTag("coinText");
+        label = counter->AddComponent<eng::Text>();
+        Frames(1);  // the player registers its clips when it first runs
+        audio.oneShots.clear();
+        LevelManager::hintsCost = {30, 20, 5};
+        DataManager::coinsUpdated.Subscribe([this] { ++updates; });
+    }
+};
+
+TEST_F(Coins, SpendingPlaysCoinsAndRefreshesTheLabelWithoutTheEarnEvent) {
+    dm->SpendCoins(2, nullptr);
+    EXPECT_EQ(dm->GetCoinsCount(), 993);
+    EXPECT_EQ(settings->GetInt("COINS", 0), 993);
+    EXPECT_EQ(audio.oneShots, std::vector<std::string>{"coins.wav"});
+    EXPECT_EQ(label->text(), "993");
+    EXPECT_EQ(updates, 0);
+    EXPECT_EQ(eng::Tweens::ActiveCount(), 0);  // no object, no pulse
+
+    auto* group = eng::GameObject::Create("Group");
+    dm->SpendCoins(0, group);
+    EXPECT_EQ(dm->GetCoinsCount(), 963);
+    EXPECT_GT(eng::Tweens::ActiveCount(), 0);
+
+    dm->SpendCoins(3, nullptr);  // no such hint: nothing charged
+    EXPECT_EQ(dm->GetCoinsCount(), 963);
+}
+
+TEST_F(Coins, EarningRaisesTheEventOnceAndPlaysNothing) {
+    dm->EarnCoins(10);
+    EXPECT_EQ(dm->GetCoinsCount(), 1008);
+    EXPECT_EQ(settings->GetInt("COINS", 0), 1008);
+    EXPECT_EQ(updates, 1);
+    EXPECT_TRUE(audio.oneShots.empty());
+    EXPECT_EQ(label->text(), "1K");
+}
+
+}  // namespace

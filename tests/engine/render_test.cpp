@@ -1,0 +1,155 @@
+#include "EngineFixture.h"
+#include "engine/Object.h"
+#include "engine/Render.h"
+#include "engine/UI.h"
+
+using namespace eng;
+
+namespace {
+class RenderTest : public EngineTest {
+protected:
+    GameObject* MakeCanvas(const std::string& name, int order) {
+        auto* go = GameObject::Create(name);
+        go->AddComponent<Canvas>()->sortOrder = order;
+        return go;
+    }
+    Image* Box(GameObject* parent, Vec2 size, Vec2 pos, Color c) {
+        auto* go = GameObject::Create("Box", parent);
+        go->transform()->SetSize(size);
+        go->transform()->anchoredPosition = pos;
+        auto* img = go->AddComponent<Image>();
+        img->color = c;
+        return img;
+    }
+};
+}  // namespace
+
+TEST_F(RenderTest, QuadsAreInDevicePixelsWithRotationScaleAndTint) {
+    auto* c = MakeCanvas("C", 0);
+    Image* img = Box(c, {100, 100}, {100, 0}, Color(1, 0, 0, 0.5f));
+    Frames(1);
+    ASSERT_EQ(gfx()->draws.size(), 1u);
+    auto& d = gfx()->draws[0];
+    float s = 450.f / 720;  // the 450 x 800 test view
+    EXPECT_NEAR(d.dst.p[0].x, 225 + 50 * s, 1e-3);  // top-left
+    EXPECT_NEAR(d.dst.p[0].y, 400 - 50 * s, 1e-3);
+    EXPECT_NEAR(d.dst.p[2].x, 225 + 150 * s, 1e-3);  // bottom-right
+    EXPECT_NEAR(d.dst.p[2].y, 400 + 50 * s, 1e-3);
+    EXPECT_EQ(d.tint, Color(1, 0, 0, 0.5f));
+    EXPECT_EQ(d.texture, nullptr);
+
+    img->rectTransform()->localRotationZ = 90;
+    img->rectTransform()->localScale = {2, 1, 1};
+    Frames(1);
+    auto& r = gfx()->draws[0];
+    // Rotated a quarter turn counter-clockwise: the top-left corner went to the bottom-left.
+    EXPECT_NEAR(r.dst.p[0].x, 225 + (100 - 50) * s, 1e-3);
+    EXPECT_NEAR(r.dst.p[0].y, 400 + 100 * s, 1e-3);
+}
+
+TEST_F(RenderTest, CanvasesDrawBySortOrderThenTreeOrderAndHiddenOnesNot) {
+    auto* top = MakeCanvas("Popup", 10);
+    Box(top, {10, 10}, {}, Color(0, 0, 1));
+    auto* base = MakeCanvas("Screen", 0);
+    Box(base, {10, 10}, {}, Color(1, 0, 0));
+    Box(base, {10, 10}, {}, Color(0, 1, 0));
+    auto* hidden = Box(base, {10, 10}, {}, Color(1, 1, 1));
+    hidden->gameObject()->SetActive(false);
+    Frames(1);
+    ASSERT_EQ(gfx()->draws.size(), 3u);
+    EXPECT_EQ(gfx()->draws[0].tint, Color(1, 0, 0));
+    EXPECT_EQ(gfx()->draws[1].tint, Color(0, 1, 0));
+    EXPECT_EQ(gfx()->draws[2].tint, Color(0, 0, 1));
+    // The topmost canvas takes the pointer.
+    EXPECT_EQ(RaycastGraphic(WorldToScreen({0, 0}))->gameObject()->parent(), top);
+}
+
+TEST_F(RenderTest, NestedMasksIntersectForDrawingAndHitTesting) {
+    auto* c = MakeCanvas("C", 0);
+    auto* outer = Box(c, {400, 400}, {0, 0}, Color::White())->gameObject();
+    outer->AddComponent<RectMask>();
+    auto* inner = Box(outer, {200, 600}, {100, 0}, Color::White())->gameObject();
+    inner->AddComponent<RectMask>();
+    Image* leaf = Box(inner, {1000, 1000}, {0, 0}, Color(0, 1, 0));
+    Box(c, {10, 10}, {0, 0}, Color(1, 0, 0));  // after the masks: unclipped again
+    Frames(1);
+    ASSERT_EQ(gfx()->draws.size(), 4u);
+    float s = 450.f / 720;
+    auto clip = gfx()->draws[2].clip;
+    ASSERT_TRUE(clip.has_value());
+    // x: inner 0..200 within outer -200..200; y: outer -200..200.
+    EXPECT_NEAR(clip->x, 225 + 0 * s, 1e-3);
+    EXPECT_NEAR(clip->width, 200 * s, 1e-3);
+    EXPECT_NEAR(clip->y, 400 - 200 * s, 1e-3);
+    EXPECT_NEAR(clip->height, 400 * s, 1e-3);
+    EXPECT_FALSE(gfx()->draws[3].clip.has_value());
+    // The leaf is huge, but only its visible part takes the pointer.
+    EXPECT_EQ(RaycastGraphic(WorldToScreen({150, 0})), leaf);
+    EXPECT_NE(RaycastGraphic(WorldToScreen({-150, 0})), leaf);
+    EXPECT_EQ(RaycastGraphic(WorldToScreen({300, 300})), nullptr);
+}
+
+TEST_F(RenderTest, TextIsShapedOnceAndAgainOnlyWhenItChanges) {
+    auto* c = MakeCanvas("C", 0);
+    auto* go = GameObject::Create("Label", c);
+    go->transform()->SetSize(400, 80);
+    auto* t = go->AddComponent<Text>();
+    t->SetText("पहेली");
+    Frames(1);
+    EXPECT_EQ(t->renderCount(), 1);
+    long shapes = gfx()->textShapeCount();
+    t->color = Color(1, 0, 0);
+    t->SetText("पहेली");  // same text
+    Tweens::Scale(go, {1.5f, 1.5f, 1}, 0.5f);
+    Frames(20);  // colour, unchanged text and a scale tween: no shaping
+    EXPECT_EQ(t->renderCount(), 1);
+    EXPECT_EQ(gfx()->textShapeCount(), shapes);
+    t->SetText("उत्तर");
+    Frames(1);
+    EXPECT_EQ(t->renderCount(), 2);
+    t->fontSize = 40;
+    Frames(1);
+    EXPECT_EQ(t->renderCount(), 3);
+    Screen::SetSize(720, 1280);  // a new canvas scale renders at the new pixel size
+    Frames(2);
+    EXPECT_EQ(t->renderCount(), 4);
+    // preferredWidth is measured once per text and size.
+    shapes = gfx()->textShapeCount();
+    float w = t->preferredWidth();
+    EXPECT_FLOAT_EQ(t->preferredWidth(), w);
+    EXPECT_EQ(gfx()->textShapeCount(), shapes + 1);
+    EXPECT_NEAR(w, 0.55f * 40 * 5, 1e-3);  // five code points at the null graphics' estimate
+}
+
+TEST_F(RenderTest, TextIsPlacedByItsAlignmentAndSlicedImagesDrawNinePieces) {
+    auto* c = MakeCanvas("C", 0);
+    Screen::SetSize(720, 1280);  // scale 1: texture pixels are canvas units
+    auto* go = GameObject::Create("Label", c);
+    go->transform()->SetSize(400, 100);
+    auto* t = go->AddComponent<Text>();
+    t->alignment = TextAlign::UpperLeft;
+    t->SetText("ab");
+    auto sprite = std::make_shared<Sprite>();
+    struct Tex : Texture {};
+    sprite->texture = std::make_shared<Tex>();
+    sprite->texture->width = 64;
+    sprite->texture->height = 64;
+    for (float& b : sprite->border) b = 16;
+    auto* panel = GameObject::Create("Panel", c);
+    panel->transform()->SetSize(300, 200);
+    auto* img = panel->AddComponent<Image>();
+    img->sprite = sprite;
+    img->type = Image::Type::Sliced;
+    Frames(1);
+    ASSERT_EQ(gfx()->draws.size(), 1u + 9u);
+    auto& d = gfx()->draws[0];
+    EXPECT_NEAR(d.dst.p[0].x, 360 - 200, 1e-3);  // upper-left corner of the rect
+    EXPECT_NEAR(d.dst.p[0].y, 640 - 50, 1e-3);
+    // The middle piece stretches; the corners keep their 16 px.
+    auto& corner = gfx()->draws[1];
+    EXPECT_NEAR(corner.dst.p[1].x - corner.dst.p[0].x, 16, 1e-3);
+    EXPECT_EQ(corner.src, (Rect{0, 48, 16, 16}));  // lower-left corner of the texture (y down)
+    auto& middle = gfx()->draws[5];
+    EXPECT_NEAR(middle.dst.p[1].x - middle.dst.p[0].x, 300 - 32, 1e-3);
+    EXPECT_EQ(middle.src, (Rect{16, 16, 32, 32}));
+}

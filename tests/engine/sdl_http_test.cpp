@@ -1,0 +1,294 @@
+// The curl HTTP client against a real server on 127.0.0.1.
+//
+// Debian ships cpp-httplib as a compiled library (the header alone does not link), and the test
+// programs link only the project's libraries, so this file carries a small socket server of its
+// own. It speaks just enough HTTP/1.1 for the cases below.
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "engine/Log.h"
+#include "engine/Services.h"
+#include "engine/sdl/SdlBackend.h"
+
+namespace {
+
+using namespace eng;
+using Result = HttpRequest::Result;
+
+const std::string kHindi = "{\"प्रश्न\":\"वह क्या है जो बिना पैर के चलता है?\",\"उत्तर\":\"घड़ी\"}";
+
+class TestServer {
+public:
+    TestServer() {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = 0;
+        bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        listen(listener_, 16);
+        socklen_t len = sizeof addr;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { Loop(); });
+    }
+    ~TestServer() {
+        stop_ = true;
+        thread_.join();
+        for (auto& t : workers_) t.join();
+        close(listener_);
+    }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    int slowStarted() const { return slowStarted_; }
+    std::string lastHeader() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return lastHeader_;
+    }
+
+private:
+    void Loop() {
+        while (!stop_) {
+            pollfd p{listener_, POLLIN, 0};
+            if (poll(&p, 1, 20) <= 0) continue;
+            int fd = accept(listener_, nullptr, nullptr);
+            if (fd >= 0) workers_.emplace_back([this, fd] { Serve(fd); });
+        }
+    }
+
+    static void SendAll(int fd, const std::string& s) {
+        std::size_t off = 0;
+        while (off < s.size()) {
+            const ssize_t n = send(fd, s.data() + off, s.size() - off, MSG_NOSIGNAL);
+            if (n <= 0) return;
+            off += static_cast<std::size_t>(n);
+        }
+    }
+
+    static std::string Response(const std::string& status, const std::string& body, const std::string& extra = "") {
+        return "HTTP/1.1 " + status + "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
+               std::to_string(body.size()) + "\r\nConnection: close\r\n" + extra + "\r\n" + body;
+    }
+
+    void Serve(int fd) {
+        std::string req;
+        char buf[4096];
+        while (req.find("\r\n\r\n") == std::string::npos) {
+            pollfd p{fd, POLLIN, 0};
+            if (stop_ || poll(&p, 1, 20) < 0) break;
+            if (!(p.revents & POLLIN)) continue;
+            const ssize_t n = recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            req.append(buf, static_cast<std::size_t>(n));
+        }
+        const auto sp1 = req.find(' '), sp2 = req.find(' ', sp1 + 1);
+        const std::string path = sp1 == std::string::npos ? "" : req.substr(sp1 + 1, sp2 - sp1 - 1);
+        if (auto h = req.find("X-Akshar-Test: "); h != std::string::npos) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            lastHeader_ = req.substr(h + 15, req.find("\r\n", h) - h - 15);
+        }
+
+        if (path == "/hindi") {
+            SendAll(fd, Response("200 OK", kHindi));
+        } else if (path == "/moved") {
+            SendAll(fd, Response("302 Found", "", "Location: /hindi\r\n"));
+        } else if (path == "/missing") {
+            SendAll(fd, Response("404 Not Found", "no such object"));
+        } else if (path == "/broken") {
+            SendAll(fd, Response("500 Internal Server Error", ""));
+        } else if (path == "/big") {
+            SendAll(fd, Response("200 OK", std::string(100000, 'x')));
+        } else if (path == "/big-unsized") {  // no length: only the running total can stop it
+            SendAll(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(100000, 'y'));
+        } else if (path == "/header") {
+            SendAll(fd, Response("200 OK", lastHeader()));
+        } else if (path == "/slow") {  // headers, then nothing until the test ends
+            SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nstart");
+            ++slowStarted_;
+            while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } else {
+            SendAll(fd, Response("400 Bad Request", ""));
+        }
+        close(fd);
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> slowStarted_{0};
+    std::thread thread_;
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::string lastHeader_;
+};
+
+// A port nobody listens on: bound, read, closed.
+int ClosedPort() {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(s);
+    return ntohs(addr.sin_port);
+}
+
+class SdlHttpTest : public ::testing::Test {
+protected:
+    void SetUp() override { http = MakeCurlHttp(); }
+
+    // The frame loop's view: poll once per "frame" until done.
+    bool RunUntilDone(HttpRequest& r, int maxFrames = 2000) {
+        for (int i = 0; i < maxFrames && !r.isDone(); ++i) {
+            http->Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return r.isDone();
+    }
+    std::shared_ptr<HttpRequest> Fetch(const std::string& url, long long limit = 0) {
+        auto r = http->Get(url);
+        if (limit) r->SetMaxBodyBytes(limit);
+        r->Send();
+        EXPECT_TRUE(RunUntilDone(*r)) << url;
+        return r;
+    }
+
+    TestServer server;
+    std::unique_ptr<IHttp> http;
+};
+
+TEST_F(SdlHttpTest, SuccessHandsTheBodyOnByteForByte) {
+    for (const std::string path : {"/hindi", "/moved"}) {
+        auto r = Fetch(server.Url(path));
+        EXPECT_EQ(r->result(), Result::Success) << path << ": " << r->error();
+        EXPECT_EQ(r->responseCode(), 200);
+        EXPECT_EQ(r->body(), kHindi) << path;
+        EXPECT_EQ(r->error(), "");
+    }
+    EXPECT_EQ(sdl::CurlActiveTransfers(http.get()), 0);
+}
+
+TEST_F(SdlHttpTest, StatusErrorsAreProtocolErrorsWithTheStatusLine) {
+    struct Case {
+        const char* path;
+        long code;
+        const char* error;
+    } cases[] = {
+        {"/missing", 404, "HTTP/1.1 404 Not Found"},
+        {"/broken", 500, "HTTP/1.1 500 Internal Server Error"},
+    };
+    for (const auto& c : cases) {
+        auto r = Fetch(server.Url(c.path));
+        EXPECT_EQ(r->result(), Result::ProtocolError) << c.path;
+        EXPECT_EQ(r->responseCode(), c.code);
+        EXPECT_EQ(r->error(), c.error);
+    }
+}
+
+TEST_F(SdlHttpTest, TransportFailuresAreConnectionErrors) {
+    struct Case {
+        std::string url;
+        CURLcode code;
+    } cases[] = {
+        {"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x", CURLE_COULDNT_CONNECT},
+        // Only web addresses are fetched, whatever a downloaded configuration says.
+        {"file:///etc/passwd", CURLE_UNSUPPORTED_PROTOCOL},
+        {"ftp://127.0.0.1/x", CURLE_UNSUPPORTED_PROTOCOL},
+    };
+    for (const auto& c : cases) {
+        auto r = Fetch(c.url);
+        EXPECT_EQ(r->result(), Result::ConnectionError) << c.url;
+        EXPECT_EQ(r->error(), curl_easy_strerror(c.code)) << c.url;
+        EXPECT_EQ(r->body(), "") << c.url;
+    }
+}
+
+TEST_F(SdlHttpTest, BodiesOverTheLimitAreDataProcessingErrors) {
+    for (const std::string path : {"/big", "/big-unsized"}) {
+        auto r = Fetch(server.Url(path), 1000);
+        EXPECT_EQ(r->result(), Result::DataProcessingError) << path;
+        EXPECT_LE(r->body().size(), 1000u) << path;
+        EXPECT_NE(r->error().find("1000"), std::string::npos) << r->error();
+    }
+    auto fits = Fetch(server.Url("/big"), 100000);
+    EXPECT_EQ(fits->result(), Result::Success);
+    EXPECT_EQ(fits->body().size(), 100000u);
+}
+
+TEST_F(SdlHttpTest, HeadersReachTheServer) {
+    auto r = http->Get(server.Url("/header"));
+    r->SetHeader("X-Akshar-Test", "नमस्ते");
+    Log::SetEcho(false);
+    r->SetHeader("Bad\r\nName", "x");  // refused: would split the request
+    Log::SetEcho(true);
+    r->Send();
+    ASSERT_TRUE(RunUntilDone(*r));
+    EXPECT_EQ(r->body(), "नमस्ते");
+}
+
+TEST_F(SdlHttpTest, NothingHappensUntilSendAndNothingBlocks) {
+    auto r = http->Get(server.Url("/slow"));
+    http->Poll();
+    EXPECT_FALSE(r->isDone());
+    EXPECT_EQ(r->result(), Result::InProgress);
+    EXPECT_EQ(sdl::CurlActiveTransfers(http.get()), 0);
+    r->Send();
+    for (int i = 0; i < 2000 && server.slowStarted() == 0; ++i) {
+        http->Poll();  // returns at once while the server holds the body back
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(server.slowStarted(), 1);
+    EXPECT_FALSE(r->isDone());
+    EXPECT_EQ(sdl::CurlActiveTransfers(http.get()), 1);
+}
+
+// Every way a transfer can end early releases its handle.
+TEST_F(SdlHttpTest, AbortAndDestructionMidTransferReleaseTheHandle) {
+    auto startSlow = [&] {
+        auto r = http->Get(server.Url("/slow"));
+        r->Send();
+        const int before = server.slowStarted();
+        for (int i = 0; i < 2000 && server.slowStarted() == before; ++i) {
+            http->Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        http->Poll();
+        return r;
+    };
+
+    auto aborted = startSlow();
+    aborted->Abort();
+    EXPECT_TRUE(aborted->isDone());
+    EXPECT_EQ(aborted->result(), Result::ConnectionError);
+    EXPECT_EQ(aborted->error(), "Request aborted");
+    EXPECT_EQ(sdl::CurlActiveTransfers(http.get()), 0);
+    aborted->Abort();  // twice is harmless
+    http->Poll();
+
+    auto dropped = startSlow();
+    EXPECT_EQ(sdl::CurlActiveTransfers(http.get()), 1);
+    dropped.reset();
+    EXPECT_EQ(sdl::CurlActiveTransfers(http.get()), 0);
+    http->Poll();
+
+    auto orphan = startSlow();
+    http.reset();  // the client goes first: the request ends, its handle with it
+    EXPECT_TRUE(orphan->isDone());
+    EXPECT_EQ(orphan->result(), Result::ConnectionError);
+    orphan.reset();
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "engine/Log.h"
+#include "engine/Services.h"
+
+namespace fs = std::filesystem;
+using namespace eng;
+
+namespace {
+class ServicesTest : public ::testing::Test {
+protected:
+    std::string dir;
+    void SetUp() override {
+        Log::SetEcho(false);
+        Log::Clear();
+        char tmpl[] = "/tmp/akshar-services-XXXXXX";
+        dir = ::mkdtemp(tmpl);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void Put(const std::string& name, const std::string& text) { std::ofstream(dir + "/" + name, std::ios::binary) << text; }
+    std::string Get(const std::string& name) {
+        std::ifstream f(dir + "/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+    std::vector<std::string> Files() {
+        std::vector<std::string> out;
+        for (auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    bool AnyErrorContaining(const std::string& part) {
+        for (auto& l : Log::Lines())
+            if (l.level == Log::Level::Error && l.text.find(part) != std::string::npos) return true;
+        return false;
+    }
+};
+}  // namespace
+
+TEST_F(ServicesTest, SettingsRoundTripThroughTheFileOnlyWhenChanged) {
+    auto folder = MakeDataFolder(dir);
+    {
+        auto s = MakeJsonSettingsStore(folder.get());
+        EXPECT_EQ(s->GetInt("COINS", 100), 100);
+        EXPECT_FALSE(s->HasKey("COINS"));
+        s->SetInt("COINS", 250);
+        s->SetString("Daily_Reward_Time", "638400000000000000");
+        s->SetInt("Music", 0);
+        EXPECT_FALSE(fs::exists(dir + "/settings.json"));  // nothing written until the frame ends
+        s->EndOfFrame();
+        EXPECT_TRUE(fs::exists(dir + "/settings.json"));
+        fs::remove(dir + "/settings.json");
+        s->EndOfFrame();  // unchanged: no write
+        EXPECT_FALSE(fs::exists(dir + "/settings.json"));
+        s->SetInt("COINS", 250);  // same value: still unchanged
+        s->Save();
+        EXPECT_FALSE(fs::exists(dir + "/settings.json"));
+        s->DeleteKey("Music");
+        s->Save();
+    }
+    auto s = MakeJsonSettingsStore(folder.get());
+    EXPECT_EQ(s->GetInt("COINS"), 250);
+    EXPECT_EQ(s->GetString("Daily_Reward_Time"), "638400000000000000");
+    EXPECT_FALSE(s->HasKey("Music"));
+    EXPECT_EQ(s->GetString("COINS", "x"), "x");  // a number is not a string
+    EXPECT_TRUE(Log::Lines().empty());
+}
+
+TEST_F(ServicesTest, ACorruptSettingsFileIsKeptAsideLoggedAndTheStoreStartsEmpty) {
+    for (const char* bad : {"{\"COINS\": 12", "[1, 2, 3]", "\x01\x02 not json"}) {
+        SCOPED_TRACE(bad);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Log::Clear();
+        Put("settings.json", bad);
+        auto folder = MakeDataFolder(dir);
+        auto s = MakeJsonSettingsStore(folder.get());
+        EXPECT_FALSE(s->HasKey("COINS"));
+        EXPECT_EQ(Get("settings.json.corrupt-1"), bad);  // kept for a look later
+        EXPECT_FALSE(fs::exists(dir + "/settings.json"));
+        EXPECT_TRUE(AnyErrorContaining("settings.json.corrupt-1"));
+        s->SetInt("COINS", 5);
+        s->Save();
+        EXPECT_EQ(MakeJsonSettingsStore(folder.get())->GetInt("COINS"), 5);
+    }
+}
+
+TEST_F(ServicesTest, ALeftoverTemporaryFileFromACrashNeverReplacesTheOriginal) {
+    auto folder = MakeDataFolder(dir);
+    ASSERT_TRUE(folder->WriteText("settings.json", "{\"COINS\": 40}"));
+    // A run died after writing half of its temporary file.
+    Put("settings.json.tmp-99999", "{\"COINS\": 9");
+    auto s = MakeJsonSettingsStore(folder.get());
+    EXPECT_EQ(s->GetInt("COINS"), 40);
+    EXPECT_TRUE(Log::Lines().empty());
+    s->SetInt("COINS", 41);
+    s->Save();
+    EXPECT_EQ(Files(), (std::vector<std::string>{"settings.json"}));  // the leftover is cleaned up
+}
+
+TEST_F(ServicesTest, AWriteThatFailsMidWayLeavesTheOldFileWholeAndNoTemporaryFile) {
+    auto folder = MakeDataFolder(dir);
+    const std::string original(2000, 'a');
+    ASSERT_TRUE(folder->WriteText("saves.json", original));
+    // Files may grow to 4 KB only: the 64 KB write fails part way through.
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool ok = folder->WriteText("saves.json", std::string(65536, 'b'));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Get("saves.json"), original);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"saves.json"}));
+    EXPECT_TRUE(AnyErrorContaining("saves.json"));
+}
+
+TEST_F(ServicesTest, DataFolderDropsAByteOrderMarkAndRefusesNamesOutsideIt) {
+    auto folder = MakeDataFolder(dir + "/nested/akshar");  // created
+    EXPECT_TRUE(fs::is_directory(dir + "/nested/akshar"));
+    std::ofstream(dir + "/nested/akshar/Hindi.json", std::ios::binary) << "\xEF\xBB\xBF{\"a\":1}";
+    EXPECT_EQ(folder->ReadText("Hindi.json"), "{\"a\":1}");
+    EXPECT_FALSE(folder->ReadText("missing.json").has_value());
+    for (const char* bad : {"../escape.json", "/etc/passwd", "a/../../b"}) {
+        EXPECT_FALSE(folder->WriteText(bad, "x")) << bad;
+        EXPECT_FALSE(folder->ReadText(bad).has_value()) << bad;
+    }
+    EXPECT_FALSE(fs::exists(dir + "/nested/escape.json"));
+    std::string aside;
+    ASSERT_TRUE(folder->MoveAside("Hindi.json", &aside));
+    EXPECT_EQ(aside, "Hindi.json.corrupt-1");
+    EXPECT_FALSE(folder->Exists("Hindi.json"));
+}
+
+TEST_F(ServicesTest, ResourcesFindTextsByNameAndNameWhatIsMissing) {
+    fs::create_directories(dir + "/Thumbnail");
+    Put("Hindi.json", "\xEF\xBB\xBF[1]");
+    Put("Thumbnail/one.png", "not a png");
+    auto res = MakeResources(dir);
+    EXPECT_EQ(res->LoadText("Hindi"), "[1]");  // extension optional, BOM dropped
+    EXPECT_EQ(res->List("Thumbnail"), (std::vector<std::string>{"one.png"}));
+    EXPECT_FALSE(res->LoadText("RemoteConfig").has_value());
+    EXPECT_TRUE(Log::ContainsError("Resource not found: RemoteConfig"));
+    EXPECT_EQ(res->LoadSprite("Thumbnail\\missing"), nullptr);  // backslash names work like '/'
+    EXPECT_TRUE(Log::ContainsError("Resource not found: Thumbnail\\missing"));
+    EXPECT_FALSE(res->LoadText("../../etc/passwd").has_value());
+}
+
+TEST_F(ServicesTest, DefaultDataFolderFollowsXdgThenHome) {
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    std::string keep = oldXdg ? oldXdg : "";
+    ::setenv("XDG_DATA_HOME", "/data/x", 1);
+    EXPECT_EQ(DefaultDataFolderPath(), "/data/x/akshar");
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(DefaultDataFolderPath(), std::string(std::getenv("HOME")) + "/.local/share/akshar");
+    if (oldXdg) ::setenv("XDG_DATA_HOME", keep.c_str(), 1);
+}
+
+TEST_F(ServicesTest, ClocksBrowserAndHaptics) {
+    ManualClock m;
+    m.utcTicks = kUnixEpochTicks + 86400 * kTicksPerSecond;
+    EXPECT_EQ(m.NowUtcSeconds(), 86400);
+    m.AdvanceSeconds(1.5);
+    EXPECT_EQ(m.NowUtcSeconds(), 86401);
+
+    auto sys = MakeSystemClock();
+    EXPECT_NEAR(static_cast<double>((sys->NowUtcTicks() - kUnixEpochTicks) / kTicksPerSecond),
+                static_cast<double>(sys->NowUtcSeconds()), 2);
+    const char* oldTz = std::getenv("TZ");
+    std::string keep = oldTz ? oldTz : "";
+    ::setenv("TZ", "Asia/Kolkata", 1);
+    ::tzset();
+    EXPECT_EQ(sys->UtcOffsetSeconds(1700000000), 5 * 3600 + 1800);
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    EXPECT_EQ(sys->UtcOffsetSeconds(1700000000), 0);
+    if (oldTz) ::setenv("TZ", keep.c_str(), 1); else ::unsetenv("TZ");
+    ::tzset();
+
+    auto browser = MakeRecordingBrowser();
+    EXPECT_TRUE(browser->Open("https://example.org/privacy"));
+    EXPECT_TRUE(browser->Open("HTTP://example.org"));
+    EXPECT_FALSE(browser->Open("file:///etc/passwd"));
+    EXPECT_FALSE(browser->Open("javascript:alert(1)"));
+    EXPECT_EQ(browser->opened.size(), 2u);
+    EXPECT_TRUE(Log::ContainsError("Refusing to open an address that is not http or https: file:///etc/passwd"));
+
+    auto h = MakeRecordingHaptics(false);
+    EXPECT_FALSE(h->SupportsPredefinedEffects());
+    h->PlayPredefined(3);
+    h->HeavyImpact();
+    EXPECT_EQ(h->calls, (std::vector<std::string>{"effect 3", "heavy"}));
+    EXPECT_FALSE(MakeDesktopNetwork(true)->IsReachable());
+}

@@ -1,0 +1,409 @@
+// The menus played headless through their real scenes.
+#include <algorithm>
+
+#include "MenuFixture.h"
+#include "menus/DailyRewardManager.h"
+#include "menus/DirectoryPopup.h"
+#include "menus/PuzzleListItem.h"
+#include "menus/PuzzlesListViewController.h"
+
+namespace {
+
+bool HasLabel(const std::vector<std::string>& labels, const std::string& text) {
+    return std::find(labels.begin(), labels.end(), text) != labels.end();
+}
+
+}  // namespace
+
+// ---- consent ----
+
+TEST_F(MenuFixture, FreshInstallShowsConsentAndAcceptLeadsThroughLoaderToStartMenu) {
+    PutPackedContent();
+    Load("PrivacyPolicy");
+    EXPECT_EQ(driver.SceneName(), "PrivacyPolicy");
+    ASSERT_TRUE(Visible("AcceptBtn"));
+    auto labels = driver.VisibleLabels();
+    EXPECT_TRUE(HasLabel(labels, "स्वीकार करें"));
+    EXPECT_TRUE(HasLabel(labels, "गोपनीयता नीति पढ़ें"));
+
+    // Each tap opens the page once; the consent screen stays.
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(driver.Tap("ViewPolicyBtn"));
+    driver.Frames(2);
+    ASSERT_EQ(browser->opened.size(), 3u);
+    EXPECT_EQ(browser->opened[0], "https://akshar.games/privacy");
+    EXPECT_EQ(driver.SceneName(), "PrivacyPolicy");
+
+    ASSERT_TRUE(driver.Tap("AcceptBtn"));
+    driver.Frames(1);
+    EXPECT_EQ(settings->GetInt("PRIVACYPPSKEY", 1), 0);
+    for (int i = 0; i < 60 && driver.SceneName() != "StartMenu"; ++i) driver.Frames(1);
+    EXPECT_EQ(driver.SceneName(), "StartMenu");
+}
+
+TEST_F(MenuFixture, LaterStartsPassStraightOnAndSettingsBringConsentBack) {
+    PutPackedContent();
+    settings->SetInt("PRIVACYPPSKEY", 0);
+    Load("PrivacyPolicy", 1);
+    EXPECT_FALSE(Visible("AcceptBtn"));
+    for (int i = 0; i < 60 && driver.SceneName() != "StartMenu"; ++i) driver.Frames(1);
+    ASSERT_EQ(driver.SceneName(), "StartMenu");
+
+    ASSERT_TRUE(driver.Tap("SettingsBtn"));
+    driver.Frames(2);
+    ASSERT_TRUE(driver.Tap("PrivacyRow"));
+    driver.Frames(3);
+    EXPECT_EQ(settings->GetInt("PRIVACYPPSKEY", 0), 1);
+    EXPECT_EQ(driver.SceneName(), "PrivacyPolicy");
+    EXPECT_TRUE(Visible("AcceptBtn"));
+}
+
+// ---- sections directory ----
+
+class DirectoryTest : public MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        // Display order by orderNumber: B (1), A (2), C (3), D (3, after C as stored).
+        PutContent(MakeCatalogue({{"A", "अ-खंड", 2, 8}, {"B", "ब-खंड", 1, 12}, {"C", "स-खंड", 3, 6}, {"D", "द-खंड", 3, 5}}),
+                   R"({"unlockPuzzlesCount": [0, 10]})");
+        settings->SetInt("PRIVACYPPSKEY", 0);
+    }
+    void OpenDirectory() {
+        Load("StartMenu");
+        ASSERT_TRUE(driver.Tap("PlayBtn"));
+        driver.Frames(3);
+        ASSERT_TRUE(Visible("directorys"));
+    }
+};
+
+TEST_F(DirectoryTest, FirstSectionOpenOthersLockedWithCounts) {
+    // 4 solved in B, 3 in A (A itself is still locked), 2 in C.
+    PutProgress(R"({"A": {"currentLevel": 0, "solvedLevels": [0, 1, 2]},
+                    "B": {"currentLevel": 0, "solvedLevels": [5, 1, 2, 0]},
+                    "C": {"currentLevel": 0, "solvedLevels": [0, 1]}})");
+    OpenDirectory();
+
+    EXPECT_EQ(LabelOf("Section_0/Text1"), "ब-खंड");
+    EXPECT_EQ(LabelOf("Section_0/solvedText"), "4/12");
+    EXPECT_TRUE(Visible("Section_0/MaskImage"));
+    EXPECT_FALSE(Visible("Section_0/lockImage"));
+
+    // Position 1 (A): 4 + 3 = 7 of 10.
+    EXPECT_EQ(LabelOf("Section_1/Text1"), "स्तर 2");
+    EXPECT_EQ(LabelOf("Section_1/lockText"), "3 पहेलियाँ सुलझाएँ");
+    EXPECT_TRUE(Visible("Section_1/lockImage"));
+    EXPECT_FALSE(Visible("Section_1/MaskImage"));
+    EXPECT_FALSE(Visible("Section_1/solvedText"));
+    // Position 2 (C) past the configured list: the step of 10 continues to 20; C's own 2 count.
+    EXPECT_EQ(LabelOf("Section_2/lockText"), "11 पहेलियाँ सुलझाएँ");
+    // Position 3 (D): same order number as C, stored after it.
+    EXPECT_EQ(LabelOf("Section_3/Text1"), "स्तर 4");
+    EXPECT_EQ(LabelOf("Section_3/lockText"), "21 पहेलियाँ सुलझाएँ");
+
+    // A locked tile only shakes, buzzes and plays "wrong".
+    ASSERT_TRUE(driver.Tap("Section_1"));
+    driver.Frames(2);
+    EXPECT_EQ(driver.SceneName(), "StartMenu");
+    EXPECT_GE(OneShots("wrong"), 1);
+    EXPECT_NE(std::find(haptics->calls.begin(), haptics->calls.end(), "effect 1"), haptics->calls.end());
+
+    // An open tile makes its section current and opens the level list.
+    ASSERT_TRUE(driver.Tap("Section_0"));
+    driver.Frames(3);
+    EXPECT_EQ(driver.SceneName(), "PuzzlesScene");
+    ASSERT_NE(DataManager::Instance, nullptr);
+    EXPECT_EQ(DataManager::Instance->currentSectionName, "B");
+    EXPECT_GE(OneShots("blup"), 1);
+}
+
+TEST_F(DirectoryTest, ThresholdReachedOpensTheNextSectionAndMissingThumbnailIsLogged) {
+    PutProgress(R"({"A": {"currentLevel": 0, "solvedLevels": [0, 1, 2, 3]},
+                    "B": {"currentLevel": 0, "solvedLevels": [0, 1, 2, 3, 4, 5]}})");
+    OpenDirectory();
+    EXPECT_EQ(LabelOf("Section_1/Text1"), "अ-खंड");
+    EXPECT_EQ(LabelOf("Section_1/solvedText"), "4/8");
+    // These made-up sections have no packed thumbnails.
+    EXPECT_TRUE(eng::Log::ContainsError("No sprite (0) founded in B"));
+}
+
+TEST_F(DirectoryTest, TwoBackPressesWithinHalfASecondQuit) {
+    OpenDirectory();
+    driver.PressKey(eng::Key::Escape);
+    driver.Wait(0.6f);
+    driver.PressKey(eng::Key::Escape);
+    driver.Frames(1);
+    EXPECT_FALSE(quit->requested) << "presses 0.6 s apart";
+
+    driver.Wait(0.6f);
+    driver.PressKey(eng::Key::Escape);
+    driver.Wait(0.3f);
+    driver.PressKey(eng::Key::Escape);
+    driver.Frames(1);
+    EXPECT_TRUE(quit->requested) << "presses 0.3 s apart";
+}
+
+TEST_F(MenuFixture, EmptyCatalogueBuildsNoTilesAndLogsNothing) {
+    PutContent("{}");
+    settings->SetInt("PRIVACYPPSKEY", 0);
+    Load("StartMenu");
+    ASSERT_TRUE(driver.Tap("PlayBtn"));
+    driver.Frames(3);
+    auto* grid = Find("Grid");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->childCount(), 0);
+    EXPECT_FALSE(eng::Log::ContainsError("You should set up Tasks Data in Data Manager"));
+}
+
+TEST_F(MenuFixture, GridFittingKeepsTwoRowsInAShortPanel) {
+    auto* canvas = eng::GameObject::Create("C");
+    canvas->AddComponent<eng::Canvas>();
+    auto* panel = eng::GameObject::Create("Grid", canvas);
+    panel->transform()->sizeDelta = {640, 500};
+    auto* grid = panel->AddComponent<eng::GridLayoutGroup>();
+    grid->cellSize = {300, 360};
+    auto* popup = panel->AddComponent<DirectoryPopup>();  // logs: no store here
+    popup->startGridPanelSize = {640, 1000};
+    driver.Frames(2);
+    // Padding 15, spacing 500 * 16 / 1000 = 8, cell 300 wide; 2 * 360 > 500 so 250 - 8.
+    EXPECT_FLOAT_EQ(grid->padding.left, 15);
+    EXPECT_FLOAT_EQ(grid->padding.right, 15);
+    EXPECT_FLOAT_EQ(grid->spacing.y, 8);
+    EXPECT_FLOAT_EQ(grid->cellSize.x, 300);
+    EXPECT_FLOAT_EQ(grid->cellSize.y, 242);
+    EXPECT_TRUE(eng::Log::ContainsError("You should set up Tasks Data in Data Manager"));
+}
+
+// ---- level list ----
+
+class LevelListTest : public MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        PutContent(MakeCatalogue({{"X", "एक्स", 1, 5}}));
+        settings->SetInt("PRIVACYPPSKEY", 0);
+        PutProgress(R"({"X": {"currentLevel": 3, "solvedLevels": [3, 0, 1]}})");
+        Load("StartMenu");
+        ASSERT_TRUE(driver.Tap("PlayBtn"));
+        driver.Frames(2);
+        ASSERT_TRUE(driver.Tap("Section_0"));
+        driver.Frames(3);
+        ASSERT_EQ(driver.SceneName(), "PuzzlesScene");
+    }
+    PuzzleListItem* Row(int r) {
+        auto* go = Find("Row_" + std::to_string(r));
+        return go ? go->GetComponent<PuzzleListItem>() : nullptr;
+    }
+};
+
+TEST_F(LevelListTest, SolvedFirstThenOpenWithThePlayMarker) {
+    auto* dm = DataManager::Instance;
+    ASSERT_NE(dm, nullptr);
+    EXPECT_EQ(dm->temp, (std::vector<int>{3, 0, 1, 2, 4}));
+
+    auto* ctl = eng::World::Get().FindObjectOfType<PuzzlesListViewController>();
+    ASSERT_NE(ctl, nullptr);
+    for (int r = 0; r < 3; ++r) {
+        auto* row = Row(r);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->IndexText->text(), std::to_string(r + 1) + ".") << "row label is the row position";
+        EXPECT_TRUE(row->middleText->gameObject()->activeSelf());
+        EXPECT_FALSE(row->leftAndMiddleText->gameObject()->activeSelf());
+    }
+    EXPECT_EQ(Row(0)->middleText->text(), "उत्तर4");
+    EXPECT_EQ(Row(1)->middleText->text(), "उत्तर1");
+    EXPECT_EQ(Row(0)->puzzleStatusImage->sprite, ctl->solvedSprite);
+
+    // Open rows: the shortened question, the open sprite; row 3 carries the play marker.
+    for (int r : {3, 4}) {
+        auto* t = Row(r)->leftAndMiddleText;
+        ASSERT_TRUE(t->gameObject()->activeSelf());
+        EXPECT_TRUE(t->text().size() > 3 && t->text().compare(t->text().size() - 3, 3, "---") == 0) << t->text();
+        EXPECT_FALSE(Row(r)->middleText->gameObject()->activeSelf());
+    }
+    EXPECT_EQ(Row(3)->leftAndMiddleText->text().rfind("पहेली 3", 0), 0u);
+    EXPECT_EQ(Row(3)->puzzleStatusImage->sprite, ctl->playSprite);
+    EXPECT_EQ(Row(4)->puzzleStatusImage->sprite, ctl->lockedSprite);
+}
+
+TEST_F(LevelListTest, TappingARowOpensThatRiddle) {
+    ASSERT_TRUE(driver.Tap("Row_4"));
+    driver.Frames(3);
+    EXPECT_EQ(DataManager::Instance->currentLevelNum, 4);
+    EXPECT_EQ(driver.SceneName(), "GameScene");
+}
+
+TEST_F(LevelListTest, BackButtonPlaysBlupBackKeyDoesNot) {
+    int before = OneShots("blup");
+    ASSERT_TRUE(driver.Tap("BackBtn"));
+    driver.Frames(3);
+    EXPECT_EQ(driver.SceneName(), "StartMenu");
+    EXPECT_EQ(OneShots("blup"), before + 1);
+
+    ASSERT_TRUE(driver.Tap("PlayBtn"));
+    driver.Frames(2);
+    ASSERT_TRUE(driver.Tap("Section_0"));
+    driver.Frames(3);
+    ASSERT_EQ(driver.SceneName(), "PuzzlesScene");
+    before = OneShots("blup");
+    driver.PressKey(eng::Key::Escape);
+    driver.Frames(3);
+    EXPECT_EQ(driver.SceneName(), "StartMenu");
+    EXPECT_EQ(OneShots("blup"), before);
+}
+
+TEST_F(MenuFixture, LongListShowsOnlyRowsNearTheViewAndScrollsToThePlayRow) {
+    PutContent(MakeCatalogue({{"L", "लंबा", 1, 1000}}));
+    settings->SetInt("PRIVACYPPSKEY", 0);
+    PutProgress(R"({"L": {"currentLevel": 600, "solvedLevels": []}})");
+    Load("StartMenu");
+    ASSERT_TRUE(driver.Tap("PlayBtn"));
+    driver.Frames(2);
+    long shapesBefore = graphics->textShapeCount();
+    ASSERT_TRUE(driver.Tap("Section_0"));
+    driver.Frames(3);
+    ASSERT_EQ(driver.SceneName(), "PuzzlesScene");
+    auto* ctl = eng::World::Get().FindObjectOfType<PuzzlesListViewController>();
+    ASSERT_NE(ctl, nullptr);
+    ASSERT_EQ(ctl->newContainer->childCount(), 1000);
+    EXPECT_LT(ctl->activeRowCount(), 60);
+    EXPECT_LT(graphics->textShapeCount() - shapesBefore, 400);
+
+    // The play row sits in view, half the view's height below the top.
+    auto* row = Find("Row_600");
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->activeSelf());
+    auto* item = row->GetComponent<PuzzleListItem>();
+    EXPECT_EQ(item->puzzleStatusImage->sprite, ctl->playSprite);
+    float inView = ctl->newContainer->transform()->localPosition().y + row->transform()->localPosition().y;
+    float h = ctl->ScrollView->rectTransform()->rect().height;
+    EXPECT_NEAR(inView, -h / 2, 1.0f);
+}
+
+TEST_F(MenuFixture, AutoScrollHandlesOneRiddle) {
+    PutContent(MakeCatalogue({{"S", "एक", 1, 1}, {"T", "पाँच", 2, 5}}), R"({"unlockPuzzlesCount": [0, 0]})");
+    settings->SetInt("PRIVACYPPSKEY", 0);
+    Load("StartMenu");
+    ASSERT_TRUE(driver.Tap("PlayBtn"));
+    driver.Frames(2);
+    ASSERT_TRUE(driver.Tap("Section_0"));
+    driver.Frames(3);
+    auto* ctl = eng::World::Get().FindObjectOfType<PuzzlesListViewController>();
+    ASSERT_NE(ctl, nullptr);
+    ctl->AutoScroll(0);
+    EXPECT_FLOAT_EQ(ctl->ScrollView->verticalNormalizedPosition(), 1.f);
+}
+
+// ---- settings ----
+
+TEST_F(MenuFixture, SoundAndVibrationSwitchesChangeTheStoredFlags) {
+    PutPackedContent();
+    settings->SetInt("PRIVACYPPSKEY", 0);
+    Load("StartMenu");
+    ASSERT_TRUE(driver.Tap("SettingsBtn"));
+    driver.Frames(2);
+    EXPECT_EQ(LabelOf("SoundRow/Caption"), "ध्वनि चालू");
+    EXPECT_FALSE(Visible("TapticRow"));
+
+    ASSERT_TRUE(driver.Tap("SoundRow"));
+    driver.Frames(1);
+    EXPECT_EQ(settings->GetInt("Sounds", 1), 0);
+    EXPECT_EQ(settings->GetInt("Music", 1), 0);
+    EXPECT_EQ(LabelOf("SoundRow/Caption"), "ध्वनि बंद");
+    ASSERT_TRUE(driver.Tap("SoundRow"));
+    driver.Frames(1);
+    EXPECT_EQ(settings->GetInt("Sounds", 0), 1);
+    EXPECT_EQ(settings->GetInt("Music", 0), 1);
+
+    haptics->calls.clear();
+    ASSERT_TRUE(driver.Tap("VibrateRow"));
+    driver.Frames(1);
+    EXPECT_EQ(settings->GetInt("VIBRATEPPSKEY", 1), 0);
+    EXPECT_EQ(LabelOf("VibrateRow/Caption"), "वाइब्रेट बंद");
+    EXPECT_TRUE(haptics->calls.empty());
+    ASSERT_TRUE(driver.Tap("VibrateRow"));
+    driver.Frames(1);
+    EXPECT_EQ(settings->GetInt("VIBRATEPPSKEY", 0), 1);
+    EXPECT_EQ(haptics->calls, (std::vector<std::string>{"effect 3"}));
+}
+
+// ---- daily wheel ----
+
+class WheelTest : public MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        PutPackedContent();
+        settings->SetInt("PRIVACYPPSKEY", 0);
+    }
+    void Restart() {
+        eng::World::Get().Reset();
+        DialogLottery::isSpinned = false;
+        Load("StartMenu");
+    }
+    int Coins() { return DataManager::Instance ? DataManager::Instance->GetCoinsCount() : -1; }
+};
+
+TEST_F(WheelTest, FirstStartSetsTheClockThenTheWheelComesAfter24Hours) {
+    Load("StartMenu");
+    EXPECT_FALSE(Visible("WheelDialog"));
+    EXPECT_EQ(settings->GetInt("DailyReward_Key", 0), 1);
+    ASSERT_TRUE(settings->HasKey("Daily_Reward_Time"));
+    ASSERT_NE(DailyRewardManager::Instance, nullptr);
+    constexpr std::int64_t day = 24LL * 3600 * eng::kTicksPerSecond;
+    EXPECT_EQ(DailyRewardManager::Instance->TimeUntilNextReward(), day);
+
+    clock.AdvanceSeconds(23 * 3600 + 59 * 60);
+    Restart();
+    EXPECT_FALSE(Visible("WheelDialog"));
+
+    clock.AdvanceSeconds(60);
+    Restart();
+    ASSERT_TRUE(Visible("WheelDialog"));
+    EXPECT_TRUE(Visible("SpinBtn"));
+    EXPECT_TRUE(Visible("WheelCloseBtn"));
+    EXPECT_FALSE(Visible("AdSpinBtn"));
+    EXPECT_EQ(DailyRewardManager::Instance->TimeUntilNextReward(), day);
+
+    // Once per period, however long ago it was.
+    Restart();
+    EXPECT_FALSE(Visible("WheelDialog"));
+}
+
+TEST_F(WheelTest, FirstSpinOfTheRunPaysTheDaysPrizeCoinByCoin) {
+    Load("StartMenu");
+    settings->SetInt("DailyReward_Key", 3);
+    clock.AdvanceSeconds(24 * 3600);
+    Restart();
+    ASSERT_TRUE(Visible("WheelDialog"));
+    int before = Coins();
+    EXPECT_EQ(LabelOf("MoneyText"), std::to_string(before));
+
+    std::vector<std::string> shown;
+    auto h = DataManager::coinsUpdated.Subscribe([&] { shown.push_back(LabelOf("MoneyText")); });
+
+    ASSERT_TRUE(driver.Tap("SpinBtn"));
+    driver.Frames(1);
+    EXPECT_FALSE(Visible("SpinBtn"));
+    EXPECT_FALSE(Visible("WheelCloseBtn")) << "no way out while the wheel turns";
+    EXPECT_TRUE(eng::Log::Contains("-1912.5"));
+    EXPECT_EQ(OneShots("freeprize"), 1);
+
+    driver.Wait(5.2f);
+    auto* wheel = Find("Wheel");
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_NEAR(wheel->transform()->localRotationZ, -1912.5f, 0.01f);
+    EXPECT_EQ(settings->GetInt("DailyReward_Key", 0), 4);
+    EXPECT_TRUE(Visible("AdSpinBtn"));
+    EXPECT_TRUE(Visible("WheelCloseBtn"));
+
+    driver.Wait(3.f);
+    DataManager::coinsUpdated.Unsubscribe(h);
+    EXPECT_EQ(Coins(), before + 15);
+    ASSERT_EQ(shown.size(), 15u) << "one refresh per credited coin";
+    // The dialog's handler ran before ours each time, so each coin was on the counter as it landed.
+    for (int k = 0; k < 15; ++k) EXPECT_EQ(shown[k], std::to_string(before + k + 1));
+
+    ASSERT_TRUE(driver.Tap("WheelCloseBtn"));
+    driver.Frames(2);
+    EXPECT_FALSE(Visible("WheelDialog"));
+}

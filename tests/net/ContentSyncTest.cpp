@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include "engine/UI.h"
+#include "net/APIManager.h"
+#include "net/Firebase_Storage.h"
+#include "screens/Screens.h"
+#include "NetTestSupport.h"
+
+using nettest::HeadlessApp;
+using nettest::LocalServer;
+
+namespace {
+
+const std::string kCatalogue =
+    R"({"ghar": {"name": "घर-आँगन", "orderNumber": 1, "Levels": [{"number": 1, "rightAnswer": "ताला", "questionText": "दरवाज़े पर लटका छोटा सा पहरेदार", "cost": 5}]}})";
+const std::string kConfig = R"({"startCoins": 55, "interstitialCount": 20, "prevNextAdCount": 4, "hintsCost": [30, 20, 5]})";
+const std::string kOldCatalogue =
+    R"({"old": {"name": "पुराना", "orderNumber": 1, "Levels": [{"number": 1, "rightAnswer": "घर", "questionText": "?", "cost": 5}]}})";
+const std::string kOldConfig = R"({"startCoins": 40})";
+const std::string kPortal = "<html><body>Please sign in to the hotel Wi-Fi</body></html>";
+
+constexpr const char* kOfflineLine = "Navigated to StartMenu Scene without Downloading data file from Firebase";
+
+class ContentSyncTest : public ::testing::Test {
+protected:
+    std::unique_ptr<HeadlessApp> app;
+    LocalServer server;
+    // Snapshot taken by the stand-in start menu the moment it is built.
+    int requestsWhenMenuBuilt = -1;
+    std::optional<std::string> catalogueWhenMenuBuilt, configWhenMenuBuilt;
+
+    void SetUp() override {
+        server.server.Get("/o/Hindi.json", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the second must still wait for it
+            res.set_content(kCatalogue, "application/json");
+        });
+        server.server.Get("/o/RemoteConfig.json", [](const httplib::Request&, httplib::Response& res) { res.set_content(kConfig, "application/json"); });
+        server.server.Get("/portal", [](const httplib::Request&, httplib::Response& res) { res.set_content(kPortal, "text/html"); });
+        server.server.Get("/truncated", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(kCatalogue.substr(0, kCatalogue.size() / 2), "application/json");
+        });
+        server.server.Get("/empty-catalogue", [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); });
+        server.server.Get("/config-array", [](const httplib::Request&, httplib::Response& res) { res.set_content("[1, 2, 3]", "application/json"); });
+        server.Start();
+    }
+
+    void MakeApp(std::map<std::string, std::string> options) {
+        app = std::make_unique<HeadlessApp>(std::move(options));
+        auto& world = eng::World::Get();
+        world.RegisterScene("Loader", BuildLoaderScene);
+        world.RegisterScene("StartMenu", [this] {
+            requestsWhenMenuBuilt = static_cast<int>(server.Requests().size());
+            catalogueWhenMenuBuilt = eng::Services::Get().data->ReadText("Hindi.json");
+            configWhenMenuBuilt = eng::Services::Get().data->ReadText("LocalRemoteConfig.json");
+            eng::GameObject::Create("StandInMenu");
+        });
+    }
+    std::map<std::string, std::string> Urls(const std::string& catalogue = "/o/Hindi.json?alt=media&token=1",
+                                            const std::string& config = "/o/RemoteConfig.json?alt=media&token=2") {
+        return {{"catalogue-url", server.Url(catalogue)}, {"config-url", server.Url(config)}};
+    }
+    void Seed(const std::string& catalogue, const std::string& config) {
+        ASSERT_TRUE(eng::Services::Get().data->WriteText("Hindi.json", catalogue));
+        ASSERT_TRUE(eng::Services::Get().data->WriteText("LocalRemoteConfig.json", config));
+    }
+    bool RunLoader() {
+        eng::World::Get().LoadSceneImmediate("Loader");
+        return app->PumpUntil([] { return eng::World::Get().activeSceneName() == "StartMenu"; });
+    }
+    std::string File(const std::string& name) { return eng::Services::Get().data->ReadText(name).value_or("<missing>"); }
+    std::string Packed(const std::string& name) { return app->resources->LoadText(name).value_or("<no packed copy>"); }
+};
+
+TEST_F(ContentSyncTest, BothDownloadsOneAfterTheOtherThenStartMenu) {
+    MakeApp(Urls());
+    Seed(kOldCatalogue, kOldConfig);
+    ASSERT_TRUE(RunLoader());
+    EXPECT_EQ(server.Requests(), (std::vector<std::string>{"/o/Hindi.json?alt=media&token=1", "/o/RemoteConfig.json?alt=media&token=2"}));
+    EXPECT_EQ(requestsWhenMenuBuilt, 2);
+    EXPECT_EQ(catalogueWhenMenuBuilt.value_or(""), kCatalogue);
+    EXPECT_EQ(configWhenMenuBuilt.value_or(""), kConfig);
+    // The long-lived helpers made by the loader are still there on the start menu.
+    EXPECT_NE(HttpAPI::APIManager::Instance(), nullptr);
+}
+
+TEST_F(ContentSyncTest, FirstStartWithoutNetworkUsesPackedCopiesAndRequestsNothing) {
+    MakeApp(Urls());
+    app->network.reachable = false;
+    ASSERT_TRUE(RunLoader());
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_EQ(File("Hindi.json"), Packed("Hindi.json"));
+    EXPECT_EQ(File("LocalRemoteConfig.json"), Packed("RemoteConfig.json"));
+}
+
+TEST_F(ContentSyncTest, GoOfflineLogsCreatesMissingFilesAndRequestsNothing) {
+    auto options = Urls();
+    options["go-offline"] = "1";
+    MakeApp(options);
+    ASSERT_TRUE(RunLoader());
+    EXPECT_TRUE(eng::Log::Contains(kOfflineLine));
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_EQ(File("Hindi.json"), Packed("Hindi.json"));
+    EXPECT_EQ(File("LocalRemoteConfig.json"), Packed("RemoteConfig.json"));
+}
+
+TEST_F(ContentSyncTest, NoAddressesGoesStraightToTheStartMenu) {
+    MakeApp({});
+    ASSERT_TRUE(RunLoader());
+    EXPECT_TRUE(eng::Log::Contains(kOfflineLine));
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(ContentSyncTest, FailedCatalogueKeepsTheOldFileAndTheConfigStillUpdates) {
+    MakeApp(Urls("/o/missing/Hindi.json?token=3"));
+    Seed(kOldCatalogue, kOldConfig);
+    ASSERT_TRUE(RunLoader());
+    EXPECT_EQ(File("Hindi.json"), kOldCatalogue);
+    EXPECT_EQ(File("LocalRemoteConfig.json"), kConfig);
+    EXPECT_EQ(requestsWhenMenuBuilt, 2) << "the start menu opens only after the second request ended";
+}
+
+TEST_F(ContentSyncTest, BodiesThatDoNotReadAsTheirFormatNeverReplaceTheLocalCopy) {
+    struct Case {
+        std::string catalogue, config;
+    };
+    const std::vector<Case> cases = {
+        {"/portal", "/portal"},
+        {"/truncated", "/config-array"},
+        {"/empty-catalogue", "/truncated"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.catalogue + " + " + c.config);
+        app.reset();
+        MakeApp(Urls(c.catalogue, c.config));
+        Seed(kOldCatalogue, kOldConfig);
+        ASSERT_TRUE(RunLoader());
+        EXPECT_EQ(File("Hindi.json"), kOldCatalogue);
+        EXPECT_EQ(File("LocalRemoteConfig.json"), kOldConfig);
+        int kept = 0;
+        for (auto& line : eng::Log::Lines())
+            if (line.level == eng::Log::Level::Error && line.text.find("the local copy is kept") != std::string::npos) ++kept;
+        EXPECT_EQ(kept, 2);
+    }
+}
+
+TEST_F(ContentSyncTest, LaterStartWithLocalFilesDoesNotReadThePackedCopies) {
+    MakeApp(Urls());
+    app->network.reachable = false;
+    Seed(kOldCatalogue, kOldConfig);
+    ASSERT_TRUE(RunLoader());
+    for (auto& name : app->resources->textsLoaded) {
+        EXPECT_NE(name, "Hindi.json");
+        EXPECT_NE(name, "RemoteConfig.json");
+    }
+    EXPECT_EQ(File("Hindi.json"), kOldCatalogue);
+}
+
+TEST_F(ContentSyncTest, OversizedBodyIsRefusedByTheDownloadLimit) {
+    MakeApp({});
+    Seed(kOldCatalogue, kOldConfig);
+    HttpAPI::APIManager* api = nullptr;
+    CreateAPIManager();
+    api = HttpAPI::APIManager::Instance();
+    ASSERT_NE(api, nullptr);
+    auto* go = eng::GameObject::Create("Sync");
+    auto* sync = go->AddComponent<Firebase_Storage>();
+    sync->HINDI_JSON_URl = server.Url("/o/Hindi.json");
+    sync->maxDownloadBytes = 16;
+    // Start reads the command line (no addresses) over the fields; run the chain directly.
+    sync->DownloadJsonFile();
+    ASSERT_TRUE(app->PumpUntil([] { return eng::World::Get().pendingSceneName() == "StartMenu" || eng::World::Get().activeSceneName() == "StartMenu"; }));
+    EXPECT_EQ(File("Hindi.json"), kOldCatalogue);
+}
+
+TEST_F(ContentSyncTest, LoaderScreenShowsItsLoadingLine) {
+    MakeApp(Urls());
+    app->network.reachable = false;
+    eng::World::Get().LoadSceneImmediate("Loader");
+    bool found = false;
+    for (auto* t : eng::World::Get().FindObjectsOfType<eng::Text>())
+        if (t->text() == "लोड हो रहा है…") found = true;
+    EXPECT_TRUE(found);
+}
+
+}  // namespace

@@ -1,0 +1,290 @@
+// The paid hints, the reveal button and the coins popup on the real "GameScene".
+#include "PuzzleFixture.h"
+
+#include "puzzle/HintPopup.h"
+
+using namespace puzzletest;
+
+namespace {
+
+class HintsTest : public PuzzleScreenTest {
+protected:
+    LetterField* LockedSlot(int* index = nullptr) const {
+        for (int i = 0; i < static_cast<int>(ui_->letterFieldsList.size()); ++i)
+            if (ui_->letterFieldsList[i]->isLocked) {
+                if (index) *index = i;
+                return ui_->letterFieldsList[i];
+            }
+        return nullptr;
+    }
+    int WrongInteractableTiles() const {
+        std::vector<std::string> needed;
+        for (const auto& u : LevelManager::rightAnswerList)
+            if (u != " ") needed.push_back(u);
+        int wrong = 0;
+        for (auto* l : ui_->letterList) {
+            if (!l->interactable()) continue;
+            auto it = std::find(needed.begin(), needed.end(), l->textField->text());
+            if (it != needed.end())
+                needed.erase(it);
+            else
+                ++wrong;
+        }
+        return wrong;
+    }
+    void UseHint(const std::string& button) {
+        ASSERT_TRUE(driver_.Tap(button));
+        driver_.Frames(1);
+        ASSERT_TRUE(Visible("HintPopup"));
+        ASSERT_TRUE(driver_.Tap("UseHintBtn"));
+        driver_.Frames(2);
+    }
+};
+
+// Coins below a price.
+class PoorHintsTest : public HintsTest {
+protected:
+    void BeforeStore() override { settings_->SetInt("COINS", 4); }
+};
+
+}  // namespace
+
+TEST_F(HintsTest, PopupShowsTheTitleAndPriceOfEachHint) {
+    Open(0);
+    const struct {
+        const char* button;
+        const char* title;
+        const char* price;
+    } cases[] = {
+        {"HintSolve", "पहेली सुलझाएँ ", "30  मुद्रा लगाएँ "},
+        {"HintRemove", "गलत विकल्पो को हटाएँ", "20  मुद्रा लगाएँ "},
+        {"HintReveal", "सही शब्द दिखाएं", "5  मुद्रा लगाएँ "},
+    };
+    auto* popup = ui_->hintsPanel->GetComponent<HintPopup>();
+    for (const auto& c : cases) {
+        ASSERT_TRUE(driver_.Tap(c.button)) << c.button;
+        driver_.Frames(1);
+        EXPECT_TRUE(Visible("HintPopup"));
+        EXPECT_EQ(popup->hintText->text(), c.title);
+        EXPECT_EQ(popup->coinText->text(), c.price);
+        ASSERT_TRUE(driver_.Tap("CloseBtn"));
+        driver_.Frames(1);
+        EXPECT_FALSE(Visible("HintPopup"));
+        // Hidden: the handlers are gone until the next opening.
+        EXPECT_FALSE(popup->hintButton->onClick.HasSubscribers());
+    }
+    EXPECT_EQ(store_->GetCoinsCount(), 40);
+}
+
+TEST_F(HintsTest, RevealLocksOneRightLetterChargesItsPriceAndSurvivesAReload) {
+    Open(0);
+    UseHint("HintReveal");
+    EXPECT_FALSE(Visible("HintPopup"));
+    EXPECT_EQ(store_->GetCoinsCount(), 35);
+    int p = -1;
+    LetterField* slot = LockedSlot(&p);
+    ASSERT_NE(slot, nullptr);
+    const std::vector<std::string> units{"ता", "ला"};
+    EXPECT_EQ(slot->text->text(), units[p]);
+    EXPECT_FALSE(slot->isEmpty);
+    EXPECT_EQ(LevelManager::revealedLetterIndex, std::vector<int>{p});
+    ASSERT_TRUE(LevelManager::infoTosave->revealedLettersIndex.has_value());
+    EXPECT_EQ(*LevelManager::infoTosave->revealedLettersIndex, std::vector<int>{p});
+    EXPECT_EQ(InteractableTiles(), store_->howMuchLettersOnBoard - 1);
+
+    // A locked slot cannot be emptied: it shakes and says so.
+    ASSERT_TRUE(driver_.Tap(slot->gameObject()));
+    driver_.Frames(2);
+    EXPECT_EQ(Sounds("wrong"), 1);
+    EXPECT_FALSE(slot->isEmpty);
+
+    // Reload the riddle: the letter is restored, locked, and its tile used up.
+    Open(0);
+    EXPECT_EQ(store_->GetCoinsCount(), 35);
+    LetterField* again = ui_->letterFieldsList[p];
+    EXPECT_TRUE(again->isLocked);
+    EXPECT_EQ(again->text->text(), units[p]);
+    EXPECT_EQ(InteractableTiles(), store_->howMuchLettersOnBoard - 1);
+    EXPECT_EQ(LevelManager::rightAnswerList.size(), 1u);
+    // The other letter completes the riddle.
+    TapAnswer({units[1 - p]});
+    driver_.Wait(1.2f);
+    EXPECT_TRUE(Visible("LevelCompletePanel"));
+}
+
+TEST_F(HintsTest, RevealButtonChargesOnlyWhenALetterIsRevealedAndIsRestoredAfterReload) {
+    Open(1);
+    ASSERT_TRUE(driver_.Tap("RevealBtn"));
+    driver_.Frames(2);
+    EXPECT_EQ(store_->GetCoinsCount(), 35);
+    int p = -1;
+    ASSERT_NE(LockedSlot(&p), nullptr);
+    EXPECT_EQ(LevelManager::rightAnswerList.size(), 4u);  // five entries, one revealed
+    Open(1);
+    EXPECT_TRUE(ui_->letterFieldsList[p]->isLocked);
+    // Reveal the rest; the last one completes the riddle. A full row reveals nothing and
+    // charges nothing.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(driver_.Tap("RevealBtn"));
+        driver_.Frames(2);
+    }
+    EXPECT_EQ(store_->GetCoinsCount(), 20);
+    driver_.Wait(1.2f);
+    EXPECT_TRUE(Visible("LevelCompletePanel"));
+}
+
+TEST_F(HintsTest, RemoveWrongLettersKeepsAtMostTheAllowedWrongTilesAndStaysUsedAfterReload) {
+    // Two answer units (3 wrong may stay) and five entries with the blank (2 may stay).
+    const struct {
+        int row;
+        int allowed;
+    } cases[] = {{0, 3}, {1, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        Open(c.row);
+        const int coins = store_->GetCoinsCount();
+        // A wrong letter placed before the hint goes back to the board first.
+        Letter* w = WrongTile();
+        ASSERT_TRUE(driver_.Tap(w->gameObject()));
+        driver_.Frames(1);
+        UseHint("HintRemove");
+        EXPECT_EQ(store_->GetCoinsCount(), coins - 20);
+        EXPECT_TRUE(ui_->letterFieldsList[0]->isEmpty);
+        EXPECT_LE(WrongInteractableTiles(), c.allowed);
+        EXPECT_FALSE(ui_->buttons[1]->interactable);
+        // The answer can still be spelled.
+        for (const auto& u : LevelManager::rightAnswerList) {
+            if (u != " ") {
+                EXPECT_NE(FreeTile(u), nullptr) << u;
+            }
+        }
+        EXPECT_TRUE(LevelManager::infoTosave->isLettersRemoved);
+
+        Open(c.row);
+        EXPECT_FALSE(ui_->buttons[1]->interactable);
+        EXPECT_LE(WrongInteractableTiles(), c.allowed);
+        EXPECT_EQ(store_->GetCoinsCount(), coins - 20);
+    }
+}
+
+TEST_F(HintsTest, SolveSpendsItsPriceThenFillsTheAnswerAndCompletes) {
+    Open(1);
+    Letter* w = WrongTile();
+    ASSERT_TRUE(driver_.Tap(w->gameObject()));
+    driver_.Frames(1);
+    UseHint("HintSolve");
+    EXPECT_EQ(store_->GetCoinsCount(), 10);
+    driver_.Wait(1.5f);
+    EXPECT_TRUE(Visible("LevelCompletePanel"));
+    for (auto* f : ui_->letterFieldsList) EXPECT_TRUE(f->isLocked);
+    EXPECT_TRUE(w->interactable()) << "the wrong letter went back to the board";
+    EXPECT_EQ(Progress()->solvedLevels, std::vector<int>{1});
+    driver_.Wait(3.0f);
+    EXPECT_EQ(store_->GetCoinsCount(), 17);
+    EXPECT_EQ(coinsRaised_, 7);
+}
+
+TEST_F(PoorHintsTest, TooFewCoinsSpendNothingShakeTheAdButtonAndOpenTheEarnPopup) {
+    Open(0);
+    ASSERT_EQ(store_->GetCoinsCount(), 4);
+    ASSERT_TRUE(driver_.Tap("HintReveal"));
+    driver_.Frames(1);
+    const auto callsBefore = haptics_->calls.size();
+    ASSERT_TRUE(driver_.Tap("UseHintBtn"));
+    driver_.Frames(2);
+    EXPECT_TRUE(Visible("HintPopup"));
+    EXPECT_EQ(store_->GetCoinsCount(), 4);
+    EXPECT_EQ(LockedSlot(), nullptr);
+    EXPECT_EQ(haptics_->calls.size(), callsBefore + 1);
+    ASSERT_TRUE(driver_.Tap("CloseBtn"));
+    driver_.Frames(1);
+
+    // Exactly the price is enough.
+    store_->EarnCoins(1);
+    UseHint("HintReveal");
+    EXPECT_EQ(store_->GetCoinsCount(), 0);
+    EXPECT_NE(LockedSlot(), nullptr);
+
+    // The reveal button without coins opens the earn-coins popup instead.
+    ASSERT_TRUE(driver_.Tap("RevealBtn"));
+    driver_.Frames(12);
+    EXPECT_TRUE(Visible("EarnCoinsPopup"));
+    EXPECT_EQ(ui_->earnCoinsPanel->GetComponentInChildren<eng::Text>()->text(), "25 मुद्राएँ कमायें");
+    ASSERT_TRUE(driver_.Tap("CloseBtn"));
+    driver_.Frames(1);
+    EXPECT_FALSE(Visible("EarnCoinsPopup"));
+}
+
+TEST_F(HintsTest, APayoutLargerThanThePoolCreditsTheRestAtOnceAndMakesNoCoins) {
+    Open(0);
+    auto* m = CoinAnimationManager::Instance();
+    const int pool = m->pooledCoins();
+    ASSERT_GT(pool, 0);
+    const int objects = m->gameObject()->childCount();
+    const int before = store_->GetCoinsCount();
+    ui_->RewardEarnCoin(pool + 7);
+    driver_.Frames(2);
+    EXPECT_EQ(store_->GetCoinsCount(), before + 7) << "the surplus is paid at once";
+    EXPECT_EQ(m->idleCoins(), 0);
+    driver_.Wait(2.0f);
+    EXPECT_EQ(store_->GetCoinsCount(), before + pool + 7);
+    EXPECT_EQ(coinsRaised_, pool + 7);
+    EXPECT_EQ(m->idleCoins(), pool);
+    EXPECT_EQ(m->gameObject()->childCount(), objects);
+    // A payout of nothing does nothing.
+    ui_->RewardEarnCoin(0);
+    driver_.Wait(0.5f);
+    EXPECT_EQ(store_->GetCoinsCount(), before + pool + 7);
+}
+
+TEST_F(HintsTest, ASavedRevealWithoutAFreeTileIsSkippedAndTheRestoreGoesOn) {
+    // किताब with slots 1 (ता) and 2 (ब) saved as revealed.
+    store_->temp = {0, 1, 2, 3};
+    store_->currentLevelNum = 2;
+    store_->GetData("test").sectionSavedInfo->revealedLettersIndex = std::vector<int>{1, 2};
+    eng::World::Get().LoadSceneImmediate("GameScene");
+    driver_.Frames(3);
+    ui_ = UIManager::Instance();
+    ASSERT_NE(ui_, nullptr);
+    // Before the restore starts, the player puts the only ता tile into slot 0.
+    Letter* ta = FreeTile("ता");
+    ASSERT_NE(ta, nullptr);
+    ta->OnClick();
+    ASSERT_EQ(ui_->letterFieldsList[0]->letterReference.get(), ta);
+    ASSERT_EQ(FreeTile("ता"), nullptr);
+    driver_.Wait(0.6f);
+    // Slot 1 shows its letter locked although no tile was left for it, and slot 2 followed.
+    EXPECT_TRUE(ui_->letterFieldsList[1]->isLocked);
+    EXPECT_EQ(ui_->letterFieldsList[1]->text->text(), "ता");
+    EXPECT_TRUE(ui_->letterFieldsList[2]->isLocked);
+    EXPECT_EQ(ui_->letterFieldsList[2]->text->text(), "ब");
+    EXPECT_FALSE(ui_->letterFieldsList[0]->isLocked);
+}
+
+TEST_F(HintsTest, RestoredRevealsArriveOnePerFrameInTheirOwnSlots) {
+    store_->temp = {0, 1, 2, 3};
+    store_->currentLevelNum = 1;
+    store_->GetData("test").sectionSavedInfo->revealedLettersIndex = std::vector<int>{3, 0, 1};
+    eng::World::Get().LoadSceneImmediate("GameScene");
+    ui_ = UIManager::Instance();
+    auto locked = [this] {
+        int n = 0;
+        for (auto* f : ui_->letterFieldsList) n += f->isLocked ? 1 : 0;
+        return n;
+    };
+    int frames = 0;
+    while (locked() == 0 && frames < 60) {
+        driver_.Frames(1);
+        ++frames;
+    }
+    ASSERT_EQ(locked(), 1);
+    EXPECT_TRUE(ui_->letterFieldsList[3]->isLocked);
+    driver_.Frames(1);
+    EXPECT_EQ(locked(), 2);
+    driver_.Frames(1);
+    EXPECT_EQ(locked(), 3);
+    const std::vector<std::string> units{"चाँ", "द", "ता", "रे"};
+    for (int i : {3, 0, 1}) EXPECT_EQ(ui_->letterFieldsList[i]->text->text(), units[i]);
+    EXPECT_TRUE(ui_->letterFieldsList[2]->isEmpty);
+    EXPECT_EQ(InteractableTiles(), store_->howMuchLettersOnBoard - 3);
+}

@@ -1,0 +1,199 @@
+#pragma once
+// A headless puzzle screen on a temporary data folder: the packed resources, a small
+// catalogue, the packed configuration, a fixed seed, and the real "GameScene".
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/Advertising.h"
+#include "data/DataManager.h"
+#include "data/LevelManager.h"
+#include "engine/App.h"
+#include "engine/Audio.h"
+#include "engine/Graphics.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Services.h"
+#include "engine/TestDriver.h"
+#include "engine/Time.h"
+#include "engine/Tween.h"
+#include "engine/UI.h"
+#include "puzzle/CoinAnimationManager.h"
+#include "puzzle/Letter.h"
+#include "puzzle/LetterField.h"
+#include "puzzle/UIManager.h"
+#include "screens/Screens.h"
+
+namespace puzzletest {
+
+// Section "test": a one-word riddle, a two-word riddle, a riddle without a question and a
+// riddle with a repeated letter.
+inline const char* kCatalogue = R"({
+  "test": {
+    "name": "परीक्षा",
+    "orderNumber": 1,
+    "Levels": [
+      {"number": 1, "rightAnswer": "ताला", "questionText": "दरवाज़े पर लटका छोटा सा पहरेदार", "cost": 5},
+      {"number": 2, "rightAnswer": "चाँद तारे", "questionText": "रात के आसमान में कौन चमकते हैं?", "cost": 7},
+      {"number": 3, "rightAnswer": "किताब", "questionText": null, "cost": 6},
+      {"number": 4, "rightAnswer": "पापा", "questionText": "घर के मुखिया", "cost": 4}
+    ]
+  }
+})";
+
+class PuzzleScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/akshar-puzzle-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        data_ = eng::MakeDataFolder(dir_);
+        settings_ = eng::MakeMemorySettingsStore();
+        resources_ = eng::MakeResources();
+        clock_ = eng::MakeSystemClock();
+        browser_ = eng::MakeRecordingBrowser();
+        haptics_ = eng::MakeRecordingHaptics();
+        network_ = eng::MakeDesktopNetwork(true);
+        quit_ = eng::MakeQuit();
+        auto& s = eng::Services::Get();
+        s.settings = settings_.get();
+        s.data = data_.get();
+        s.resources = resources_.get();
+        s.clock = clock_.get();
+        s.browser = browser_.get();
+        s.haptics = haptics_.get();
+        s.network = network_.get();
+        s.http = nullptr;
+        s.quit = quit_.get();
+        graphics_ = eng::MakeNullGraphics();
+        eng::SetGraphics(graphics_.get());
+        eng::SetAudio(&audio_);
+        eng::Log::SetEcho(false);
+        eng::Log::Clear();
+        eng::Random::Seed(20240601);
+
+        eng::AppConfig config;
+        config.headless = true;
+        config.dataDir = dir_;
+        ASSERT_TRUE(eng::App::Get().InitForTests(config));
+        RegisterScenes();
+
+        ResetStatics();
+        ASSERT_TRUE(data_->WriteText("Hindi.json", Catalogue()));
+        auto cfg = resources_->LoadText("RemoteConfig.json");
+        ASSERT_TRUE(cfg.has_value());
+        ASSERT_TRUE(data_->WriteText("LocalRemoteConfig.json", ConfigText(*cfg)));
+        BeforeStore();
+        {
+            eng::BuildScope scope;
+            CreateDataManager();
+        }
+        store_ = DataManager::Instance;
+        ASSERT_NE(store_, nullptr);
+        store_->currentSectionName = "test";
+        store_->temp = {0, 1, 2, 3};
+        store_->currentLevelNum = 0;
+        coinsRaised_ = 0;
+        coinsHandle_ = DataManager::coinsUpdated.Subscribe([this] { ++coinsRaised_; });
+    }
+
+    void TearDown() override {
+        DataManager::coinsUpdated.Unsubscribe(coinsHandle_);
+        eng::World::Get().Reset();
+        eng::KillAllTweens();
+        eng::App::Get().Shutdown();
+        Tamarind::Advertising::ResetForTests();
+        ResetStatics();
+        eng::Services::Get() = eng::Services{};
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    virtual std::string Catalogue() const { return kCatalogue; }
+    virtual std::string ConfigText(const std::string& packed) const { return packed; }
+    virtual void BeforeStore() {}
+
+    static void ResetStatics() {
+        UIManager::prevNextBtnCount = 0;
+        DataManager::gameCount = 0;
+        DataManager::currentNotificationAnswer.clear();
+        LevelManager::revealedLetterIndex.clear();
+        LevelManager::infoTosave.reset();
+    }
+
+    // Loads the riddle at row `row` and lets the tiles pop in.
+    void Open(int row) {
+        store_->temp = {0, 1, 2, 3};  // the level list may have reordered it
+        store_->currentLevelNum = row;
+        eng::World::Get().LoadSceneImmediate("GameScene");
+        driver_.Frames(30);
+        ui_ = UIManager::Instance();
+        ASSERT_NE(ui_, nullptr);
+    }
+    // Lets a deferred scene load (continue, next, back) happen.
+    void FollowLoad() {
+        driver_.Frames(3);
+        ui_ = UIManager::Instance();
+    }
+
+    Letter* FreeTile(const std::string& unit) const {
+        for (auto* l : ui_->letterList)
+            if (l->interactable() && l->textField->text() == unit) return l;
+        return nullptr;
+    }
+    // Taps the answer's units in order (as the player would, through the input path).
+    void TapAnswer(const std::vector<std::string>& units) {
+        for (const auto& u : units) {
+            Letter* t = FreeTile(u);
+            ASSERT_NE(t, nullptr) << "no free tile " << u;
+            ASSERT_TRUE(driver_.Tap(t->gameObject())) << u;
+            driver_.Frames(1);
+        }
+    }
+    Letter* WrongTile() const {
+        const auto& answer = LevelManager::rightAnswerList;
+        for (auto* l : ui_->letterList)
+            if (l->interactable() && std::find(answer.begin(), answer.end(), l->textField->text()) == answer.end()) return l;
+        return nullptr;
+    }
+    int Sounds(const std::string& name) const {
+        return static_cast<int>(std::count(audio_.oneShots.begin(), audio_.oneShots.end(), name + ".wav"));
+    }
+    int InteractableTiles() const {
+        int n = 0;
+        for (auto* l : ui_->letterList) n += l->interactable() ? 1 : 0;
+        return n;
+    }
+    bool Visible(const std::string& name) const {
+        auto* go = eng::Driver::Find(name);
+        return go && go->activeInHierarchy();
+    }
+    std::shared_ptr<DataToSave> Progress() const {
+        auto* p = store_->savedData.find("test");
+        return p ? *p : nullptr;
+    }
+
+    std::string dir_;
+    std::unique_ptr<eng::IDataFolder> data_;
+    std::unique_ptr<eng::ISettingsStore> settings_;
+    std::unique_ptr<eng::IResources> resources_;
+    std::unique_ptr<eng::IClock> clock_;
+    std::unique_ptr<eng::IBrowser> browser_;
+    std::unique_ptr<eng::IHaptics> haptics_;
+    std::unique_ptr<eng::INetwork> network_;
+    std::unique_ptr<eng::IQuit> quit_;
+    std::unique_ptr<eng::IGraphics> graphics_;
+    eng::RecordingAudio audio_;
+    eng::Driver driver_;
+    DataManager* store_ = nullptr;
+    UIManager* ui_ = nullptr;
+    int coinsRaised_ = 0;
+    eng::Event<>::Handle coinsHandle_ = 0;
+};
+
+}  // namespace puzzletest

@@ -1,0 +1,226 @@
+// The puzzle screen rendered for real (headless software renderer) and read back by OCR: the
+// question must be legible Devanagari, in play and on the level-complete panel. With
+// AKSHAR_DOCS_DIR set, the pictures are also kept there (docs/game-riddle.png ...).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "data/DataManager.h"
+#include "data/LevelManager.h"
+#include "engine/App.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Services.h"
+#include "engine/TestDriver.h"
+#include "engine/Tween.h"
+#include "puzzle/Letter.h"
+#include "puzzle/LetterField.h"
+#include "puzzle/UIManager.h"
+#include "screens/Screens.h"
+
+namespace {
+
+bool HaveTesseract() { return std::system("tesseract --version > /dev/null 2>&1") == 0; }
+
+std::string Ocr(const std::string& png) {
+    std::string cmd = "tesseract '" + png + "' - -l hin 2>/dev/null";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        std::array<char, 4096> buf{};
+        size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+        pclose(p);
+    }
+    return out;
+}
+
+class RenderedGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/akshar-shot-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        eng::Log::SetEcho(false);
+        eng::AppConfig config;
+        config.headless = true;
+        config.dataDir = dir_;
+        config.offline = true;
+        config.seed = 7;
+        config.windowWidth = 540;
+        config.windowHeight = 960;
+        ASSERT_TRUE(eng::App::Get().Init(config));
+        RegisterScenes();
+        auto* res = eng::Services::Get().resources;
+        auto* data = eng::Services::Get().data;
+        ASSERT_TRUE(data->WriteText("Hindi.json", *res->LoadText("Hindi.json")));
+        ASSERT_TRUE(data->WriteText("LocalRemoteConfig.json", *res->LoadText("RemoteConfig.json")));
+        UIManager::prevNextBtnCount = 0;
+        DataManager::gameCount = 0;
+        LevelManager::revealedLetterIndex.clear();
+        {
+            eng::BuildScope scope;
+            CreateDataManager();
+        }
+        store_ = DataManager::Instance;
+        ASSERT_NE(store_, nullptr);
+        ASSERT_TRUE(store_->SectionsData.has_value());
+        section_ = store_->SectionsData->begin()->first;
+        const int n = static_cast<int>(store_->SectionsData->begin()->second.Levels.size());
+        store_->temp.clear();
+        for (int i = 0; i < n; ++i) store_->temp.push_back(i);
+        store_->currentSectionName = section_;
+        store_->currentLevelNum = 0;
+    }
+    void TearDown() override {
+        eng::World::Get().Reset();
+        eng::KillAllTweens();
+        eng::App::Get().Shutdown();
+        eng::Services::Get() = eng::Services{};
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    void Keep(const std::string& png, const std::string& name) {
+        if (const char* docs = std::getenv("AKSHAR_DOCS_DIR")) {
+            std::error_code ec;
+            std::filesystem::copy_file(png, std::string(docs) + "/" + name, std::filesystem::copy_options::overwrite_existing, ec);
+            EXPECT_FALSE(ec) << ec.message();
+        }
+    }
+    // Most of the question's words of four letters or more are read back.
+    void ExpectQuestionReadable(const std::string& text, const std::string& question) {
+        int words = 0, found = 0;
+        std::string w;
+        auto check = [&](const std::string& word) {
+            std::string clean;
+            for (char c : word)
+                if (c != ',' && c != ';' && c != '?' && c != '!' && c != '.') clean += c;
+            if (clean.size() < 9) return;  // three Devanagari code points or fewer
+            ++words;
+            if (text.find(clean) != std::string::npos) ++found;
+        };
+        for (char c : question) {
+            if (c == ' ') {
+                check(w);
+                w.clear();
+            } else {
+                w += c;
+            }
+        }
+        check(w);
+        ASSERT_GT(words, 0);
+        EXPECT_GE(found * 2, words) << "read back: " << text;
+    }
+
+    std::string dir_, section_;
+    DataManager* store_ = nullptr;
+    eng::Driver driver_;
+};
+
+}  // namespace
+
+TEST_F(RenderedGameTest, TheRiddleAndTheCompletePanelShowLegibleQuestionText) {
+    eng::World::Get().LoadSceneImmediate("GameScene");
+    driver_.Wait(1.5f);
+    auto* ui = UIManager::Instance();
+    ASSERT_NE(ui, nullptr);
+    const std::string question = ui->taskText->text();
+    ASSERT_FALSE(question.empty());
+
+    // One letter in place, as a player mid-way would have it.
+    const auto answer = LevelManager::rightAnswerList;
+    auto tap = [&](const std::string& unit) {
+        for (auto* l : ui->letterList)
+            if (l->interactable() && l->textField->text() == unit) {
+                ASSERT_TRUE(driver_.Tap(l->gameObject()));
+                driver_.Frames(2);
+                return;
+            }
+        FAIL() << "no tile " << unit;
+    };
+    tap(answer[0]);
+    driver_.Wait(0.5f);
+    const std::string riddlePng = dir_ + "/game-riddle.png";
+    ASSERT_TRUE(driver_.Screenshot(riddlePng));
+    Keep(riddlePng, "game-riddle.png");
+
+    for (size_t i = 1; i < answer.size(); ++i)
+        if (answer[i] != " ") tap(answer[i]);
+    // After the coins have landed in the counter.
+    driver_.Wait(3.4f);
+    ASSERT_TRUE(ui->levelCompletePanel->activeInHierarchy());
+    const std::string completePng = dir_ + "/game-complete.png";
+    ASSERT_TRUE(driver_.Screenshot(completePng));
+    Keep(completePng, "game-complete.png");
+
+    // The share button keeps a picture of the panel in the data folder.
+    ASSERT_TRUE(driver_.Tap("ShareBtn"));
+    driver_.Frames(3);
+    bool saved = false;
+    std::error_code ec;
+    for (auto& e : std::filesystem::directory_iterator(dir_ + "/shares", ec)) saved |= e.path().extension() == ".png";
+    EXPECT_TRUE(saved);
+
+    if (!HaveTesseract()) GTEST_SKIP() << "tesseract is not installed";
+    ExpectQuestionReadable(Ocr(riddlePng), question);
+    ExpectQuestionReadable(Ocr(completePng), question);
+}
+
+TEST_F(RenderedGameTest, HintPopupAndSolvedPanelRender) {
+    eng::World::Get().LoadSceneImmediate("GameScene");
+    driver_.Wait(1.0f);
+    ASSERT_TRUE(driver_.Tap("HintSolve"));
+    driver_.Wait(0.5f);
+    const std::string hintPng = dir_ + "/game-hint.png";
+    ASSERT_TRUE(driver_.Screenshot(hintPng));
+    Keep(hintPng, "game-hint.png");
+    ASSERT_TRUE(driver_.Tap("CloseBtn"));
+    driver_.Frames(2);
+
+    // The riddle solved earlier: the solved panel with the answer masked, and its share picture.
+    store_->GetData(section_);
+    (*store_->savedData.find(section_))->solvedLevels = {0};
+    eng::World::Get().LoadSceneImmediate("GameScene");
+    driver_.Wait(1.0f);
+    const std::string solvedPng = dir_ + "/game-solved.png";
+    ASSERT_TRUE(driver_.Screenshot(solvedPng));
+    Keep(solvedPng, "game-solved.png");
+    ASSERT_TRUE(driver_.Tap("SolvedShareBtn"));
+    driver_.Frames(3);
+    int pictures = 0;
+    std::error_code ec;
+    for (auto& e : std::filesystem::directory_iterator(dir_ + "/shares", ec)) {
+        ++pictures;
+        EXPECT_EQ(e.path().parent_path(), std::filesystem::path(dir_ + "/shares"));
+    }
+    EXPECT_EQ(pictures, 1);
+    EXPECT_TRUE(eng::Log::Contains("share picture saved: " + [&] {
+        for (auto& e : std::filesystem::directory_iterator(dir_ + "/shares", ec)) return e.path().string();
+        return std::string();
+    }()));
+}
+
+TEST_F(RenderedGameTest, AskAFriendButtonSlidesInAndSavesWhatThePlayerSees) {
+    eng::World::Get().LoadSceneImmediate("GameScene");
+    auto* btn = eng::Driver::Find("AskFriendBtn");
+    ASSERT_NE(btn, nullptr);
+    const float parked = btn->transform()->anchoredPosition.x;
+    driver_.Wait(19.5f);
+    EXPECT_FLOAT_EQ(btn->transform()->anchoredPosition.x, parked) << "waits its repeat time off screen";
+    driver_.Wait(1.5f);
+    EXPECT_NEAR(btn->transform()->anchoredPosition.x, 0.f, 0.5f);
+    const std::string png = dir_ + "/game-askfriend.png";
+    ASSERT_TRUE(driver_.Screenshot(png));
+    Keep(png, "game-askfriend.png");
+    ASSERT_TRUE(driver_.Tap("AskFriendBtn"));
+    driver_.Wait(1.0f);
+    EXPECT_NEAR(btn->transform()->anchoredPosition.x, parked, 0.5f) << "a press sends it away";
+    int pictures = 0;
+    std::error_code ec;
+    for (auto& e : std::filesystem::directory_iterator(dir_ + "/shares", ec)) pictures += e.path().extension() == ".png";
+    EXPECT_EQ(pictures, 1);
+}
