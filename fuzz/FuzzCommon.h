@@ -9,8 +9,23 @@
 #include "data/Formats.h"
 #include "engine/Log.h"
 
+// Control bytes (NUL included) as \xNN so the report survives a terminal; UTF-8 stays readable.
+inline std::string FuzzPrintable(const std::string& s) {
+    std::string out;
+    for (unsigned char ch : s) {
+        if (ch < 0x20 && ch != '\n') {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", ch);
+            out += buf;
+        } else {
+            out += static_cast<char>(ch);
+        }
+    }
+    return out;
+}
+
 [[noreturn]] inline void FuzzPropertyFailed(const char* file, int line, const char* cond, const std::string& detail) {
-    std::fprintf(stderr, "==PROPERTY FAILED== %s:%d: %s\n%s\n", file, line, cond, detail.c_str());
+    std::fprintf(stderr, "==PROPERTY FAILED== %s:%d: %s\n%s\n", file, line, cond, FuzzPrintable(detail).c_str());
     std::fflush(stderr);
     std::abort();  // libFuzzer saves the input as a crash
 }

@@ -404,10 +404,13 @@ GameObject* Instantiate(const Template& tmpl, GameObject* parent) {
     return go;
 }
 
-BuildScope::BuildScope() { ++World::Get().buildDepth; }
+BuildScope::BuildScope() {
+    auto& w = World::Get();
+    if (w.buildDepth++ == 0) mark_ = w.CreationMark();
+}
 BuildScope::~BuildScope() {
     auto& w = World::Get();
-    if (--w.buildDepth == 0) w.FlushCreation();
+    if (--w.buildDepth == 0) w.FlushCreation(mark_);
 }
 
 // World hooks that need ObjectInternals.

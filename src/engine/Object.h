@@ -266,6 +266,9 @@ public:
     ~BuildScope();
     BuildScope(const BuildScope&) = delete;
     BuildScope& operator=(const BuildScope&) = delete;
+
+private:
+    std::size_t mark_ = 0;  // creation queue length when the outermost scope opened
 };
 
 }  // namespace eng

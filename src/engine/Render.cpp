@@ -1,6 +1,7 @@
 #include "engine/Render.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Graphics.h"
 #include "engine/Input.h"
@@ -29,6 +30,11 @@ Quad QuadOf(const RectTransform* rt, float x0, float y0, float x1, float y1) {
     q.p[1] = WorldToScreen(rt->LocalToWorld({x1, y1}));
     q.p[2] = WorldToScreen(rt->LocalToWorld({x1, y0}));
     q.p[3] = WorldToScreen(rt->LocalToWorld({x0, y0}));
+    // Unrotated quads land on whole pixels: pieces that share an edge (9-slice) leave no seam
+    // and text is not resampled between pixels.
+    auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+    if (same(q.p[0].y, q.p[1].y) && same(q.p[2].y, q.p[3].y) && same(q.p[0].x, q.p[3].x) && same(q.p[1].x, q.p[2].x))
+        for (auto& p : q.p) p = {std::round(p.x), std::round(p.y)};
     return q;
 }
 

@@ -14,7 +14,7 @@ namespace {
 struct Tracked {
     Component* c;
     std::weak_ptr<void> alive;
-    bool ok() const { return !alive.expired(); }
+    bool ok() const { return c && !alive.expired(); }
 };
 struct TrackedObject {
     GameObject* go;
@@ -110,16 +110,24 @@ void World::QueueCreation(Component* c) {
     impl_->creation.push_back({c, c->livenessToken()});
 }
 
-void World::FlushCreation() {
-    // Awake may instantiate more; those join the queue and are created in the same flush.
-    for (std::size_t i = 0; i < impl_->creation.size(); ++i) {
-        Tracked t = impl_->creation[i];
+void World::FlushCreation() { FlushCreation(0); }
+
+void World::FlushCreation(std::size_t from) {
+    // An Awake that instantiates opens its own scope: that flush creates its entries at once
+    // (Instantiate promises it) and the outer flush skips them. Entries queued by Awake calls
+    // join the end and are created by the same flush, in order.
+    auto& q = impl_->creation;
+    for (std::size_t i = from; i < q.size(); ++i) {
+        Tracked t = q[i];
+        q[i].c = nullptr;  // taken
         if (!t.ok()) continue;
         MarkQueued(t.c, false);
         CreateQueued(t.c);
     }
-    impl_->creation.clear();
+    if (from == 0) q.clear();
 }
+
+std::size_t World::CreationMark() const { return impl_->creation.size(); }
 
 void World::QueueStart(Component* c) { impl_->starts.push_back({c, c->livenessToken()}); }
 
@@ -202,9 +210,16 @@ void World::RunPendingDestroys() {
     }
 }
 
+static void CollectCreated(GameObject* go, std::vector<Tracked>& out) {
+    if (!go->activeInHierarchy()) return;
+    for (auto& c : go->components())
+        if (World::Awoken(c.get()) && c->isActiveAndEnabled()) out.push_back({c.get(), c->livenessToken()});
+    for (auto& ch : go->children()) CollectCreated(ch.get(), out);
+}
+
 static void Broadcast(std::vector<std::unique_ptr<GameObject>>& list, const std::function<void(Component*)>& fn) {
     std::vector<Tracked> all;
-    for (auto& r : list) Collect(r.get(), all);
+    for (auto& r : list) CollectCreated(r.get(), all);
     for (auto& t : all)
         if (t.ok() && World::Awoken(t.c) && t.c->isActiveAndEnabled()) SafeCall([&] { fn(t.c); });
 }

@@ -66,6 +66,8 @@ public:
     std::unique_ptr<GameObject> ReleaseRoot(GameObject* go);
     void QueueCreation(Component* c);
     void FlushCreation();
+    void FlushCreation(std::size_t from);  // creates what was queued since `from`
+    std::size_t CreationMark() const;
     int buildDepth = 0;
     void QueueStart(Component* c);
     void QueueDestroy(GameObject* go);

@@ -218,7 +218,10 @@ void BuildGameScene() {
     mgr->taskEase = eng::Ease::OutBack;
 
     // Top bar.
-    auto* top = ui::Node(canvas, "TopBar", {720, 110}, {0, kTopBarY});
+    // Pinned to the top edge, so a taller phone gives its extra room to the play area.
+    auto* top = ui::Node(canvas, "TopBar", {720, 110});
+    top->transform()->SetAnchors({0.5f, 1}, {0.5f, 1});
+    top->transform()->anchoredPosition = {0, kTopBarY - 640.f};
     ui::Background(top, "panel_dark", Color(1, 1, 1, 0.92f))->raycastTarget = false;
     mgr->backBtn = ui::IconButton(top, "BackBtn", "icon_back", {84, 84}, {-308, 0});
     auto* title = ui::Label(top, "Title", RiddleTitle(), 32, {300, 70}, {-105, 0}, ui::color::Cream, true);

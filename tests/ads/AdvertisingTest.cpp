@@ -367,16 +367,21 @@ TEST(AdSampleScreen, EveryCallbackLogsItsFixedText) {
     s->_autoLoadAds = false;
     AdsWorld w(s);
     w.StartFacade();
-    auto* test = eng::GameObject::Create("AdTest")->AddComponent<Tamarind::Test>();
-    test->LoadBannerAd();
-    test->LoadRewardedAd();
+    CreateAdTestScreen();
+    auto press = [](const std::string& name) {
+        auto* go = eng::World::Get().FindByPath("AdTestScreen/" + name);
+        ASSERT_NE(go, nullptr) << name;
+        go->GetComponent<eng::Button>()->Click();
+    };
+    press("LoadBannerBtn");
+    press("LoadRewardedBtn");
     w.RunFor(1);
     EXPECT_GE(eng::Log::Count("arrow func se call ho raha hai bidu"), 2);
     EXPECT_EQ(eng::Log::Count("Test ad impression recorded event"), 1);  // the banner's impression
     EXPECT_EQ(eng::Log::Count("Test arrow ad paid event"), 1);
 
     MobileAdsSdk::MobileAds::SetNetwork(MobileAdsSdk::Network::None);
-    test->LoadInterstitialAd();
+    press("LoadInterstitialBtn");
     w.RunFor(1);
     EXPECT_EQ(eng::Log::Count("Test ad load failed error"), 1);
 }

@@ -205,3 +205,43 @@ TEST_F(ObjectsTest, SetParentKeepsWorldPositionWhenAsked) {
     EXPECT_EQ(a->childCount(), 1);
     EXPECT_EQ(World::Get().FindByPath("A/B"), b);
 }
+
+TEST_F(ObjectsTest, AnAwakeThatInstantiatesDoesNotSkipTheComponentsStillWaiting) {
+    struct Spawner : Component {
+        void Awake() override {
+            Trace().push_back("spawner:Awake");
+            Instantiate([](GameObject* p) {
+                auto* go = GameObject::Create("Spawned", p);
+                go->AddComponent<Tracer>()->id = "spawned";
+                return go;
+            }, gameObject());
+        }
+    };
+    World::Get().RegisterScene("Spawn", [] {
+        GameObject::Create("S")->AddComponent<Spawner>();
+        AddTracer(GameObject::Create("After"), "after");
+    });
+    World::Get().LoadSceneImmediate("Spawn");
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"spawner:Awake", "spawned:Awake", "spawned:OnEnable", "after:Awake",
+                                                 "after:OnEnable"}));
+}
+
+TEST_F(ObjectsTest, PauseAndQuitReachEveryActiveComponent) {
+    struct Watcher : Component {
+        std::vector<std::string> seen;
+        void OnApplicationPause(bool p) override { seen.push_back(p ? "pause" : "resume"); }
+        void OnApplicationQuit() override { seen.push_back("quit"); }
+    };
+    auto* keep = GameObject::Create("Keep");
+    auto* a = keep->AddComponent<Watcher>();
+    GameObject::DontDestroyOnLoad(keep);
+    auto* off = GameObject::Create("Off");
+    auto* b = off->AddComponent<Watcher>();
+    off->SetActive(false);
+    Input::Push({InputEvent::Type::Pause, {}});
+    Input::Push({InputEvent::Type::Resume, {}});
+    Frames(1);
+    World::Get().BroadcastQuit();
+    EXPECT_EQ(a->seen, (std::vector<std::string>{"pause", "resume", "quit"}));
+    EXPECT_TRUE(b->seen.empty());
+}

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "EngineFixture.h"
 #include "engine/Object.h"
 #include "engine/Render.h"
@@ -30,21 +32,23 @@ TEST_F(RenderTest, QuadsAreInDevicePixelsWithRotationScaleAndTint) {
     Frames(1);
     ASSERT_EQ(gfx()->draws.size(), 1u);
     auto& d = gfx()->draws[0];
-    float s = 450.f / 720;  // the 450 x 800 test view
-    EXPECT_NEAR(d.dst.p[0].x, 225 + 50 * s, 1e-3);  // top-left
-    EXPECT_NEAR(d.dst.p[0].y, 400 - 50 * s, 1e-3);
-    EXPECT_NEAR(d.dst.p[2].x, 225 + 150 * s, 1e-3);  // bottom-right
-    EXPECT_NEAR(d.dst.p[2].y, 400 + 50 * s, 1e-3);
+    float s = 450.f / 720;  // the 450 x 800 test view; unrotated quads snap to whole pixels
+    EXPECT_EQ(d.dst.p[0].x, std::round(225 + 50 * s));  // top-left
+    EXPECT_EQ(d.dst.p[0].y, std::round(400 - 50 * s));
+    EXPECT_EQ(d.dst.p[2].x, std::round(225 + 150 * s));  // bottom-right
+    EXPECT_EQ(d.dst.p[2].y, std::round(400 + 50 * s));
     EXPECT_EQ(d.tint, Color(1, 0, 0, 0.5f));
     EXPECT_EQ(d.texture, nullptr);
 
-    img->rectTransform()->localRotationZ = 90;
+    img->rectTransform()->localRotationZ = 30;
     img->rectTransform()->localScale = {2, 1, 1};
     Frames(1);
     auto& r = gfx()->draws[0];
-    // Rotated a quarter turn counter-clockwise: the top-left corner went to the bottom-left.
-    EXPECT_NEAR(r.dst.p[0].x, 225 + (100 - 50) * s, 1e-3);
-    EXPECT_NEAR(r.dst.p[0].y, 400 + 100 * s, 1e-3);
+    // Turned 30 degrees counter-clockwise about its centre, twice as wide: not snapped.
+    float cs = std::cos(3.14159265f / 6), sn = std::sin(3.14159265f / 6);
+    Vec2 tl{100 + (-100 * cs - 50 * sn), (-100 * sn + 50 * cs)};  // local (-100, 50) after scale
+    EXPECT_NEAR(r.dst.p[0].x, 225 + tl.x * s, 1e-3);
+    EXPECT_NEAR(r.dst.p[0].y, 400 - tl.y * s, 1e-3);
 }
 
 TEST_F(RenderTest, CanvasesDrawBySortOrderThenTreeOrderAndHiddenOnesNot) {

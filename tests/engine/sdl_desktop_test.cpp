@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "engine/Audio.h"
 #include "engine/Graphics.h"
@@ -101,6 +102,8 @@ TEST_F(SdlDesktopTest, WindowLetterboxesAndMapsInputIntoTheView) {
     config.windowHeight = 800;
     ASSERT_TRUE(InitDesktopPlatform(config)) << "the dummy video driver opens windows";
     ASSERT_FALSE(Platform()->headless());
+    // A real display adds its own pointer events and resizes asynchronously.
+    if (std::string(SDL_GetCurrentVideoDriver()) != "dummy") GTEST_SKIP() << "needs SDL_VIDEODRIVER=dummy";
     SDL_Window* window = sdl::DesktopWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(Screen::width(), 450);
@@ -151,6 +154,7 @@ TEST_F(SdlDesktopTest, WindowLetterboxesAndMapsInputIntoTheView) {
 TEST_F(SdlDesktopTest, KeysTouchAndLifecycleEventsBecomeInput) {
     AppConfig config;
     ASSERT_TRUE(InitDesktopPlatform(config));
+    if (std::string(SDL_GetCurrentVideoDriver()) != "dummy") GTEST_SKIP() << "needs SDL_VIDEODRIVER=dummy";
 
     struct KeyCase {
         SDL_Keycode sdl;

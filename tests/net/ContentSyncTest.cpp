@@ -158,17 +158,17 @@ TEST_F(ContentSyncTest, LaterStartWithLocalFilesDoesNotReadThePackedCopies) {
 TEST_F(ContentSyncTest, OversizedBodyIsRefusedByTheDownloadLimit) {
     MakeApp({});
     Seed(kOldCatalogue, kOldConfig);
-    HttpAPI::APIManager* api = nullptr;
     CreateAPIManager();
-    api = HttpAPI::APIManager::Instance();
-    ASSERT_NE(api, nullptr);
-    auto* go = eng::GameObject::Create("Sync");
-    auto* sync = go->AddComponent<Firebase_Storage>();
+    auto* sync = eng::GameObject::Create("Sync")->AddComponent<Firebase_Storage>();
     sync->HINDI_JSON_URl = server.Url("/o/Hindi.json");
-    sync->maxDownloadBytes = 16;
-    // Start reads the command line (no addresses) over the fields; run the chain directly.
-    sync->DownloadJsonFile();
-    ASSERT_TRUE(app->PumpUntil([] { return eng::World::Get().pendingSceneName() == "StartMenu" || eng::World::Get().activeSceneName() == "StartMenu"; }));
+    sync->maxDownloadBytes = 16;  // the catalogue is far longer
+    ASSERT_TRUE(app->PumpUntil([] { return eng::World::Get().activeSceneName() == "StartMenu"; }));
+    EXPECT_EQ(server.Requests().size(), 1u);
+    int refused = 0;
+    for (auto& line : eng::Log::Lines())
+        if (line.level == eng::Log::Level::Error && line.text.rfind("Error occurred on REQUEST GET: " + server.Url("/o/Hindi.json") + " \n ", 0) == 0)
+            ++refused;
+    EXPECT_EQ(refused, 1);
     EXPECT_EQ(File("Hindi.json"), kOldCatalogue);
 }
 

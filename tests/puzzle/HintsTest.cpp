@@ -110,6 +110,8 @@ TEST_F(HintsTest, RevealLocksOneRightLetterChargesItsPriceAndSurvivesAReload) {
     TapAnswer({units[1 - p]});
     driver_.Wait(1.2f);
     EXPECT_TRUE(Visible("LevelCompletePanel"));
+    // The reloaded screen's level state still hears the completion.
+    EXPECT_EQ(Progress()->solvedLevels, std::vector<int>{0});
 }
 
 TEST_F(HintsTest, RevealButtonChargesOnlyWhenALetterIsRevealedAndIsRestoredAfterReload) {

@@ -53,6 +53,8 @@ protected:
         config.seed = 7;
         config.windowWidth = 540;
         config.windowHeight = 960;
+        // AKSHAR_SHOT_SIZE=WxH renders another phone shape (a tall one, say) for a look.
+        if (const char* size = std::getenv("AKSHAR_SHOT_SIZE")) std::sscanf(size, "%dx%d", &config.windowWidth, &config.windowHeight);
         ASSERT_TRUE(eng::App::Get().Init(config));
         RegisterScenes();
         auto* res = eng::Services::Get().resources;

@@ -137,6 +137,7 @@ void SdlGraphics::BeginFrame(int width, int height, Color clear) {
                 targetW_ = width;
                 targetH_ = height;
                 SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
+                SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);  // the frame replaces the window
             } else {
                 Log::Error(std::string("No render targets (") + SDL_GetError() +
                            "); drawing straight to the window, screenshots may be stale");
