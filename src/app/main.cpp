@@ -4,7 +4,9 @@
 #include <iostream>
 
 #include "engine/App.h"
+#include "ContentCheck.h"
 #include "engine/Log.h"
+#include "net/Firebase_Storage.h"
 #include "screens/Screens.h"
 
 namespace {
@@ -37,6 +39,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "akshar: could not start (see the log above)\n");
         return 1;
     }
+    // A download replaces the local catalogue or configuration only when the content checker
+    // finds nothing wrong with it.
+    Firebase_Storage::contentValidator = [](const std::string& text, bool catalogue) {
+        return catalogue ? ContentCheck::CheckCatalogueText(text, nullptr) : ContentCheck::CheckConfigText(text);
+    };
     RegisterScenes();
     int rc = app.Run("PrivacyPolicy");
     app.Shutdown();

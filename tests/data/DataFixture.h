@@ -28,6 +28,7 @@ class RecordingFolder : public eng::IDataFolder {
 public:
     RecordingFolder(eng::IDataFolder* inner, std::vector<std::string>* journal) : inner_(inner), journal_(journal) {}
     std::string failWritesOf;  // name whose writes fail, as a full disk would
+    bool refuseMoveAside = false;
 
     std::string Path() const override { return inner_->Path(); }
     std::string PathOf(const std::string& n) const override { return inner_->PathOf(n); }
@@ -44,6 +45,7 @@ public:
     }
     bool MoveAside(const std::string& n, std::string* newName) override {
         journal_->push_back("aside " + n);
+        if (refuseMoveAside) return false;
         return inner_->MoveAside(n, newName);
     }
 

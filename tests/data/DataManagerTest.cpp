@@ -189,6 +189,18 @@ TEST_F(Store, UnreadableSavesAreMovedAsideAndPlayStartsEmpty) {
     EXPECT_EQ(Read("saves.json.corrupt-1"), "{\"ghar_1\": {broken");  // still kept
 }
 
+TEST_F(Store, UnreadableSavesThatCannotBeMovedAreNeverOverwritten) {
+    PutContent();
+    Write("saves.json", "{broken");
+    folder->refuseMoveAside = true;
+    DataManager* dm = MakeStore();
+    EXPECT_TRUE(dm->levelInfo.empty());
+    dm->GetData("ghar");
+    dm->SaveGameState(nullptr);
+    EXPECT_EQ(Read("saves.json"), "{broken");
+    EXPECT_TRUE(dm->levelInfo.contains("ghar_1"));  // this session's records stay in memory
+}
+
 TEST_F(Store, UnreadableProgressIsKeptUnderAnotherKey) {
     PutContent();
     Write("saves.json", R"({"ghar_0": {"sectionName": "ghar", "currentLevel": 0}})");

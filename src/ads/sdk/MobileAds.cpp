@@ -63,18 +63,21 @@ void Post(float delaySeconds, std::function<void()> fn) {
 
 void SdkRuntime::Update() {
     auto& tasks = S().tasks;
-    if (tasks.empty()) return;
     double now = eng::Time::realtimeSinceStartup();
     std::int64_t frame = eng::Time::frameCount();
+    auto due = [&](const Task& t) { return t.due <= now && t.postedFrame < frame; };
+    // Frames in which nothing is due (a load in flight) cost a scan, no allocation.
+    if (std::none_of(tasks.begin(), tasks.end(), due)) return;
     std::vector<Task> ready;
     for (auto it = tasks.begin(); it != tasks.end();) {
-        if (it->due <= now && it->postedFrame < frame) {
+        if (due(*it)) {
             ready.push_back(std::move(*it));
             it = tasks.erase(it);
         } else {
             ++it;
         }
     }
+    // Tasks may post more work; that waits for a later frame.
     for (auto& t : ready) t.fn();
 }
 
@@ -186,7 +189,7 @@ public:
         if (whole != shownSecond && countdown) {
             shownSecond = whole;
             // Only re-shaped when the number changes.
-            countdown->SetText((rewarded ? "इनाम " : "बंद करें ") + std::to_string(whole) + " सेकंड में");
+            countdown->SetText(std::to_string(whole) + (rewarded ? " सेकंड में इनाम" : " सेकंड बाद बंद करें"));
         }
     }
 
@@ -244,7 +247,7 @@ void BuildCreative(const std::shared_ptr<FullScreenAd>& ad, const char* kind, bo
     Place(logo->gameObject(), {360, 300}, {0, 150});
 
     Place(AddText(card->gameObject(), "Title", "अक्षर — हिंदी पहेलियाँ", 44, kInk, true)->gameObject(), {540, 70}, {0, -40});
-    Place(AddText(card->gameObject(), "Kind", std::string(kind) + " · local test network", 26, kInk, false)->gameObject(), {540, 40}, {0, -100});
+    Place(AddText(card->gameObject(), "Kind", std::string(kind) + " · परीक्षण नेटवर्क", 26, kInk, false)->gameObject(), {540, 40}, {0, -100});
     auto* coin = AddImage(card->gameObject(), "Coin", "coin", eng::Color::White());
     coin->preserveAspect = true;
     Place(coin->gameObject(), {110, 110}, {0, -200});
@@ -367,18 +370,18 @@ void FullScreenAd::ShowCreative(const char* kind, bool rewarded, float countdown
 void InterstitialAd::Load(const std::string& adUnitId, const AdRequest&, LoadCallback callback) {
     LoadFullScreen<InterstitialAd>(adUnitId, std::move(callback));
 }
-void InterstitialAd::Show() { ShowCreative("Interstitial", false, 3.0f, nullptr); }
+void InterstitialAd::Show() { ShowCreative("विज्ञापन", false, 3.0f, nullptr); }
 
 void RewardedAd::Load(const std::string& adUnitId, const AdRequest&, LoadCallback callback) {
     LoadFullScreen<RewardedAd>(adUnitId, std::move(callback));
 }
-void RewardedAd::Show(std::function<void(Reward)> cb) { ShowCreative("Rewarded", true, 5.0f, std::move(cb)); }
+void RewardedAd::Show(std::function<void(Reward)> cb) { ShowCreative("इनाम वाला विज्ञापन", true, 5.0f, std::move(cb)); }
 
 void RewardedInterstitialAd::Load(const std::string& adUnitId, const AdRequest&, LoadCallback callback) {
     LoadFullScreen<RewardedInterstitialAd>(adUnitId, std::move(callback));
 }
 void RewardedInterstitialAd::Show(std::function<void(Reward)> cb) {
-    ShowCreative("Rewarded Interstitial", true, 5.0f, std::move(cb));
+    ShowCreative("इनाम वाला विज्ञापन", true, 5.0f, std::move(cb));
 }
 
 namespace TestCreative {

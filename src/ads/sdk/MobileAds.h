@@ -133,7 +133,7 @@ public:
 
 protected:
     FullScreenAd(std::string adUnitId, std::shared_ptr<ResponseInfo> info) : adUnitId_(std::move(adUnitId)), info_(std::move(info)) {}
-    // kind: "Interstitial", "Rewarded", "Rewarded Interstitial"
+    // kind: the caption of the creative ("विज्ञापन", "इनाम वाला विज्ञापन")
     void ShowCreative(const char* kind, bool rewarded, float countdownSeconds, std::function<void(Reward)> rewardCallback);
 
 private:
