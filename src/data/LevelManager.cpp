@@ -129,15 +129,18 @@ void LevelManager::SaveCurrentGameState() {
 }
 
 void LevelManager::SetNewGameState() {
-    SaveCurrentGameState();
     DataManager* dm = DataManager::Instance;
     if (!dm || !infoTosave) {
+        SaveCurrentGameState();
         eng::Log::Error(kStartError);
         return;
     }
+    // The solved mark goes in before the save rather than after it, so a riddle that has been
+    // paid for is on disk as solved at once instead of only when the screen goes away.
     auto& progress = dm->savedData[infoTosave->sectionName];
     if (!progress) progress = std::make_shared<DataToSave>();
     progress->solvedLevels.push_back(infoTosave->currentLevel);
+    SaveCurrentGameState();
 
     CurrentSection cs = dm->GetData(dm->currentSectionName);
     // Also bounded by the display-order list, so the row never points past it.

@@ -32,7 +32,8 @@ struct World::Impl {
     std::vector<Tracked> starts;
     std::vector<TrackedObject> destroyObjects;
     std::vector<Tracked> destroyComponents;
-    std::vector<Tracked> frameList;  // reused every frame
+    std::vector<Tracked> frameList;     // reused every frame
+    std::vector<Tracked> startScratch;  // reused every frame
 };
 
 World& World::Get() {
@@ -133,16 +134,16 @@ void World::QueueStart(Component* c) { impl_->starts.push_back({c, c->livenessTo
 
 void World::RunStarts() {
     if (impl_->starts.empty()) return;
-    std::vector<Tracked> todo;
+    // Both lists keep their buffers: a component waiting to be enabled costs nothing per frame.
+    auto& todo = impl_->startScratch;
+    todo.clear();
     todo.swap(impl_->starts);
-    std::vector<Tracked> keep;
-    for (auto& t : todo) {
+    for (std::size_t i = 0; i < todo.size(); ++i) {
+        Tracked t = todo[i];
         if (!t.ok()) continue;
-        if (!TryStart(t.c)) keep.push_back(t);
+        if (!TryStart(t.c)) impl_->starts.push_back(t);
     }
-    // Components created by a Start wait behind the ones still waiting.
-    keep.insert(keep.end(), impl_->starts.begin(), impl_->starts.end());
-    impl_->starts.swap(keep);
+    todo.clear();
 }
 
 static void Collect(GameObject* go, std::vector<Tracked>& out) {

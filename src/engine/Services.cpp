@@ -195,21 +195,31 @@ public:
     void SetString(const std::string& key, const std::string& value) override { Set(key, value); }
     bool HasKey(const std::string& key) override { return values_.count(key) > 0; }
     void DeleteKey(const std::string& key) override {
-        if (values_.erase(key)) dirty_ = true;
+        if (values_.erase(key)) Changed();
     }
-    void Save() override { Flush(); }
-    void EndOfFrame() override { Flush(); }
+    void Save() override {
+        retry_ = true;
+        Flush();
+    }
+    void EndOfFrame() override {
+        if (retry_) Flush();
+    }
 
 protected:
     virtual void Flush() { dirty_ = false; }
+    void Changed() {
+        dirty_ = true;
+        retry_ = true;
+    }
     void Set(const std::string& key, nlohmann::json v) {
         auto it = values_.find(key);
         if (it != values_.end() && it->second == v) return;
         values_[key] = std::move(v);
-        dirty_ = true;
+        Changed();
     }
     std::map<std::string, nlohmann::json> values_;
     bool dirty_ = false;
+    bool retry_ = true;  // false after a failed write: tried again on the next change or Save
 };
 
 class JsonSettings : public MemorySettings {
@@ -241,16 +251,13 @@ private:
         if (!dirty_ || !folder_) return;
         nlohmann::json j = nlohmann::json::object();
         for (auto& [k, v] : values_) j[k] = v;
-        if (folder_->WriteText(file_, j.dump(2) + "\n")) {
+        if (folder_->WriteText(file_, j.dump(2) + "\n"))
             dirty_ = false;
-            failed_ = false;
-        } else if (!failed_) {
-            failed_ = true;  // retried every frame; logged once (WriteText logged the cause)
-        }
+        else
+            retry_ = false;  // a full disk must not log an error every frame (WriteText logged why)
     }
     IDataFolder* folder_;
     std::string file_;
-    bool failed_ = false;
 };
 }  // namespace
 

@@ -284,3 +284,31 @@ TEST(PackedDate, ParseRejectsJunk) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OrderedMapTest, KeepsInsertionOrderThroughUpdatesAndErase) {
+    OrderedMap<std::string, int> m;
+    m["c"] = 1;
+    m.insert_or_assign("a", 2);
+    m["b"];  // default at the end
+    m.insert_or_assign("c", 9);  // keeps its place
+    std::vector<std::pair<std::string, int>> seen(m.begin(), m.end());
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, int>>{{"c", 9}, {"a", 2}, {"b", 0}}));
+    EXPECT_TRUE(m.contains("a"));
+    EXPECT_EQ(m.find("zz"), nullptr);
+
+    EXPECT_TRUE(m.erase("c"));
+    EXPECT_FALSE(m.erase("c"));
+    ASSERT_NE(m.find("b"), nullptr);  // lookups after the shift still land on the right entry
+    EXPECT_EQ(*m.find("b"), 0);
+    EXPECT_EQ(*m.find("a"), 2);
+    m["d"] = 4;
+    EXPECT_EQ(m.at(2).first, "d");
+    EXPECT_EQ(m.size(), 3u);
+    m.clear();
+    EXPECT_TRUE(m.empty());
+    EXPECT_FALSE(m.contains("a"));
+}
+
+}  // namespace

@@ -178,6 +178,11 @@ TEST_F(Level, CompletionSavesMarksSolvedAndMovesToTheNextRow) {
     EXPECT_EQ(Count("write saves.json"), 1);
     EXPECT_EQ((*dm->savedData.find("ghar"))->solvedLevels, std::vector<int>{2});
     EXPECT_EQ(dm->currentLevelNum, 2);
+    // Durable at once: a crash before the screen goes away keeps the solve.
+    OrderedMap<std::string, std::shared_ptr<DataToSave>> stored;
+    ASSERT_TRUE(ReadProgress(settings->GetString("SOLVE_PUZZLES", ""), stored, nullptr));
+    ASSERT_TRUE(stored.contains("ghar"));
+    EXPECT_EQ((*stored.find("ghar"))->solvedLevels, std::vector<int>{2});
 
     // The last row stays where it is.
     eng::World::Get().Reset();
@@ -186,7 +191,6 @@ TEST_F(Level, CompletionSavesMarksSolvedAndMovesToTheNextRow) {
     Open(2, {5, 2, 4});
     UIManagerEvents::OnLevelComplete.Raise();
     EXPECT_EQ(dm->currentLevelNum, 2);
-    // The first riddle's solve reached storage with the final save of its screen.
     EXPECT_EQ((*dm->savedData.find("ghar"))->solvedLevels, (std::vector<int>{2, 4}));
 }
 

@@ -28,6 +28,7 @@
 #include "ads/sdk/MobileAds.h"
 #include "data/DataManager.h"
 #include "data/LevelManager.h"
+#include "data/StaticBehaviors.h"
 #include "engine/App.h"
 #include "engine/Audio.h"
 #include "engine/Graphics.h"
@@ -370,11 +371,19 @@ public:
             for (auto* f : ui()->letterFieldsList) n += f->text->text().empty() ? 1 : 0;
         return n;
     }
+    // The answer's letter units in slot order. Not rightAnswerList itself: the reveal hints
+    // take entries out of that one.
+    static std::vector<std::string> AnswerUnits() {
+        std::vector<std::string> out;
+        for (auto& u : StaticBehaviors::SpaceInCharater(LevelManager::rightAnswer))
+            if (u != " ") out.push_back(u);
+        return out;
+    }
     // The answer units still missing from the slots, in slot order.
     std::vector<std::string> MissingUnits() const {
         std::vector<std::string> out;
         if (!ui()) return out;
-        const auto& answer = LevelManager::rightAnswerList;
+        const auto answer = AnswerUnits();
         const auto& fields = ui()->letterFieldsList;
         for (size_t i = 0; i < fields.size() && i < answer.size(); ++i)
             if (fields[i]->text->text().empty()) out.push_back(answer[i]);
@@ -391,7 +400,7 @@ public:
         return ::testing::AssertionSuccess();
     }
     Letter* WrongTile() const {
-        const auto& answer = LevelManager::rightAnswerList;
+        const auto answer = AnswerUnits();
         if (ui())
             for (auto* l : ui()->letterList)
                 if (l->interactable() && std::find(answer.begin(), answer.end(), l->textField->text()) == answer.end()) return l;
@@ -449,12 +458,16 @@ protected:
     }
     // From the consent screen (accepted when asked) to the start menu.
     void ToStartMenu(double realSeconds = 15) {
-        if (Game::Visible("AcceptBtn")) ASSERT_TRUE(game->Tap("AcceptBtn"));
+        if (Game::Visible("AcceptBtn")) {
+            ASSERT_TRUE(game->Tap("AcceptBtn"));
+        }
         ASSERT_TRUE(game->WaitScene("StartMenu", realSeconds)) << "stuck in " << game->driver.SceneName();
         game->driver.Frames(3);
     }
     void OpenSection(int i) {
-        if (!Game::Visible("Section_" + std::to_string(i))) ASSERT_TRUE(game->Tap("PlayBtn"));
+        if (!Game::Visible("Section_" + std::to_string(i))) {
+            ASSERT_TRUE(game->Tap("PlayBtn"));
+        }
         game->driver.Wait(0.6f);
         ASSERT_TRUE(game->Tap("Section_" + std::to_string(i)));
         ASSERT_TRUE(game->WaitScene("PuzzlesScene", 5));

@@ -157,3 +157,25 @@ TEST_F(RenderTest, TextIsPlacedByItsAlignmentAndSlicedImagesDrawNinePieces) {
     EXPECT_NEAR(middle.dst.p[1].x - middle.dst.p[0].x, 300 - 32, 1e-3);
     EXPECT_EQ(middle.src, (Rect{16, 16, 32, 32}));
 }
+
+TEST_F(RenderTest, PreserveAspectFitsTheSpriteInsideItsRect) {
+    auto* c = MakeCanvas("C", 0);
+    Screen::SetSize(720, 1280);
+    auto sprite = std::make_shared<Sprite>();
+    struct Tex : Texture {};
+    sprite->texture = std::make_shared<Tex>();
+    sprite->texture->width = 200;
+    sprite->texture->height = 100;
+    Image* img = Box(c, {300, 300}, {0, 0}, Color::White());
+    img->sprite = sprite;
+    img->preserveAspect = true;
+    Frames(1);
+    ASSERT_EQ(gfx()->draws.size(), 1u);
+    auto& q = gfx()->draws[0].dst;
+    EXPECT_FLOAT_EQ(q.p[1].x - q.p[0].x, 300);  // full width, half the height, centred
+    EXPECT_FLOAT_EQ(q.p[3].y - q.p[0].y, 150);
+    EXPECT_FLOAT_EQ(q.p[0].y, 640 - 75);
+    img->preserveAspect = false;
+    Frames(1);
+    EXPECT_FLOAT_EQ(gfx()->draws[0].dst.p[3].y - gfx()->draws[0].dst.p[0].y, 300);
+}

@@ -202,3 +202,20 @@ TEST_F(ServicesTest, ClocksBrowserAndHaptics) {
     EXPECT_EQ(h->calls, (std::vector<std::string>{"effect 3", "heavy"}));
     EXPECT_FALSE(MakeDesktopNetwork(true)->IsReachable());
 }
+
+TEST_F(ServicesTest, AFailedSettingsWriteIsRetriedOnTheNextChangeNotEveryFrame) {
+    auto folder = MakeDataFolder(dir);
+    auto s = MakeJsonSettingsStore(folder.get());
+    fs::create_directories(dir + "/settings.json");  // a folder in the way: every write fails
+    s->SetInt("COINS", 1);
+    for (int i = 0; i < 10; ++i) s->EndOfFrame();
+    int errors = 0;
+    for (auto& l : Log::Lines()) errors += l.level == Log::Level::Error;
+    EXPECT_EQ(errors, 1);
+    fs::remove(dir + "/settings.json");
+    s->EndOfFrame();
+    EXPECT_FALSE(fs::exists(dir + "/settings.json"));  // waits for a change or Save
+    s->SetInt("COINS", 2);
+    s->EndOfFrame();
+    EXPECT_EQ(MakeJsonSettingsStore(folder.get())->GetInt("COINS"), 2);
+}

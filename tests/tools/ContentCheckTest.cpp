@@ -86,6 +86,8 @@ TEST(CatalogueCheck, AcceptsWellFormedCatalogues) {
 TEST(CatalogueCheck, NamesEachFault) {
     const BrokenCase cases[] = {
         {"not JSON", "{\"ghar\": ", {"catalogue: not valid JSON"}},
+        {"number too large for the parser", R"({"s": {"name": "x", "orderNumber": 1e400, "Levels": []}})",
+         {"catalogue: not valid JSON"}},
         {"array at top", "[]", {"catalogue: top level must be an object"}},
         {"no sections", "{}", {"catalogue: no sections"}},
         {"section not an object", R"({"ghar": 3})", {"catalogue: section 'ghar': must be an object"}},
@@ -189,6 +191,7 @@ TEST(ConfigCheck, AcceptsWellFormedConfigs) {
 TEST(ConfigCheck, NamesEachFault) {
     const BrokenCase cases[] = {
         {"not JSON", "{", {"config: not valid JSON"}},
+        {"number too large for the parser", R"({"startCoins": 1e400})", {"config: not valid JSON"}},
         {"array at top", "[1]", {"config: top level must be an object"}},
         {"int as text", R"({"startCoins": "40"})", {"config: startCoins must be an integer"}},
         {"int as fraction", R"({"interstitialCount": 2.5})", {"config: interstitialCount must be an integer"}},

@@ -175,7 +175,7 @@ std::vector<std::string> CheckCatalogueText(const std::string& text, const Glyph
     Json root;
     try {
         root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // also number overflow, not only syntax
         p.Add(std::string("not valid JSON: ") + e.what());
         return p.Take();
     }
@@ -271,7 +271,7 @@ std::vector<std::string> CheckConfigText(const std::string& text) {
     Json root;
     try {
         root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // also number overflow, not only syntax
         p.Add(std::string("not valid JSON: ") + e.what());
         return p.Take();
     }
