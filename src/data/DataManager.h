@@ -41,10 +41,15 @@ public:
     void OnDestroy() override;
 
     CurrentSection GetData();
+    // Makes the section current and returns its riddle at temp[currentLevelNum]. A key the
+    // catalogue lacks is logged and gives a result whose sectionSavedInfo is nullptr.
     CurrentSection GetData(const std::string& sectionName);
     std::shared_ptr<SectionInfo> GetSectionState(const std::string& sectionName);
     void SetSectionState(const std::shared_ptr<SectionInfo>& current);
+    // Puts the record back, writes everything, then reads the maps back (records handed out
+    // earlier are no longer the maps' own afterwards). After a failed write the maps are kept.
     void SaveGameState(const std::shared_ptr<SectionInfo>& data);
+    // "COINS" and "SOLVE_PUZZLES" (flushed) first, then "saves.json" by atomic replace.
     void SaveDataToJson(const std::string& path);
     const std::vector<PuzzleData>* GetPuzzlesData(const std::string& dirname) const;
     int GetCoinsCount() const;

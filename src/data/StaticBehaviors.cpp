@@ -8,11 +8,11 @@ namespace StaticBehaviors {
 
 namespace {
 
-constexpr char16_t kVirama = 0x094D;
+constexpr char32_t kVirama = 0x094D;
 
 // Signs and marks that belong to the letter before them. Comma, colon and space are in the
 // set on purpose: the game's answers were cut with this exact table.
-bool IsAttaching(char16_t c) {
+bool IsAttaching(char32_t c) {
     switch (c) {
         case 0x093E: case 0x093F: case 0x0940: case 0x0941: case 0x0942: case 0x0943:
         case 0x002C: case 0x0949: case 0x0020: case 0x093C: case 0x0947: case 0x0948:
@@ -23,20 +23,22 @@ bool IsAttaching(char16_t c) {
     }
 }
 
-std::u16string ToUtf16(const std::string& s) {
+// Code points rather than UTF-16 units: for Devanagari (all in the basic plane) the two are
+// the same, and a character outside it (an emoji in a downloaded answer) is not cut in half.
+std::u32string ToUtf32(const std::string& s) {
     try {
-        return utf8::utf8to16(s);
+        return utf8::utf8to32(s);
     } catch (const utf8::exception&) {
         std::string fixed = utf8::replace_invalid(s);
-        return utf8::utf8to16(fixed);
+        return utf8::utf8to32(fixed);
     }
 }
 
-std::string ToUtf8(const std::u16string& s) {
+std::string ToUtf8(const std::u32string& s) {
     try {
-        return utf8::utf16to8(s);
+        return utf8::utf32to8(s);
     } catch (const utf8::exception&) {
-        return std::string();  // a lone surrogate cannot come from valid UTF-8 input
+        return std::string();  // cannot happen for text that came from valid UTF-8
     }
 }
 
@@ -58,11 +60,11 @@ std::vector<Str> SplitOn(const Str& s, typename Str::value_type sep) {
 
 std::vector<std::string> HindiSplit(const std::string& word) {
     // Walks from the end, inserting a space before each recognised unit, then cuts at spaces.
-    std::u16string w = ToUtf16(word);
+    std::u32string w = ToUtf32(word);
     long i = static_cast<long>(w.size()) - 1;
     while (i > 0) {
-        char16_t c = w[static_cast<std::size_t>(i)];
-        char16_t a = w[static_cast<std::size_t>(i - 1)];
+        char32_t c = w[static_cast<std::size_t>(i)];
+        char32_t a = w[static_cast<std::size_t>(i - 1)];
         long p;
         if (IsAttaching(c)) {
             p = IsAttaching(a) ? i - 1 : i;
@@ -77,11 +79,11 @@ std::vector<std::string> HindiSplit(const std::string& word) {
             p = (a == kVirama) ? i - 2 : i;  // c closes a two-consonant conjunct
         }
         if (p < 0) p = 0;  // a word starting with a virama: the cut before the start is empty
-        w.insert(static_cast<std::size_t>(p), 1, u' ');
+        w.insert(static_cast<std::size_t>(p), 1, U' ');
         i = p - 1;
     }
     std::vector<std::string> units;
-    for (auto& piece : SplitOn(w, u' ')) units.push_back(ToUtf8(piece));
+    for (auto& piece : SplitOn(w, U' ')) units.push_back(ToUtf8(piece));
     return units;
 }
 

@@ -1,7 +1,9 @@
+#include <cstdio>
 #include "engine/App.h"
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -39,6 +41,7 @@ const std::vector<OptionSpec>& EngineOptions() {
         {"screenshot", true, "write a PNG of the last frame at the end"},
         {"script", true, "play a test-driver script (implies --headless)"},
         {"offline", false, "the device reports no network"},
+        {"window", true, "window (or headless view) size in pixels, e.g. 720x1280"},
         {"help", false, "show this help"},
     };
     return opts;
@@ -58,6 +61,7 @@ std::string ValueName(const std::string& opt) {
     if (opt == "data-dir") return "DIR";
     if (opt == "screenshot" || opt == "script") return "FILE";
     if (opt == "seed" || opt == "seconds") return "N";
+    if (opt == "window") return "WxH";
     return "VALUE";
 }
 }  // namespace
@@ -132,6 +136,15 @@ bool ParseCommandLine(int argc, char** argv, const std::vector<OptionSpec>& game
             out.headless = true;
         } else if (name == "offline") {
             out.offline = true;
+        } else if (name == "window") {
+            int w = 0, h = 0;
+            char tail = 0;
+            if (std::sscanf(value.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 90 || h < 160 || w > 8192 || h > 8192) {
+                error = "invalid value for --window: '" + value + "' (expected WIDTHxHEIGHT, e.g. 720x1280)";
+                return false;
+            }
+            out.windowWidth = w;
+            out.windowHeight = h;
         } else if (name == "help") {
             out.help = true;
         }
@@ -192,6 +205,19 @@ private:
     bool reachable_;
 };
 
+// The data folder InitForTests makes when none is given goes away with the test process.
+struct TempFolder {
+    std::string path;
+    ~TempFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+TempFolder& TestDataFolder() {
+    static TempFolder t;
+    return t;
+}
+
 double NowMs() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
@@ -223,7 +249,7 @@ bool App::InitForTests(const AppConfig& config) {
         std::string dir = config.dataDir;
         if (dir.empty()) {
             char tmpl[] = "/tmp/akshar-test-XXXXXX";
-            if (char* d = ::mkdtemp(tmpl)) dir = d;
+            if (char* d = ::mkdtemp(tmpl)) dir = TestDataFolder().path = d;
         }
         if (!dir.empty()) {
             st.data = MakeDataFolder(dir);

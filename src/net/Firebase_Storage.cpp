@@ -30,9 +30,12 @@ void Firebase_Storage::LoadSettings() {
         if (auto text = res->LoadText("net.json")) {
             auto j = nlohmann::json::parse(*text, nullptr, false);
             if (j.is_object()) {
-                if (j.contains("HINDI_JSON_URl") && j["HINDI_JSON_URl"].is_string()) HINDI_JSON_URl = j["HINDI_JSON_URl"];
-                if (j.contains("REMOTE_CONFIG_JSON_URL") && j["REMOTE_CONFIG_JSON_URL"].is_string())
-                    REMOTE_CONFIG_JSON_URL = j["REMOTE_CONFIG_JSON_URL"];
+                // An empty packed address means "not deployed": it keeps whatever the component holds.
+                auto address = [&](const char* key, std::string& field) {
+                    if (j.contains(key) && j[key].is_string() && !j[key].get<std::string>().empty()) field = j[key];
+                };
+                address("HINDI_JSON_URl", HINDI_JSON_URl);
+                address("REMOTE_CONFIG_JSON_URL", REMOTE_CONFIG_JSON_URL);
                 if (j.contains("goOffline") && j["goOffline"].is_boolean()) goOffline = j["goOffline"];
             } else {
                 eng::Log::Error("net.json is not a JSON object; no download addresses from it");

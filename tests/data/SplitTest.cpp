@@ -50,12 +50,13 @@ TEST(HindiSplit, WorkedExamplesAndEdgeCases) {
     }
 }
 
-TEST(HindiSplit, CountsInUtf16UnitsAndKeepsNuktaCodePoints) {
+TEST(HindiSplit, CutsBetweenCodePointsOnly) {
     // ड़ written as ड + nukta stays two code points inside one unit.
-    Units got = StaticBehaviors::HindiSplit("\u0921\u093C\u0940\u0932");
-    ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[0], "\u0921\u093C\u0940");
-    EXPECT_EQ(got[1], "\u0932");
+    EXPECT_EQ(StaticBehaviors::HindiSplit("\u0921\u093C\u0940\u0932"), (Units{"\u0921\u093C\u0940", "\u0932"}));
+    // A character outside the basic plane is one position, never two halves of a pair.
+    EXPECT_EQ(StaticBehaviors::HindiSplit("पानी😀"), (Units{"पा", "नी", "😀"}));
+    EXPECT_EQ(StaticBehaviors::HindiSplit("😀,,"), (Units{"😀,,"}));
+    EXPECT_EQ(StaticBehaviors::SpaceInCharater("पानी 😀"), (Units{"पा", "नी", " ", "😀"}));
 }
 
 TEST(HindiSplit, SurvivesMalformedInput) {

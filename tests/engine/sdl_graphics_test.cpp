@@ -155,9 +155,13 @@ TEST_F(SdlGraphicsTest, FilledQuadsRotateBlendAndClip) {
     g->SetClip(Rect{0, 0, 0, 0});  // empty: nothing at all
     g->Draw(nullptr, Rect{}, Box(0, 0, static_cast<float>(kW), static_cast<float>(kH)), Color::White());
     g->SetClip(std::nullopt);
+    // Pieces of a sliced image meet at fractional edges: no seam between them.
+    g->Draw(nullptr, Rect{}, Box(10.2f, 100.4f, 20.9f, 10), Color::White());
+    g->Draw(nullptr, Rect{}, Box(31.1f, 100.4f, 19.6f, 10), Color::White());
     g->EndFrame();
 
     auto px = Frame();
+    for (int x = 11; x < 50; ++x) EXPECT_EQ(Pixel(px, x, 105), 0xFFFFFFu) << "seam at x " << x;
     EXPECT_EQ(Pixel(px, kW / 2, kH / 2), 0xFF8000u);
     EXPECT_EQ(Pixel(px, static_cast<int>(cx - r + 5), static_cast<int>(cy - r + 5)), 0x102030u);
     const std::uint32_t grey = Pixel(px, 10, 10);

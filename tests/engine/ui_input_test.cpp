@@ -210,6 +210,11 @@ TEST(CommandLineTest, ParsesEngineAndGameOptionsAndRejectsBadOnes) {
     EXPECT_EQ(cfg.options["catalogue-url"], "http://x/h.json");
     EXPECT_EQ(cfg.options["no-ads"], "1");
 
+    AppConfig w;
+    ASSERT_TRUE(parse({"--window", "720x1280"}, w, err));
+    EXPECT_EQ(w.windowWidth, 720);
+    EXPECT_EQ(w.windowHeight, 1280);
+
     AppConfig s;
     ASSERT_TRUE(parse({"--script", "play.txt"}, s, err));
     EXPECT_TRUE(s.headless);  // a script runs headless
@@ -222,6 +227,8 @@ TEST(CommandLineTest, ParsesEngineAndGameOptionsAndRejectsBadOnes) {
                          Bad{{"--seed", "abc"}, "invalid value for --seed: 'abc' (expected a whole number)"},
                          Bad{{"--seconds", "-1"}, "invalid value for --seconds: '-1' (expected a number of seconds)"},
                          Bad{{"--headless=yes"}, "option --headless takes no value"},
+                         Bad{{"--window", "720x"}, "invalid value for --window: '720x' (expected WIDTHxHEIGHT, e.g. 720x1280)"},
+                         Bad{{"--window", "720x1280px"}, "invalid value for --window: '720x1280px' (expected WIDTHxHEIGHT, e.g. 720x1280)"},
                          Bad{{"extra"}, "unexpected argument 'extra'"}}) {
         AppConfig c;
         std::string e;

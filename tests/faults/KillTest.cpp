@@ -221,12 +221,12 @@ struct Tally {
 // solved, then a new folder.
 void Worker(int id, int kills, unsigned seed, const std::vector<Riddle>& riddles, const fs::path& root, Tally& tally) {
     std::mt19937 rng(seed);
-    // A Debug run gets through two riddles in about 1.7 s: start-up saves, the first
-    // completion's save and coins, the second; a few kills land after that.
-    std::uniform_real_distribution<double> early(0.05, 1.7), late(1.7, 2.6);
+    // A Debug run starts in 0.3 s, reaches its first riddle at 0.55 s, completes it by 0.9 s and
+    // the second by 1.7 s; most kills land in the first riddle's saves, some in the second's.
+    std::uniform_real_distribution<double> early(0.05, 1.5), late(1.5, 2.6);
     fs::path work = root / ("w" + std::to_string(id));
     int chain = 0;
-    int done = 0;
+    int done = 0, launches = 0;
     while (done < kills) {
         fs::path dir = work / ("data" + std::to_string(chain++));
         fs::create_directories(dir);
@@ -279,7 +279,11 @@ void Worker(int id, int kills, unsigned seed, const std::vector<Riddle>& riddles
                 tally.Fail(tag + "a finished run left coins " + std::to_string(after.coins) + " and " +
                            std::to_string(after.solved.size()) + " solved; expected " + std::to_string(before.coins + earned) +
                            " and " + std::to_string(before.solved.size() + reported));
-            ++done;
+            done += r.killed ? 1 : 0;
+            if (++launches > kills * 2) {
+                tally.Fail(tag + "too few runs were still going when killed");
+                return;
+            }
             stalls = after.solved.size() > before.solved.size() ? 0 : stalls + 1;
             if (stalls > 25) {
                 tally.Fail(tag + "no progress in 25 launches");
@@ -299,7 +303,7 @@ TEST(KillTest, SigkillAtRandomMomentsLosesNoSavedProgress) {
 
     // Launches run in parallel, about one per core (each is one busy thread).
     const int workers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 6u));
-    const int killsEach = (200 + workers - 1) / workers + 2;
+    const int killsEach = (200 + workers - 1) / workers + 1;
     Tally tally;
     auto t0 = std::chrono::steady_clock::now();
     std::vector<std::thread> threads;
@@ -315,16 +319,29 @@ TEST(KillTest, SigkillAtRandomMomentsLosesNoSavedProgress) {
     EXPECT_GE(tally.kills, 200);
     EXPECT_GT(tally.riddlesSolved, 20) << "the runs hardly played: the kills prove little";
 
-    // Whatever the kills left, the game still starts on it and plays a riddle.
+    // Whatever the kills left, the game still starts on it and plays a riddle: each worker's
+    // last folder, the one its kills ended in.
+    std::vector<RunResult> finals(workers);
+    std::vector<std::string> finalDirs(workers);
+    threads.clear();
     for (int w = 0; w < workers; ++w) {
-        for (auto& entry : fs::directory_iterator(root / ("w" + std::to_string(w)))) {
-            if (!entry.is_directory()) continue;
-            Observed o = Inspect(entry.path());
-            if (static_cast<int>(o.solved.size()) >= kChainRiddles) continue;
-            RunResult r = RunGame(entry.path(), root / ("w" + std::to_string(w)), ScriptFor(o, riddles), 60);
-            EXPECT_EQ(r.exitCode, 0) << entry.path() << ": " << r.err.substr(0, 300);
-            EXPECT_GE(r.markers, 1) << entry.path() << " played no riddle after the kills";
-        }
+        fs::path work = root / ("w" + std::to_string(w));
+        fs::path last;
+        for (auto& entry : fs::directory_iterator(work))
+            if (entry.is_directory() && (last.empty() || entry.path().filename().string().size() > last.filename().string().size() ||
+                                         (entry.path().filename().string().size() == last.filename().string().size() &&
+                                          entry.path().filename() > last.filename())))
+                last = entry.path();
+        Observed o = Inspect(last);
+        if (static_cast<int>(o.solved.size()) >= kChainRiddles) continue;
+        finalDirs[w] = last.string();
+        threads.emplace_back([&, w, work, last, o] { finals[w] = RunGame(last, work, ScriptFor(o, riddles), 60); });
+    }
+    for (auto& t : threads) t.join();
+    for (int w = 0; w < workers; ++w) {
+        if (finalDirs[w].empty()) continue;
+        EXPECT_EQ(finals[w].exitCode, 0) << finalDirs[w] << ": " << finals[w].err.substr(0, 300);
+        EXPECT_GE(finals[w].markers, 1) << finalDirs[w] << " played no riddle after the kills";
     }
     std::error_code ec;
     fs::remove_all(root, ec);

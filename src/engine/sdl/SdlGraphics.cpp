@@ -36,6 +36,8 @@ std::unique_ptr<SdlGraphics> SdlGraphics::CreateForWindow(SDL_Window* window) {
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(g->renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    g->software_ = SDL_GetRendererInfo(g->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(g->renderer_, &w, &h);
     g->box_ = ComputeLetterbox(w, h);
@@ -59,6 +61,7 @@ std::unique_ptr<SdlGraphics> SdlGraphics::CreateHeadless(int width, int height) 
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(g->renderer_, SDL_BLENDMODE_BLEND);
+    g->software_ = true;
     g->box_ = Letterbox{0, 0, width, height};
     return g;
 }
@@ -187,7 +190,14 @@ void SdlGraphics::Draw(const Texture* tex, Rect src, const Quad& dst, Color tint
     const bool axisAligned = dst.p[0].y == dst.p[1].y && dst.p[2].y == dst.p[3].y && dst.p[0].x == dst.p[3].x &&
                              dst.p[1].x == dst.p[2].x && dst.p[1].x > dst.p[0].x && dst.p[3].y > dst.p[0].y;
     if (axisAligned) {
-        const SDL_FRect rect{dst.p[0].x, dst.p[0].y, dst.p[1].x - dst.p[0].x, dst.p[3].y - dst.p[0].y};
+        SDL_FRect rect{dst.p[0].x, dst.p[0].y, dst.p[1].x - dst.p[0].x, dst.p[3].y - dst.p[0].y};
+        if (software_) {
+            // The software renderer truncates each rectangle on its own, which opens one-pixel
+            // seams between the pieces of a sliced image; rounding shared edges keeps them shut.
+            const float x0 = std::round(dst.p[0].x), y0 = std::round(dst.p[0].y);
+            rect = SDL_FRect{x0, y0, std::round(dst.p[1].x) - x0, std::round(dst.p[3].y) - y0};
+            if (rect.w <= 0 || rect.h <= 0) return;
+        }
         if (!sdlTex) {
             SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);

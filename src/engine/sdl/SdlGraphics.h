@@ -64,7 +64,8 @@ private:
     SDL_Surface* surface_ = nullptr;   // headless canvas
     SDL_Texture* target_ = nullptr;    // window mode frame
     int targetW_ = 0, targetH_ = 0;
-    bool directToWindow_ = false;      // no render-target support: draw into the letterbox viewport
+    bool directToWindow_ = false;
+    bool software_ = false;            // rectangles snap to whole pixels      // no render-target support: draw into the letterbox viewport
     Letterbox box_;
     bool frameRendered_ = false;
     bool clipEmpty_ = false;
