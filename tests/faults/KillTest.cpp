@@ -2,6 +2,7 @@
 // saves. After every kill each file in the data folder must still read, and nothing the last
 // finished save held may be gone: no solved riddle, no coin.
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -69,7 +70,7 @@ std::vector<Riddle> PackedRiddles(const std::string& section, int count) {
 
 constexpr int kStartCoins = 40;  // the packed configuration's
 constexpr int kChainRiddles = 6;  // rows past this would need the list scrolled
-constexpr int kRiddlesPerRun = 2;
+constexpr int kRiddlesPerRun = 1;
 
 // What the folder says, read the way a fresh start would need to read it.
 struct Observed {
@@ -219,11 +220,12 @@ struct Tally {
 
 // One worker: chains of launches on a fresh folder, killed until the chain's riddles are all
 // solved, then a new folder.
-void Worker(int id, int kills, unsigned seed, const std::vector<Riddle>& riddles, const fs::path& root, Tally& tally) {
+void Worker(int id, int kills, unsigned seed, double runSeconds, const std::vector<Riddle>& riddles, const fs::path& root,
+            Tally& tally) {
     std::mt19937 rng(seed);
-    // A Debug run starts in 0.3 s, reaches its first riddle at 0.55 s, completes it by 0.9 s and
-    // the second by 1.7 s; most kills land in the first riddle's saves, some in the second's.
-    std::uniform_real_distribution<double> early(0.05, 1.5), late(1.5, 2.6);
+    // Anywhere in a run: start-up writes, the riddle's completion save, the coin flight, the
+    // quit; a few runs end by themselves first.
+    std::uniform_real_distribution<double> moment(0.02, runSeconds * 1.05);
     fs::path work = root / ("w" + std::to_string(id));
     int chain = 0;
     int done = 0, launches = 0;
@@ -237,7 +239,7 @@ void Worker(int id, int kills, unsigned seed, const std::vector<Riddle>& riddles
         Observed before = Inspect(dir);
         int stalls = 0;
         while (done < kills && static_cast<int>(before.solved.size()) < kChainRiddles) {
-            double at = (rng() % 5 == 0) ? late(rng) : early(rng);
+            double at = moment(rng);
             RunResult r = RunGame(dir, work, ScriptFor(before, riddles), at);
             Observed after = Inspect(dir);
             std::string tag = "worker " + std::to_string(id) + " " + dir.filename().string() + " kill at " +
@@ -301,18 +303,35 @@ TEST(KillTest, SigkillAtRandomMomentsLosesNoSavedProgress) {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     fs::path root = tmpl;
 
-    // Launches run in parallel, about one per core (each is one busy thread).
-    const int workers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 6u));
+    // Launches run in parallel, one per core this process may use (each is one busy thread).
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 2;
+    const int workers = std::clamp(cores, 2, 6);
+    // How long one undisturbed run takes here sets the range of kill moments.
+    double runSeconds = 0;
+    {
+        fs::path work = root / "calibrate";
+        fs::create_directories(work / "data");
+        auto c0 = std::chrono::steady_clock::now();
+        RunResult r = RunGame(work / "data", work, ScriptFor(Observed{}, riddles), 60);
+        runSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - c0).count();
+        ASSERT_EQ(r.exitCode, 0) << r.err.substr(0, 300);
+        ASSERT_EQ(r.markers, 1) << "the script did not solve its riddle: " << r.out << r.err.substr(0, 300);
+        Observed o = Inspect(work / "data");
+        ASSERT_EQ(o.solved, std::vector<int>{0});
+        ASSERT_EQ(o.coins, kStartCoins + riddles[0].cost);
+    }
     const int killsEach = (200 + workers - 1) / workers + 1;
     Tally tally;
     auto t0 = std::chrono::steady_clock::now();
     std::vector<std::thread> threads;
     for (int w = 0; w < workers; ++w)
-        threads.emplace_back([&, w] { Worker(w, killsEach, 1000u + static_cast<unsigned>(w), riddles, root, tally); });
+        threads.emplace_back([&, w] { Worker(w, killsEach, 1000u + static_cast<unsigned>(w), runSeconds, riddles, root, tally); });
     for (auto& t : threads) t.join();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
-    std::cout << "[ kills    ] " << tally.kills << " kills, " << tally.naturalEnds << " runs ended by themselves, "
+    std::cout << "[ kills    ] " << workers << " workers, a run takes " << runSeconds << " s; " << tally.kills << " kills, " << tally.naturalEnds << " runs ended by themselves, "
               << tally.scriptFailures << " ended with an error, " << tally.riddlesSolved << " riddles solved in "
               << tally.chains << " folders, " << seconds << " s\n";
     for (auto& f : tally.failures) ADD_FAILURE() << f;
