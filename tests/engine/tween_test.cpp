@@ -42,8 +42,9 @@ TEST(EaseTest, EveryCurveStartsAtZeroEndsAtOneAndIsContinuousNearTheEnds) {
         EXPECT_NEAR(Evaluate(e, 0.999f), 1, 0.05);
         // Symmetric in-out curves pass through the middle.
         if (e == Ease::InOutSine || e == Ease::InOutQuad || e == Ease::InOutCubic || e == Ease::InOutQuart ||
-            e == Ease::InOutQuint || e == Ease::InOutExpo || e == Ease::InOutCirc || e == Ease::InOutBounce)
+            e == Ease::InOutQuint || e == Ease::InOutExpo || e == Ease::InOutCirc || e == Ease::InOutBounce) {
             EXPECT_NEAR(Evaluate(e, 0.5f), 0.5f, 1e-4);
+        }
     }
     // Spot values of the standard curves.
     EXPECT_NEAR(Evaluate(Ease::InQuad, 0.5f), 0.25f, 1e-6);
