@@ -242,10 +242,14 @@ public:
 
     // Boots "PrivacyPolicy" on dir. A null graphics backend unless one is given.
     void Boot(const std::string& folder, std::map<std::string, std::string> opts, std::int64_t utcSeconds = 1709287200,
-              std::unique_ptr<eng::IGraphics> gfx = nullptr) {
+              bool online = true, std::unique_ptr<eng::IGraphics> gfx = nullptr) {
+        network.reachable = online;
         dir = folder;
         options = std::move(opts);
         ResetStatics();
+        // Before the stores are made: they read (and complain about) their files right away.
+        eng::Log::SetEcho(false);
+        eng::Log::Clear();
         data = eng::MakeDataFolder(dir);
         settings = eng::MakeJsonSettingsStore(data.get());
         resources = eng::MakeResources();
@@ -269,8 +273,6 @@ public:
         s.quit = quit.get();
         eng::SetGraphics(graphics.get());
         eng::SetAudio(&audio);
-        eng::Log::SetEcho(false);
-        eng::Log::Clear();
         eng::AppConfig cfg;
         cfg.headless = true;
         cfg.dataDir = dir;
@@ -446,12 +448,13 @@ protected:
     std::map<std::string, std::string> ServerOptions() const {
         return {{"catalogue-url", server->Url("/Hindi.json")}, {"config-url", server->Url("/RemoteConfig.json")}};
     }
-    void Boot(std::map<std::string, std::string> opts, std::int64_t utcSeconds = 1709287200) {
+    static constexpr std::int64_t kStartTime = 1709287200;  // 2024-03-01 10:00 UTC
+    void Boot(std::map<std::string, std::string> opts, std::int64_t utcSeconds = kStartTime, bool online = true) {
         game.reset();
         game = std::make_unique<Game>();
-        game->Boot(dir, std::move(opts), utcSeconds);
+        game->Boot(dir, std::move(opts), utcSeconds, online);
     }
-    void Restart(std::int64_t utcSeconds = 1709287200 + 600) {
+    void Restart(std::int64_t utcSeconds = kStartTime + 600) {
         auto opts = game ? game->options : ServerOptions();
         game.reset();
         Boot(opts, utcSeconds);
@@ -463,6 +466,12 @@ protected:
         }
         ASSERT_TRUE(game->WaitScene("StartMenu", realSeconds)) << "stuck in " << game->driver.SceneName();
         game->driver.Frames(3);
+        // A due daily prize opens the wheel over the menu; a player closes it to play.
+        if (Game::Visible("WheelDialog")) {
+            game->driver.Wait(0.8f);
+            ASSERT_TRUE(game->Tap("WheelCloseBtn"));
+            game->driver.Wait(0.5f);
+        }
     }
     void OpenSection(int i) {
         if (!Game::Visible("Section_" + std::to_string(i))) {

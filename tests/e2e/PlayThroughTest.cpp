@@ -252,8 +252,7 @@ TEST_F(PlayThrough, EarnCoinsAdAfterContinuePays) {
 
 // Offline first start: the packed catalogue is put in place and a riddle of it is playable.
 TEST_F(PlayThrough, OfflineFirstStartPlaysThePackedCatalogue) {
-    Boot(ServerOptions());
-    game->network.reachable = false;
+    Boot(ServerOptions(), kStartTime, /*online=*/false);
     ToStartMenu();
     EXPECT_EQ(server->Hits("/Hindi.json"), 0);
     auto packed = game->resources->LoadText("Hindi.json");

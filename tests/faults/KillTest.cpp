@@ -299,9 +299,14 @@ void Worker(int id, int kills, unsigned seed, double runSeconds, const std::vect
 TEST(KillTest, SigkillAtRandomMomentsLosesNoSavedProgress) {
     const auto riddles = PackedRiddles("ghar", kChainRiddles);
     ASSERT_EQ(static_cast<int>(riddles.size()), kChainRiddles);
-    char tmpl[] = "/tmp/akshar-kill-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    fs::path root = tmpl;
+    // On tmpfs when there is one: a kill tests the process, not the disk, and the game syncs
+    // every write, which on a real disk makes the runs wait rather than play.
+    std::string base = fs::exists("/dev/shm") ? "/dev/shm" : "/tmp";
+    std::string pattern = base + "/akshar-kill-XXXXXX";
+    std::vector<char> tmpl(pattern.begin(), pattern.end());
+    tmpl.push_back(0);
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    fs::path root = tmpl.data();
 
     // Launches run in parallel, one per core this process may use (each is one busy thread).
     cpu_set_t cpus;

@@ -1,0 +1,241 @@
+// Damaged stored files and hostile downloads: every case ends in a clear error line and a game
+// that still reaches the start menu and plays a riddle to its end.
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+#include "e2e/E2EFixture.h"
+
+namespace e2e {
+namespace {
+
+struct Damage {
+    const char* name;
+    std::function<std::string(const std::string& good)> make;
+};
+
+// The ways a file goes bad: garbage, cut short, empty, and well-formed JSON of the wrong shape.
+std::vector<Damage> Damages(const std::string& wrongTypes) {
+    return {
+        {"corrupt", [](const std::string&) { return std::string("\x01\xff\xfe{\"oops\" \x80\xc3 garbage ]]", 28); }},
+        {"truncated", [](const std::string& good) { return good.substr(0, good.size() / 2); }},
+        {"empty", [](const std::string&) { return std::string(); }},
+        {"wrong-types", [wrongTypes](const std::string&) { return wrongTypes; }},
+        {"wrong-top-level", [](const std::string&) { return std::string("[1, 2, 3]"); }},
+    };
+}
+
+bool AnyErrorMentions(const std::string& what) {
+    for (auto& l : eng::Log::Lines())
+        if (l.level == eng::Log::Level::Error && l.text.find(what) != std::string::npos) return true;
+    return false;
+}
+std::string ErrorLines() {
+    std::string s;
+    for (auto& l : eng::Log::Lines())
+        if (l.level == eng::Log::Level::Error) s += "  " + l.text.substr(0, 160) + "\n";
+    return s.empty() ? "  (no error lines)\n" : s;
+}
+
+class BadContent : public E2ETest {
+protected:
+    // A folder as a player leaves it: consent given, the content downloaded, riddle 1 solved.
+    void PlayOnce() {
+        Boot(ServerOptions());
+        ASSERT_NO_FATAL_FAILURE(ToStartMenu());
+        ASSERT_NO_FATAL_FAILURE(OpenSection(0));
+        ASSERT_NO_FATAL_FAILURE(OpenRow(0));
+        ASSERT_TRUE(game->TapAnswer());
+        ASSERT_TRUE(game->RunUntil([] { return Game::Visible("ContinueBtn"); }, 8));
+        game->RunUntil([&] { return game->Coins() == 105; }, 6);
+        ASSERT_EQ(game->Coins(), 105);
+        game.reset();  // quit
+    }
+    std::string FileText(const std::string& name) {
+        std::ifstream in(std::filesystem::path(dir) / name, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    void WriteFile(const std::string& name, const std::string& text) {
+        std::ofstream(std::filesystem::path(dir) / name, std::ios::binary | std::ios::trunc) << text;
+    }
+    // From a fresh start to a riddle solved by tapping.
+    void ExpectPlayable(const std::string& what) {
+        SCOPED_TRACE(what);
+        ASSERT_NO_FATAL_FAILURE(ToStartMenu());
+        ASSERT_NE(DataManager::Instance, nullptr);
+        ASSERT_TRUE(DataManager::Instance->SectionsData && DataManager::Instance->SectionsData->size() > 0);
+        ASSERT_NO_FATAL_FAILURE(OpenSection(0));
+        auto* dm = DataManager::Instance;
+        // The first row that is not solved.
+        int row = 0;
+        auto solved = game->Solved(dm->currentSectionName);
+        while (row < static_cast<int>(dm->temp.size()) &&
+               std::find(solved.begin(), solved.end(), dm->temp[row]) != solved.end())
+            ++row;
+        ASSERT_LT(row, static_cast<int>(dm->temp.size()));
+        ASSERT_NO_FATAL_FAILURE(OpenRow(row));
+        int before = game->Coins();
+        ASSERT_TRUE(game->TapAnswer());
+        ASSERT_TRUE(game->RunUntil([] { return Game::Visible("ContinueBtn"); }, 8)) << "the riddle did not complete";
+        game->RunUntil([&] { return game->Coins() > before; }, 6);
+        EXPECT_GT(game->Coins(), before);
+    }
+};
+
+// ---- stored files ----------------------------------------------------------------------------
+
+struct StoredCase {
+    std::string file;         // in the data folder; "SOLVE_PUZZLES" is the value in settings.json
+    std::string mention;      // what the error line names
+    std::string wrongTypes;
+};
+
+class StoredFiles : public BadContent, public ::testing::WithParamInterface<StoredCase> {};
+
+TEST_P(StoredFiles, EachDamageIsLoggedAndTheGameStillPlays) {
+    const StoredCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(PlayOnce());
+    const std::string settingsGood = FileText("settings.json");
+    const std::string good = c.file == "SOLVE_PUZZLES" ? nlohmann::json::parse(settingsGood)["SOLVE_PUZZLES"].get<std::string>()
+                                                       : FileText(c.file);
+    ASSERT_FALSE(good.empty());
+    // Set aside everything the first run left, to put back between the cases.
+    std::map<std::string, std::string> pristine;
+    for (auto& e : std::filesystem::directory_iterator(dir)) pristine[e.path().filename().string()] = FileText(e.path().filename().string());
+
+    for (const auto& d : Damages(c.wrongTypes)) {
+        SCOPED_TRACE(c.file + " " + d.name);
+        for (auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove(e.path());
+        for (auto& [name, text] : pristine) WriteFile(name, text);
+        std::string bad = d.make(good);
+        if (c.file == "SOLVE_PUZZLES") {
+            auto s = nlohmann::json::parse(settingsGood);
+            s["SOLVE_PUZZLES"] = bad;
+            WriteFile("settings.json", s.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+        } else {
+            WriteFile(c.file, bad);
+        }
+        Boot(ServerOptions(), kStartTime, /*online=*/false);  // the damaged local copy is all there is
+        ASSERT_NO_FATAL_FAILURE(ExpectPlayable(c.file + " " + d.name));
+        EXPECT_TRUE(AnyErrorMentions(c.mention)) << "no error line names " << c.mention << "; the errors were:\n" << ErrorLines();
+        game.reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, StoredFiles,
+    ::testing::Values(
+        StoredCase{"settings.json", "settings.json",
+                   R"({"COINS": "many", "SOLVE_PUZZLES": {"ghar": 1}, "PRIVACYPPSKEY": "no", "Music": [1], "Daily_Reward_Time": 5})"},
+        StoredCase{"saves.json", "saves.json",
+                   R"({"ghar_0": {"sectionName": 3, "currentLevel": "x", "lettersOppened": null, "isLettersRemoved": "yes", "revealedLettersIndex": {"a": 1}}})"},
+        StoredCase{"Hindi.json", "Hindi.json", R"({"ghar": {"name": 5, "orderNumber": "1", "Levels": "none"}})"},
+        StoredCase{"LocalRemoteConfig.json", "LocalRemoteConfig.json",
+                   R"({"startCoins": "x", "hintsCost": "cheap", "unlockPuzzlesCount": {"a": 1}, "dialyRewardCoins": null})"},
+        StoredCase{"SOLVE_PUZZLES", "SOLVE_PUZZLES", R"({"ghar": {"currentLevel": "x", "solvedLevels": "all"}})"}),
+    [](const auto& info) {
+        std::string n = info.param.file;
+        for (auto& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+// ---- downloads -------------------------------------------------------------------------------
+
+struct DownloadCase {
+    std::string name;
+    std::string body;
+    std::string type = "application/json";
+    int status = 200;
+};
+
+std::vector<DownloadCase> BadBodies(bool catalogue) {
+    std::string good = catalogue ? kCatalogue : kConfig;
+    return {
+        {"not-json", "this is not json at all", "text/plain"},
+        {"truncated", good.substr(0, good.size() / 2)},
+        {"wrong-types", catalogue ? R"({"ghar": {"name": 1, "orderNumber": "x", "Levels": {"a": 1}}})"
+                                  : R"({"startCoins": "x", "hintsCost": {"a": 1}})"},
+        {"empty", ""},
+        {"captive-portal",
+         "<!DOCTYPE html><html><head><title>Wi-Fi Login</title></head><body><form action=\"/login\">"
+         "<input name=\"user\"><button>Connect</button></form></body></html>",
+         "text/html"},
+        {"server-error", good, "application/json", 503},
+    };
+}
+
+class Downloads : public BadContent, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Downloads, ABadBodyNeverReplacesTheLocalCopy) {
+    const bool catalogue = GetParam();
+    const std::string path = catalogue ? "/Hindi.json" : "/RemoteConfig.json";
+    const std::string file = catalogue ? "Hindi.json" : "LocalRemoteConfig.json";
+    ASSERT_NO_FATAL_FAILURE(PlayOnce());
+    const std::string local = FileText(file);
+    std::map<std::string, std::string> pristine;
+    for (auto& e : std::filesystem::directory_iterator(dir)) pristine[e.path().filename().string()] = FileText(e.path().filename().string());
+    for (const auto& b : BadBodies(catalogue)) {
+        SCOPED_TRACE(file + " " + b.name);
+        for (auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove(e.path());
+        for (auto& [name, text] : pristine) WriteFile(name, text);
+        server->Set(path, b.body, b.type, b.status);
+        Boot(ServerOptions());
+        ASSERT_NO_FATAL_FAILURE(ExpectPlayable(file + " " + b.name));
+        EXPECT_GE(server->Hits(path), 1);
+        EXPECT_EQ(FileText(file), local) << "a bad download replaced the local copy";
+        bool logged;
+        if (b.status != 200)
+            logged = AnyErrorMentions("Error occurred on REQUEST GET: " + server->Url(path));
+        else
+            logged = AnyErrorMentions("Downloaded " + file + " was not stored");
+        EXPECT_TRUE(logged) << "the errors were:\n" << ErrorLines();
+        game.reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, Downloads, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Catalogue" : "Config"; });
+
+// ---- servers that misbehave -----------------------------------------------------------------
+
+class BadServer : public BadContent, public ::testing::WithParamInterface<RawServer::Mode> {};
+
+TEST_P(BadServer, TheLoaderStillReachesTheStartMenuInBoundedTime) {
+    ASSERT_NO_FATAL_FAILURE(PlayOnce());
+    const std::string catalogue = FileText("Hindi.json"), config = FileText("LocalRemoteConfig.json");
+    RawServer bad(GetParam());
+    Boot({{"catalogue-url", bad.Url("/Hindi.json")}, {"config-url", bad.Url("/RemoteConfig.json")}});
+    auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(game->WaitScene("Loader", 3));
+    auto* sync = eng::World::Get().FindObjectOfType<Firebase_Storage>(true);
+    ASSERT_NE(sync, nullptr);
+    // Both downloads may each take the loader's whole timeout.
+    const double bound = 2.0 * sync->downloadTimeoutSeconds + 5;
+    ASSERT_TRUE(game->WaitScene("StartMenu", bound)) << "stuck in " << game->driver.SceneName();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const char* mode = GetParam() == RawServer::Mode::Stall ? "stall" : GetParam() == RawServer::Mode::Reset ? "reset" : "huge";
+    std::cout << "[ loader   ] " << mode << ": start menu after " << seconds << " s, " << bad.connections << " connections, "
+              << bad.bytesSent << " bytes sent\n";
+    EXPECT_EQ(bad.connections, 2) << "one request each, no retries";
+    EXPECT_EQ(FileText("Hindi.json"), catalogue);
+    EXPECT_EQ(FileText("LocalRemoteConfig.json"), config);
+    EXPECT_TRUE(AnyErrorMentions("Error occurred on REQUEST GET: " + bad.Url("/Hindi.json"))) << ErrorLines();
+    if (GetParam() == RawServer::Mode::Huge) EXPECT_LT(bad.bytesSent, 64LL * 1024 * 1024) << "the body limit did not stop the transfer";
+    game->driver.Frames(3);
+    ASSERT_NO_FATAL_FAILURE(OpenSection(0));
+    ASSERT_NO_FATAL_FAILURE(OpenRow(1));
+    ASSERT_TRUE(game->TapAnswer());
+    EXPECT_TRUE(game->RunUntil([] { return Game::Visible("ContinueBtn"); }, 8));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, BadServer, ::testing::Values(RawServer::Mode::Stall, RawServer::Mode::Reset, RawServer::Mode::Huge),
+                         [](const auto& info) {
+                             return info.param == RawServer::Mode::Stall ? "Stall" : info.param == RawServer::Mode::Reset ? "Reset" : "Huge";
+                         });
+
+}  // namespace
+}  // namespace e2e
