@@ -19,6 +19,13 @@ void LetterField::OnDrag(const eng::PointerEvent& e) {
 
 void LetterField::OnEndDrag(const eng::PointerEvent&) { isDragged = false; }
 
+void LetterField::Lock(const std::string& letter) {
+    text->SetText(letter);
+    isEmpty = false;
+    isLocked = true;
+    if (image && lockedSprite) image->sprite = lockedSprite;
+}
+
 void LetterField::PlayClip(const char* name) {
     if (animation && animation->enabled()) animation->Play(name);
 }

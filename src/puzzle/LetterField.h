@@ -2,6 +2,8 @@
 #include "engine/Object.h"
 #include "engine/UI.h"
 
+#include <string>
+
 class Letter;
 
 // One answer slot. A sideways swipe that starts on a slot empties the whole row once per drag.
@@ -19,6 +21,10 @@ public:
     eng::Image* image = nullptr;
     eng::Animation* animation = nullptr;
     eng::Button* button = nullptr;
+    eng::SpriteRef lockedSprite;  // how a revealed (locked) slot looks; none keeps the slot's own
+
+    // Fills the slot with a revealed letter for good: no tile, never emptied again.
+    void Lock(const std::string& letter);
 
     void OnDrag(const eng::PointerEvent& e) override;
     void OnEndDrag(const eng::PointerEvent& e) override;

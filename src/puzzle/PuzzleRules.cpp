@@ -86,9 +86,7 @@ void RevealLetter(std::vector<LetterField*>& fields, std::vector<Letter*>& lette
         if (!tile || !tile->interactable() || tile->textField->text() != t) continue;
         puzzle::Sound("blup");
         LetterField* slot = fields[p];
-        slot->text->SetText(t);
-        slot->isEmpty = false;
-        slot->isLocked = true;
+        slot->Lock(t);
         const int at = p - lockedBefore;
         if (at >= 0 && at < static_cast<int>(rightLetters.size())) rightLetters.erase(rightLetters.begin() + at);
         ScaleDownAnim(tile->gameObject());

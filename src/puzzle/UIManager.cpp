@@ -305,9 +305,7 @@ eng::Routine UIManager::RevealSavedLetters(std::vector<LetterField*> fields, std
         int s = 0;
         for (int k = 0; k < i; ++k)
             if (fields[k] && fields[k]->isLocked) ++s;
-        slot->text->SetText(t);
-        slot->isEmpty = false;
-        slot->isLocked = true;
+        slot->Lock(t);
         if (rightanswerlList && i - s >= 0 && i - s < static_cast<int>(rightanswerlList->size()))
             rightanswerlList->erase(rightanswerlList->begin() + (i - s));
         slot->PlayClip("FieldFadeIn");

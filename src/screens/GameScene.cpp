@@ -67,6 +67,7 @@ GameObject* MakeSlot(GameObject* parent) {
     field->text = label;
     field->image = img;
     field->animation = anim;
+    field->lockedSprite = ui::Art("slot_locked");
     return go;
 }
 

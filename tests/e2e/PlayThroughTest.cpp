@@ -250,6 +250,23 @@ TEST_F(PlayThrough, EarnCoinsAdAfterContinuePays) {
     EXPECT_FALSE(Game::Visible("EarnCoinsPopup"));
 }
 
+// A riddle's coins are owed from the moment it is solved: quitting while they are still flying
+// to the counter must not lose them.
+TEST_F(PlayThrough, QuittingDuringTheCoinFlightKeepsTheRiddlesCoins) {
+    Boot(ServerOptions());
+    ToStartMenu();
+    ASSERT_NO_FATAL_FAILURE(OpenSection(0));
+    ASSERT_NO_FATAL_FAILURE(OpenLevel(0));
+    const int before = game->Coins();
+    ASSERT_TRUE(game->TapAnswer());
+    ASSERT_TRUE(game->RunUntil([] { return Game::Visible("ContinueBtn"); }, 8));
+    ASSERT_LT(game->Coins(), before + 5) << "the flight was already over; nothing to check";
+    Restart();
+    ToStartMenu();
+    EXPECT_EQ(game->Solved("ghar"), std::vector<int>{0});
+    EXPECT_EQ(game->Coins(), before + 5) << "coins still in flight at the quit were lost";
+}
+
 // Offline first start: the packed catalogue is put in place and a riddle of it is playable.
 TEST_F(PlayThrough, OfflineFirstStartPlaysThePackedCatalogue) {
     Boot(ServerOptions(), kStartTime, /*online=*/false);

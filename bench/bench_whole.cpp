@@ -1,0 +1,576 @@
+// The whole game's costs: cold start to the first start-menu frame, a frame of every scene in
+// play (update and render apart), the catalogue load against a plain simdjson parse, opening a
+// level list of 1,000 riddles, one save of 10,000 riddle records, and the peak memory of a
+// scripted play-through of the real binary.
+#include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "data/DataManager.h"
+#include "data/Formats.h"
+#include "data/LevelManager.h"
+#include "data/StaticBehaviors.h"
+#include "engine/App.h"
+#include "engine/Graphics.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Services.h"
+#include "engine/TestDriver.h"
+#include "engine/Time.h"
+#include "puzzle/Letter.h"
+#include "puzzle/LetterField.h"
+#include "puzzle/UIManager.h"
+#include "screens/Screens.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+std::string MakeTempDir(const char* what) {
+    std::string pattern = std::string("/tmp/akshar-bench-") + what + "-XXXXXX";
+    std::vector<char> t(pattern.begin(), pattern.end());
+    t.push_back(0);
+    return mkdtemp(t.data());
+}
+
+void WriteFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary | std::ios::trunc) << text; }
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A returning player's folder: consent given, the packed catalogue and configuration in place.
+void PrepareFolder(const std::string& dir) {
+    auto res = eng::MakeResources();
+    WriteFile(fs::path(dir) / "Hindi.json", res->LoadText("Hindi.json").value_or("{}"));
+    WriteFile(fs::path(dir) / "LocalRemoteConfig.json", res->LoadText("RemoteConfig.json").value_or("{}"));
+    WriteFile(fs::path(dir) / "settings.json", R"({"PRIVACYPPSKEY": 0})");
+}
+
+// A catalogue of `sections` sections of `riddles` riddles, real Hindi text from the packed one.
+std::string BigCatalogue(int sections, int riddles) {
+    auto res = eng::MakeResources();
+    auto packed = nlohmann::ordered_json::parse(res->LoadText("Hindi.json").value_or("{}"));
+    std::vector<nlohmann::ordered_json> pool;
+    for (auto& [k, s] : packed.items())
+        for (auto& l : s["Levels"]) pool.push_back(l);
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (int s = 0; s < sections; ++s) {
+        nlohmann::ordered_json sec;
+        sec["name"] = "अध्याय " + std::to_string(s + 1);
+        sec["orderNumber"] = s + 1;
+        sec["Levels"] = nlohmann::ordered_json::array();
+        for (int i = 0; i < riddles; ++i) {
+            auto l = pool[static_cast<size_t>(s * riddles + i) % pool.size()];
+            l["number"] = i + 1;
+            sec["Levels"].push_back(l);
+        }
+        out["s" + std::to_string(s)] = sec;
+    }
+    return out.dump(2);
+}
+
+// A port that accepts connections into its backlog and never answers: the loader waits on it.
+struct SilentPort {
+    int fd = -1, port = 0;
+    SilentPort() {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+        ::listen(fd, 64);
+    }
+    ~SilentPort() { ::close(fd); }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+};
+
+// ---- one game for the frame benchmarks -------------------------------------------------------
+
+struct World {
+    std::string dir;
+    std::unique_ptr<SilentPort> silent;
+    bool ok = false;
+};
+
+World& Game() {
+    static World w;
+    static bool tried = false;
+    if (tried) return w;
+    tried = true;
+    w.dir = MakeTempDir("frames");
+    w.silent = std::make_unique<SilentPort>();
+    eng::AppConfig cfg;
+    cfg.headless = true;
+    cfg.dataDir = w.dir;
+    cfg.seed = 5;
+    cfg.windowWidth = 720;
+    cfg.windowHeight = 1280;
+    // The loader stays on screen while it waits for the silent server.
+    cfg.options["catalogue-url"] = w.silent->Url("/Hindi.json");
+    cfg.options["config-url"] = w.silent->Url("/RemoteConfig.json");
+    eng::Log::SetEcho(false);
+    if (!eng::App::Get().Init(cfg)) return w;
+    RegisterScenes();
+    w.ok = true;
+    return w;
+}
+
+eng::Driver& Drv() {
+    static eng::Driver d;
+    return d;
+}
+
+bool WaitScene(const std::string& name, double realSeconds = 10) {
+    auto end = Clock::now() + std::chrono::duration<double>(realSeconds);
+    while (Clock::now() < end) {
+        if (Drv().SceneName() == name && eng::World::Get().pendingSceneName().empty()) return true;
+        eng::App::Get().Step();
+    }
+    return false;
+}
+
+// Steps frames of whatever is on screen; manual time is the whole frame, with the split.
+void MeasureFrames(benchmark::State& state) {
+    auto& app = eng::App::Get();
+    for (int i = 0; i < 30; ++i) app.Step();  // entrance animations under way, caches warm
+    double update = 0, render = 0, worstUpdate = 0, worst = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        app.Step();
+        double ms = Ms(t0, Clock::now());
+        state.SetIterationTime(ms / 1000.0);
+        update += app.lastUpdateMs();
+        render += app.lastRenderMs();
+        worstUpdate = std::max(worstUpdate, app.lastUpdateMs());
+        worst = std::max(worst, ms);
+        ++frames;
+    }
+    state.counters["update_ms"] = frames ? update / frames : 0;
+    state.counters["render_ms"] = frames ? render / frames : 0;
+    state.counters["worst_update_ms"] = worstUpdate;
+    state.counters["worst_frame_ms"] = worst;
+    state.counters["scene"] = 0;
+    state.SetLabel(Drv().SceneName());
+}
+
+using Setup = std::function<bool()>;
+
+void SceneFrame(benchmark::State& state, const Setup& setup) {
+    if (!Game().ok) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    if (!setup()) {
+        state.SkipWithError("could not reach the screen");
+        return;
+    }
+    MeasureFrames(state);
+}
+
+bool Consent() {
+    eng::Services::Get().settings->SetInt("PRIVACYPPSKEY", 1);
+    eng::World::Get().LoadSceneImmediate("PrivacyPolicy");
+    eng::App::Get().Step();
+    return eng::Driver::Find("AcceptBtn") != nullptr;
+}
+bool Loader() {
+    eng::Services::Get().settings->SetInt("PRIVACYPPSKEY", 0);
+    eng::World::Get().LoadSceneImmediate("Loader");
+    eng::App::Get().Step();
+    return Drv().SceneName() == "Loader";
+}
+bool StartMenu() {
+    eng::World::Get().LoadSceneImmediate("StartMenu");
+    if (!WaitScene("StartMenu")) return false;
+    for (int i = 0; i < 5; ++i) eng::App::Get().Step();
+    if (auto* w = eng::Driver::Find("WheelDialog"); w && w->activeInHierarchy()) {
+        Drv().Wait(0.8f);
+        Drv().Tap("WheelCloseBtn");
+        Drv().Wait(0.5f);
+    }
+    return true;
+}
+bool Directory() {
+    if (!StartMenu() || !Drv().Tap("PlayBtn")) return false;
+    Drv().Wait(0.6f);
+    return eng::Driver::Find("Section_0") != nullptr;
+}
+bool LevelList() { return Directory() && Drv().Tap("Section_0") && WaitScene("PuzzlesScene"); }
+bool Riddle() {
+    if (!LevelList() || !Drv().Tap("Row_0") || !WaitScene("GameScene")) return false;
+    Drv().Wait(1.5f);
+    return UIManager::Instance() && !UIManager::Instance()->letterList.empty();
+}
+// The level-complete panel while its coins fly.
+bool Complete() {
+    if (!Riddle()) return false;
+    auto* ui = UIManager::Instance();
+    std::vector<std::string> units;
+    for (auto& u : StaticBehaviors::SpaceInCharater(LevelManager::rightAnswer))
+        if (u != " ") units.push_back(u);
+    for (auto& u : units) {
+        for (auto* l : ui->letterList)
+            if (l->interactable() && l->textField->text() == u) {
+                Drv().Tap(l->gameObject());
+                break;
+            }
+    }
+    Drv().Wait(1.0f);
+    auto* p = eng::Driver::Find("ContinueBtn");
+    return p && p->activeInHierarchy();
+}
+
+void BM_Frame_PrivacyPolicy(benchmark::State& s) { SceneFrame(s, Consent); }
+void BM_Frame_Loader(benchmark::State& s) { SceneFrame(s, Loader); }
+void BM_Frame_StartMenu(benchmark::State& s) { SceneFrame(s, StartMenu); }
+void BM_Frame_Directory(benchmark::State& s) { SceneFrame(s, Directory); }
+void BM_Frame_LevelList(benchmark::State& s) { SceneFrame(s, LevelList); }
+void BM_Frame_Riddle(benchmark::State& s) { SceneFrame(s, Riddle); }
+void BM_Frame_LevelComplete(benchmark::State& s) { SceneFrame(s, Complete); }
+// 300 frames: ten seconds of play at 30 frames a second.
+BENCHMARK(BM_Frame_PrivacyPolicy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Frame_Loader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Frame_StartMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Frame_Directory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Frame_LevelList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Frame_Riddle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Frame_LevelComplete)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+
+// ---- level list of 1,000 riddles -------------------------------------------------------------
+
+void BM_OpenLevelList1000(benchmark::State& state) {
+    if (!Game().ok) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    StartMenu();
+    auto* dm = DataManager::Instance;
+    if (!dm) {
+        state.SkipWithError("no store");
+        return;
+    }
+    // One section of 1,000 riddles, a third of them solved.
+    std::string text = BigCatalogue(1, 1000);
+    OrderedMap<std::string, SectionData> cat;
+    std::string error;
+    if (!ReadCatalogue(text, cat, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto keep = dm->SectionsData;
+    dm->SectionsData = std::move(cat);
+    dm->currentSectionName = "s0";
+    auto progress = std::make_shared<DataToSave>();
+    for (int i = 0; i < 1000; i += 3) progress->solvedLevels.push_back(i);
+    dm->savedData.insert_or_assign("s0", progress);
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        eng::World::Get().LoadSceneImmediate("PuzzlesScene");
+        eng::App::Get().Step();  // the first frame, drawn
+        state.SetIterationTime(Ms(t0, Clock::now()) / 1000.0);
+    }
+    state.counters["rows_listed"] = static_cast<double>(dm->temp.size());
+    dm->SectionsData = keep;
+    dm->savedData.erase("s0");
+    eng::World::Get().LoadSceneImmediate("StartMenu");
+    eng::App::Get().Step();
+}
+BENCHMARK(BM_OpenLevelList1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// ---- one save of 10,000 riddle records ------------------------------------------------------
+
+void BM_Save10000Records(benchmark::State& state) {
+    if (!Game().ok) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    StartMenu();
+    auto* dm = DataManager::Instance;
+    if (!dm) {
+        state.SkipWithError("no store");
+        return;
+    }
+    auto keep = dm->levelInfo;
+    std::shared_ptr<SectionInfo> last;
+    for (int s = 0; s < 20; ++s)
+        for (int i = 0; i < 500; ++i) {
+            auto info = std::make_shared<SectionInfo>("s" + std::to_string(s), i);
+            info->lettersOppened = i % 3;
+            info->isLettersRemoved = i % 2 == 0;
+            info->revealedLettersIndex = std::vector<int>{0, 2, 3};
+            dm->levelInfo.insert_or_assign(LevelKey("s" + std::to_string(s), i), info);
+            last = info;
+        }
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        dm->SaveGameState(last);  // writes settings, saves.json, and reads saves.json back
+        state.SetIterationTime(Ms(t0, Clock::now()) / 1000.0);
+    }
+    state.counters["records"] = static_cast<double>(dm->levelInfo.size());
+    state.counters["saves_json_KiB"] = static_cast<double>(ReadFile(fs::path(Game().dir) / "saves.json").size()) / 1024.0;
+    dm->levelInfo = keep;
+    dm->SaveGameState(nullptr);
+}
+BENCHMARK(BM_Save10000Records)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// ---- catalogue load against simdjson -----------------------------------------------------------
+
+const std::string& Catalogue20x500() {
+    static const std::string text = BigCatalogue(20, 500);
+    return text;
+}
+
+double GameLoadMs(const std::string& text) {
+    auto t0 = Clock::now();
+    OrderedMap<std::string, SectionData> cat;
+    std::string error;
+    bool ok = ReadCatalogue(text, cat, &error);
+    double ms = Ms(t0, Clock::now());
+    benchmark::DoNotOptimize(cat);
+    return ok ? ms : -1;
+}
+double SimdjsonMs(simdjson::dom::parser& parser, const simdjson::padded_string& padded) {
+    auto t0 = Clock::now();
+    simdjson::dom::element doc;
+    auto err = parser.parse(padded).get(doc);
+    double ms = Ms(t0, Clock::now());
+    benchmark::DoNotOptimize(doc);
+    return err ? -1 : ms;
+}
+
+void BM_CatalogueLoad_Game(benchmark::State& state) {
+    const auto& text = Catalogue20x500();
+    for (auto _ : state) {
+        double ms = GameLoadMs(text);
+        if (ms < 0) {
+            state.SkipWithError("the catalogue did not read");
+            return;
+        }
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["MiB"] = text.size() / 1048576.0;
+}
+BENCHMARK(BM_CatalogueLoad_Game)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_CatalogueParse_Simdjson(benchmark::State& state) {
+    simdjson::padded_string padded(Catalogue20x500());
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        double ms = SimdjsonMs(parser, padded);
+        if (ms < 0) {
+            state.SkipWithError("simdjson did not parse");
+            return;
+        }
+        state.SetIterationTime(ms / 1000.0);
+    }
+}
+BENCHMARK(BM_CatalogueParse_Simdjson)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Both on the same bytes, interleaved; the ratio of the medians is the figure.
+void BM_CatalogueLoad_RatioToSimdjson(benchmark::State& state) {
+    const auto& text = Catalogue20x500();
+    simdjson::padded_string padded(text);
+    simdjson::dom::parser parser;
+    std::vector<double> game, simd;
+    for (auto _ : state) {
+        game.push_back(GameLoadMs(text));
+        simd.push_back(SimdjsonMs(parser, padded));
+        state.SetIterationTime(game.back() / 1000.0);
+    }
+    std::sort(game.begin(), game.end());
+    std::sort(simd.begin(), simd.end());
+    double g = game[game.size() / 2], s = simd[simd.size() / 2];
+    state.counters["game_ms"] = g;
+    state.counters["simdjson_ms"] = s;
+    state.counters["ratio"] = s > 0 ? g / s : 0;
+}
+BENCHMARK(BM_CatalogueLoad_RatioToSimdjson)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// The store's own load of the same catalogue from the data folder (read, parse, keep).
+void BM_StoreLoadsCatalogue20x500(benchmark::State& state) {
+    if (!Game().ok) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    StartMenu();
+    auto* dm = DataManager::Instance;
+    auto* folder = eng::Services::Get().data;
+    const std::string keep = folder->ReadText("Hindi.json").value_or("");
+    folder->WriteText("Hindi.json", Catalogue20x500());
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        dm->InitializePuzzleData();
+        state.SetIterationTime(Ms(t0, Clock::now()) / 1000.0);
+    }
+    state.counters["sections"] = dm->SectionsData ? static_cast<double>(dm->SectionsData->size()) : 0;
+    folder->WriteText("Hindi.json", keep);
+    dm->InitializePuzzleData();
+}
+BENCHMARK(BM_StoreLoadsCatalogue20x500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// ---- cold start ------------------------------------------------------------------------------
+
+// From App::Init to the first drawn frame of "StartMenu": a returning player, offline. Runs in a
+// child process per start, so every start is truly the first of its process.
+void BM_ColdStartToStartMenuFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        std::string dir = MakeTempDir("cold");
+        PrepareFolder(dir);
+        int pipefd[2];
+        if (pipe(pipefd) != 0) {
+            state.SkipWithError("pipe");
+            return;
+        }
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(pipefd[0]);
+            eng::AppConfig cfg;
+            cfg.headless = true;
+            cfg.offline = true;
+            cfg.dataDir = dir;
+            cfg.seed = 3;
+            cfg.windowWidth = 720;
+            cfg.windowHeight = 1280;
+            eng::Log::SetEcho(false);
+            auto t0 = Clock::now();
+            double ms = -1;
+            if (eng::App::Get().Init(cfg)) {
+                RegisterScenes();
+                eng::World::Get().LoadSceneImmediate("PrivacyPolicy");
+                for (int i = 0; i < 300; ++i) {
+                    eng::App::Get().Step();
+                    // The frame just drawn was the start menu's.
+                    if (eng::World::Get().activeSceneName() == "StartMenu" && eng::World::Get().pendingSceneName().empty() &&
+                        eng::App::Get().lastRenderMs() > 0) {
+                        ms = Ms(t0, Clock::now());
+                        break;
+                    }
+                }
+            }
+            if (write(pipefd[1], &ms, sizeof ms) != sizeof ms) _exit(2);
+            _exit(0);
+        }
+        close(pipefd[1]);
+        double ms = -1;
+        if (read(pipefd[0], &ms, sizeof ms) != sizeof ms) ms = -1;
+        close(pipefd[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        if (ms < 0) {
+            state.SkipWithError("the start menu was never drawn");
+            return;
+        }
+        state.SetIterationTime(ms / 1000.0);
+    }
+}
+
+// ---- peak memory of a full play-through ------------------------------------------------------
+
+// The real binary plays three riddles (tiles, every hint, the reveal button, the earn-coins and
+// double-coins ads), the level list, settings and the directory; ru_maxrss of that process.
+void BM_PlayThroughPeakMemory(benchmark::State& state) {
+    auto res = eng::MakeResources();
+    OrderedMap<std::string, SectionData> cat;
+    std::string error;
+    if (!ReadCatalogue(res->LoadText("Hindi.json").value_or(""), cat, &error) || !cat.find("ghar")) {
+        state.SkipWithError("no packed catalogue");
+        return;
+    }
+    auto units = [&](int level) {
+        std::vector<std::string> out;
+        for (auto& u : StaticBehaviors::SpaceInCharater(cat.find("ghar")->Levels[level].rightAnswer))
+            if (u != " ") out.push_back(u);
+        return out;
+    };
+    std::ostringstream s;
+    s << "frames 3\ntap AcceptBtn\nframes 8\ntap SettingsBtn\nwait 0.5\ntap SoundRow\ntap SoundRow\ntap SettingsCloseBtn\nwait 0.5\n"
+         "tap PlayBtn\nwait 0.6\ntap Section_0\nwait 0.5\ntap Row_0\nwait 1.5\n";
+    for (auto& u : units(0)) s << "tap-text " << u << "\n";
+    s << "wait 2\ntap DoubleCoinsBtn\nwait 6\ntap CloseAdBtn\nwait 3\ntap ContinueBtn\nwait 1.5\n";
+    s << "tap HintReveal\nwait 0.5\ntap UseHintBtn\nwait 1\ntap HintRemove\nwait 0.5\ntap UseHintBtn\nwait 1\n";
+    s << "wait 30\ntap EarnCoinsBtn\nwait 0.5\ntap WatchAdBtn\nwait 6\ntap CloseAdBtn\nwait 3\n";
+    s << "tap RevealBtn\nwait 1\ntap HintSolve\nwait 0.5\ntap UseHintBtn\nwait 4\ntap ContinueBtn\nwait 1.5\n";
+    s << "tap BackBtn\nwait 1\nprint-scene\nquit\n";
+    std::string dir = MakeTempDir("memory");
+    fs::path script = fs::path(dir) / "play.txt";
+    WriteFile(script, s.str());
+    fs::path data = fs::path(dir) / "data";
+    fs::create_directories(data);
+    for (auto _ : state) {
+        std::vector<std::string> args = {AKSHAR_BIN, "--headless", "--offline", "--window", "720x1280", "--seed", "9",
+                                         "--data-dir", data.string(), "--script", script.string()};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, (fs::path(dir) / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid;
+        auto t0 = Clock::now();
+        if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) {
+            state.SkipWithError("cannot start the game");
+            return;
+        }
+        posix_spawn_file_actions_destroy(&fa);
+        int status = 0;
+        rusage ru{};
+        wait4(pid, &status, 0, &ru);
+        state.SetIterationTime(Ms(t0, Clock::now()) / 1000.0);
+        state.counters["maxrss_MiB"] = ru.ru_maxrss / 1024.0;
+        state.counters["exit_code"] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        state.counters["ended_in_list"] = ReadFile(fs::path(dir) / "out.txt").find("PuzzlesScene") != std::string::npos ? 1 : 0;
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_PlayThroughPeakMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+// Cold start first: it forks, and the children must not inherit a running game.
+int main(int argc, char** argv) {
+    benchmark::RegisterBenchmark("BM_ColdStartToStartMenuFrame", BM_ColdStartToStartMenuFrame)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
