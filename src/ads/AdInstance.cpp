@@ -10,19 +10,106 @@ std::string ResponseText(const std::shared_ptr<MobileAdsSdk::ResponseInfo>& info
 
 }  // namespace
 
+// ---- shared by every wrapper --------------------------------------------------------------
+
+void EventAdInstance::StoreEventCallbacks(AdPaidCallback adPaidEvent, AdCallback adImpressionRecordedEvent,
+                                          AdCallback adClickedEvent, AdCallback adFullScreenContentOpenedEvent,
+                                          AdCallback adFullScreenContentClosedEvent) {
+    _adPaidEvent = std::move(adPaidEvent);
+    _adImpressionRecordedEvent = std::move(adImpressionRecordedEvent);
+    _adClickedEvent = std::move(adClickedEvent);
+    _adFullScreenContentOpenedEvent = std::move(adFullScreenContentOpenedEvent);
+    _adFullScreenContentClosedEvent = std::move(adFullScreenContentClosedEvent);
+}
+
+void EventAdInstance::ClearEventCallbacks() {
+    _adClickedEvent = nullptr;
+    _adFullScreenContentClosedEvent = nullptr;
+    _adFullScreenContentOpenedEvent = nullptr;
+    _adImpressionRecordedEvent = nullptr;
+    _adLoadedEvent = nullptr;
+    _adLoadFailedEvent = nullptr;
+    _adPaidEvent = nullptr;
+}
+
 // ---- shared by the full-screen wrappers ---------------------------------------------------
 
 template <class SdkAd>
-void FullScreenAdInstance<SdkAd>::SubscribeAll(const std::shared_ptr<SdkAd>& ad) {
+void FullScreenAdInstance<SdkAd>::Load(AdCallback adLoadedEvent, AdFailedCallback adLoadFailedEvent) {
+    // Drop the held ad first: clearing it also clears the stored callbacks, which must not take
+    // the ones handed in here with them.
+    Destroy();
+    _adLoadedEvent = std::move(adLoadedEvent);
+    _adLoadFailedEvent = std::move(adLoadFailedEvent);
+    Load();
+}
+
+template <class SdkAd>
+void FullScreenAdInstance<SdkAd>::Load() {
+    Destroy();
+    MobileAdsSdk::AdRequest request;
+    std::weak_ptr<int> alive = alive_;
+    SdkAd::Load((_adSettings->*kind_.adUnitId)(), request,
+                [this, alive](std::shared_ptr<SdkAd> ad, std::shared_ptr<MobileAdsSdk::LoadAdError> error) {
+                    if (!alive.expired()) OnLoaded(std::move(ad), std::move(error));
+                });
+}
+
+template <class SdkAd>
+void FullScreenAdInstance<SdkAd>::OnLoaded(std::shared_ptr<SdkAd> ad, std::shared_ptr<MobileAdsSdk::LoadAdError> error) {
+    if (ad && !error) {
+        eng::Log::Info(kind_.loadedLog + ResponseText(ad->GetResponseInfo()));
+        if (_adLoadedEvent) _adLoadedEvent();
+        ad_ = std::move(ad);
+        OnAdHeld();
+        shown_ = false;
+        ListenToAdEvents();
+        return;
+    }
+    eng::Log::Error(kind_.failedLog + (error ? error->ToString() : std::string()));
+    if (_adLoadFailedEvent) _adLoadFailedEvent(error);
+}
+
+template <class SdkAd>
+void FullScreenAdInstance<SdkAd>::Show(AdPaidCallback adPaidEvent, AdCallback adImpressionRecordedEvent,
+                                       AdCallback adClickedEvent, AdCallback adFullScreenContentOpenedEvent,
+                                       AdCallback adFullScreenContentClosedEvent,
+                                       AdCallback adFullScreenContentFailedEvent) {
+    StoreEventCallbacks(std::move(adPaidEvent), std::move(adImpressionRecordedEvent), std::move(adClickedEvent),
+                        std::move(adFullScreenContentOpenedEvent), std::move(adFullScreenContentClosedEvent));
+    _adFullScreenContentFailedEvent = std::move(adFullScreenContentFailedEvent);
+    Show();
+}
+
+// Readiness is not tested: whatever ad is held is shown.
+template <class SdkAd>
+void FullScreenAdInstance<SdkAd>::Show() {
+    if (!ad_) return;
+    ShowHeldAd();
+    shown_ = true;
+}
+
+template <class SdkAd>
+void FullScreenAdInstance<SdkAd>::Destroy() {
+    shown_ = true;
+    if (ad_) {
+        ad_->Destroy();
+        RemoveListeners();
+        ad_.reset();
+    }
+}
+
+template <class SdkAd>
+void FullScreenAdInstance<SdkAd>::ListenToAdEvents() {
     UnsubscribeAll();
-    if (!ad) return;
-    subscribedTo_ = ad;
-    hPaid_ = ad->OnAdPaid.Subscribe([this](MobileAdsSdk::AdValue v) { OnAdPaid(v); });
-    hImpression_ = ad->OnAdImpressionRecorded.Subscribe([this]() { OnAdImpressionRecorded(); });
-    hClicked_ = ad->OnAdClicked.Subscribe([this]() { OnAdClicked(); });
-    hOpened_ = ad->OnAdFullScreenContentOpened.Subscribe([this]() { OnAdFullScreenContentOpened(); });
-    hClosed_ = ad->OnAdFullScreenContentClosed.Subscribe([this]() { OnClosedHandler(); });
-    hFailed_ = ad->OnAdFullScreenContentFailed.Subscribe([this](MobileAdsSdk::AdError e) { OnAdFullScreenContentFailed(e); });
+    if (!ad_) return;
+    subscribedTo_ = ad_;
+    hPaid_ = ad_->OnAdPaid.Subscribe([this](MobileAdsSdk::AdValue v) { OnAdPaid(v); });
+    hImpression_ = ad_->OnAdImpressionRecorded.Subscribe([this]() { OnAdImpressionRecorded(); });
+    hClicked_ = ad_->OnAdClicked.Subscribe([this]() { OnAdClicked(); });
+    hOpened_ = ad_->OnAdFullScreenContentOpened.Subscribe([this]() { OnAdFullScreenContentOpened(); });
+    hClosed_ = ad_->OnAdFullScreenContentClosed.Subscribe([this]() { OnAdFullScreenContentClosed(); });
+    hFailed_ = ad_->OnAdFullScreenContentFailed.Subscribe([this](MobileAdsSdk::AdError e) { OnAdFullScreenContentFailed(e); });
 }
 
 template <class SdkAd>
@@ -38,98 +125,58 @@ void FullScreenAdInstance<SdkAd>::UnsubscribeAll() {
     subscribedTo_.reset();
 }
 
+template <class SdkAd>
+void FullScreenAdInstance<SdkAd>::RemoveListeners() {
+    UnsubscribeAll();
+    ClearEventCallbacks();
+}
+
+template <class SdkAd>
+void RewardingAdInstance<SdkAd>::ShowHeldAd() {
+    std::weak_ptr<int> alive = this->alive_;
+    this->ad_->Show([this, alive](MobileAdsSdk::Reward r) {
+        if (!alive.expired()) OnUserRewardEarned(r);
+    });
+}
+
 template class FullScreenAdInstance<MobileAdsSdk::InterstitialAd>;
 template class FullScreenAdInstance<MobileAdsSdk::RewardedAd>;
 template class FullScreenAdInstance<MobileAdsSdk::RewardedInterstitialAd>;
+template class RewardingAdInstance<MobileAdsSdk::RewardedAd>;
+template class RewardingAdInstance<MobileAdsSdk::RewardedInterstitialAd>;
+
+// ---- Interstitial ------------------------------------------------------------------------
+
+Interstitial::Interstitial(TamarindSettings* adSettings)
+    : FullScreenAdInstance(adSettings, {&TamarindSettings::interstitialAdId, "Interstitial ad loaded with response : ",
+                                        "interstitial ad failed to load an ad with error : "}) {}
+
+// No reward to earn here.
+void Interstitial::ShowHeldAd() { ad_->Show(); }
 
 // ---- Rewarded ----------------------------------------------------------------------------
 
-Rewarded::~Rewarded() { UnsubscribeAll(); }
-
-bool Rewarded::IsReady() { return ad_ && !shown_ && ad_->CanShowAd(); }
-
-void Rewarded::Load(AdCallback adLoadedEvent, AdFailedCallback adLoadFailedEvent) {
-    // Drop the held ad first: clearing it also clears the stored callbacks, which must not take
-    // the ones handed in here with them.
-    Destroy();
-    _adLoadedEvent = std::move(adLoadedEvent);
-    _adLoadFailedEvent = std::move(adLoadFailedEvent);
-    Load();
-}
-
-void Rewarded::Load() {
-    Destroy();
-    MobileAdsSdk::AdRequest request;
-    std::weak_ptr<int> alive = alive_;
-    MobileAdsSdk::RewardedAd::Load(_adSettings->rewardedAdId(), request,
-                                   [this, alive](std::shared_ptr<MobileAdsSdk::RewardedAd> ad, std::shared_ptr<MobileAdsSdk::LoadAdError> error) {
-                                       if (!alive.expired()) OnLoaded(std::move(ad), std::move(error));
-                                   });
-}
-
-void Rewarded::OnLoaded(std::shared_ptr<MobileAdsSdk::RewardedAd> ad, std::shared_ptr<MobileAdsSdk::LoadAdError> error) {
-    if (ad && !error) {
-        eng::Log::Info("Rewarded ad loaded with response : " + ResponseText(ad->GetResponseInfo()));
-        if (_adLoadedEvent) _adLoadedEvent();
-        ad_ = std::move(ad);
-        _rewarded = false;
-        shown_ = false;
-        ListenToAdEvents();
-        return;
-    }
-    eng::Log::Error("Rewarded ad failed to load an ad with error : " + (error ? error->ToString() : std::string()));
-    if (_adLoadFailedEvent) _adLoadFailedEvent(error);
-}
+Rewarded::Rewarded(TamarindSettings* adSettings)
+    : RewardingAdInstance(adSettings, {&TamarindSettings::rewardedAdId, "Rewarded ad loaded with response : ",
+                                       "Rewarded ad failed to load an ad with error : "}) {}
 
 void Rewarded::Show(AdPaidCallback adPaidEvent, AdCallback adImpressionRecordedEvent, AdCallback adClickedEvent,
                     AdCallback adFullScreenContentOpenedEvent, AdCallback adFullScreenContentClosedEvent,
                     AdCallback adFullScreenContentFailedEvent, AdCallback adCompletedEvent, AdCallback adSkippedEvent) {
-    _adPaidEvent = std::move(adPaidEvent);
-    _adImpressionRecordedEvent = std::move(adImpressionRecordedEvent);
-    _adClickedEvent = std::move(adClickedEvent);
-    _adFullScreenContentOpenedEvent = std::move(adFullScreenContentOpenedEvent);
-    _adFullScreenContentClosedEvent = std::move(adFullScreenContentClosedEvent);
-    _adFullScreenContentFailedEvent = std::move(adFullScreenContentFailedEvent);
     _adCompletedEvent = std::move(adCompletedEvent);
     _adSkippedEvent = std::move(adSkippedEvent);
-    Show();
+    RewardingAdInstance::Show(std::move(adPaidEvent), std::move(adImpressionRecordedEvent), std::move(adClickedEvent),
+                              std::move(adFullScreenContentOpenedEvent), std::move(adFullScreenContentClosedEvent),
+                              std::move(adFullScreenContentFailedEvent));
 }
-
-void Rewarded::Show() {
-    if (!ad_) return;
-    std::weak_ptr<int> alive = alive_;
-    ad_->Show([this, alive](MobileAdsSdk::Reward r) {
-        if (!alive.expired()) OnUserRewardEarned(r);
-    });
-    shown_ = true;
-}
-
-void Rewarded::Destroy() {
-    shown_ = true;
-    if (ad_) {
-        ad_->Destroy();
-        RemoveListeners();
-        ad_.reset();
-    }
-}
-
-void Rewarded::ListenToAdEvents() { SubscribeAll(ad_); }
 
 void Rewarded::RemoveListeners() {
-    UnsubscribeAll();
-    _adClickedEvent = nullptr;
+    RewardingAdInstance::RemoveListeners();
     _adCompletedEvent = nullptr;
-    _adFullScreenContentClosedEvent = nullptr;
-    _adFullScreenContentOpenedEvent = nullptr;
-    _adImpressionRecordedEvent = nullptr;
-    _adLoadedEvent = nullptr;
-    _adLoadFailedEvent = nullptr;
-    _adPaidEvent = nullptr;
     _adSkippedEvent = nullptr;
 }
 
-void Rewarded::OnUserRewardEarned(const MobileAdsSdk::Reward&) { _rewarded = true; }
-
+// Unlike the other formats, a rewarded ad is dropped as soon as it closes.
 void Rewarded::OnAdFullScreenContentClosed() {
     // Copies: a callback may start the next show, and Destroy clears the stored ones.
     AdCallback closed = _adFullScreenContentClosedEvent;
@@ -139,174 +186,12 @@ void Rewarded::OnAdFullScreenContentClosed() {
     Destroy();
 }
 
-// ---- Interstitial ------------------------------------------------------------------------
-
-Interstitial::~Interstitial() { UnsubscribeAll(); }
-
-bool Interstitial::IsReady() { return ad_ && !shown_ && ad_->CanShowAd(); }
-
-void Interstitial::Load(AdCallback adLoadedEvent, AdFailedCallback adLoadFailedEvent) {
-    Destroy();
-    _adLoadedEvent = std::move(adLoadedEvent);
-    _adLoadFailedEvent = std::move(adLoadFailedEvent);
-    Load();
-}
-
-void Interstitial::Load() {
-    Destroy();
-    MobileAdsSdk::AdRequest request;
-    std::weak_ptr<int> alive = alive_;
-    MobileAdsSdk::InterstitialAd::Load(_adSettings->interstitialAdId(), request,
-                                       [this, alive](std::shared_ptr<MobileAdsSdk::InterstitialAd> ad, std::shared_ptr<MobileAdsSdk::LoadAdError> error) {
-                                           if (!alive.expired()) OnLoaded(std::move(ad), std::move(error));
-                                       });
-}
-
-void Interstitial::OnLoaded(std::shared_ptr<MobileAdsSdk::InterstitialAd> ad, std::shared_ptr<MobileAdsSdk::LoadAdError> error) {
-    if (ad && !error) {
-        eng::Log::Info("Interstitial ad loaded with response : " + ResponseText(ad->GetResponseInfo()));
-        if (_adLoadedEvent) _adLoadedEvent();
-        ad_ = std::move(ad);
-        shown_ = false;
-        ListenToAdEvents();
-        return;
-    }
-    eng::Log::Error("interstitial ad failed to load an ad with error : " + (error ? error->ToString() : std::string()));
-    if (_adLoadFailedEvent) _adLoadFailedEvent(error);
-}
-
-void Interstitial::Show(AdPaidCallback adPaidEvent, AdCallback adImpressionRecordedEvent, AdCallback adClickedEvent,
-                        AdCallback adFullScreenContentOpenedEvent, AdCallback adFullScreenContentClosedEvent,
-                        AdCallback adFullScreenContentFailedEvent) {
-    _adPaidEvent = std::move(adPaidEvent);
-    _adImpressionRecordedEvent = std::move(adImpressionRecordedEvent);
-    _adClickedEvent = std::move(adClickedEvent);
-    _adFullScreenContentOpenedEvent = std::move(adFullScreenContentOpenedEvent);
-    _adFullScreenContentClosedEvent = std::move(adFullScreenContentClosedEvent);
-    _adFullScreenContentFailedEvent = std::move(adFullScreenContentFailedEvent);
-    Show();
-}
-
-void Interstitial::Show() {
-    if (!ad_) return;
-    ad_->Show();
-    shown_ = true;
-}
-
-void Interstitial::Destroy() {
-    shown_ = true;
-    if (ad_) {
-        ad_->Destroy();
-        RemoveListeners();
-        ad_.reset();
-    }
-}
-
-void Interstitial::ListenToAdEvents() { SubscribeAll(ad_); }
-
-void Interstitial::RemoveListeners() {
-    UnsubscribeAll();
-    _adClickedEvent = nullptr;
-    _adFullScreenContentClosedEvent = nullptr;
-    _adFullScreenContentOpenedEvent = nullptr;
-    _adImpressionRecordedEvent = nullptr;
-    _adLoadedEvent = nullptr;
-    _adLoadFailedEvent = nullptr;
-    _adPaidEvent = nullptr;
-}
-
-// The shown ad stays held until the next load replaces it.
-void Interstitial::OnAdFullScreenContentClosed() {
-    if (_adFullScreenContentClosedEvent) _adFullScreenContentClosedEvent();
-}
-
 // ---- RewardedInterstitial ----------------------------------------------------------------
 
-RewardedInterstitial::~RewardedInterstitial() { UnsubscribeAll(); }
-
-bool RewardedInterstitial::IsReady() { return ad_ && !shown_ && ad_->CanShowAd(); }
-
-void RewardedInterstitial::Load(AdCallback adLoadedEvent, AdFailedCallback adLoadFailedEvent) {
-    Destroy();
-    _adLoadedEvent = std::move(adLoadedEvent);
-    _adLoadFailedEvent = std::move(adLoadFailedEvent);
-    Load();
-}
-
-void RewardedInterstitial::Load() {
-    Destroy();
-    MobileAdsSdk::AdRequest request;
-    std::weak_ptr<int> alive = alive_;
-    MobileAdsSdk::RewardedInterstitialAd::Load(
-        _adSettings->rewardedInterstitialAdId(), request,
-        [this, alive](std::shared_ptr<MobileAdsSdk::RewardedInterstitialAd> ad, std::shared_ptr<MobileAdsSdk::LoadAdError> error) {
-            if (!alive.expired()) OnLoaded(std::move(ad), std::move(error));
-        });
-}
-
-void RewardedInterstitial::OnLoaded(std::shared_ptr<MobileAdsSdk::RewardedInterstitialAd> ad,
-                                    std::shared_ptr<MobileAdsSdk::LoadAdError> error) {
-    if (ad && !error) {
-        eng::Log::Info("Rewarded Interstitial ad loaded with response : " + ResponseText(ad->GetResponseInfo()));
-        if (_adLoadedEvent) _adLoadedEvent();
-        ad_ = std::move(ad);
-        _rewarded = false;
-        shown_ = false;
-        ListenToAdEvents();
-        return;
-    }
-    eng::Log::Error("Rewarded Interstitial ad failed to load an ad with error : " + (error ? error->ToString() : std::string()));
-    if (_adLoadFailedEvent) _adLoadFailedEvent(error);
-}
-
-void RewardedInterstitial::Show(AdPaidCallback adPaidEvent, AdCallback adImpressionRecordedEvent, AdCallback adClickedEvent,
-                                AdCallback adFullScreenContentOpenedEvent, AdCallback adFullScreenContentClosedEvent,
-                                AdCallback adFullScreenContentFailedEvent) {
-    _adPaidEvent = std::move(adPaidEvent);
-    _adImpressionRecordedEvent = std::move(adImpressionRecordedEvent);
-    _adClickedEvent = std::move(adClickedEvent);
-    _adFullScreenContentOpenedEvent = std::move(adFullScreenContentOpenedEvent);
-    _adFullScreenContentClosedEvent = std::move(adFullScreenContentClosedEvent);
-    _adFullScreenContentFailedEvent = std::move(adFullScreenContentFailedEvent);
-    Show();
-}
-
-void RewardedInterstitial::Show() {
-    if (!ad_) return;
-    std::weak_ptr<int> alive = alive_;
-    ad_->Show([this, alive](MobileAdsSdk::Reward r) {
-        if (!alive.expired()) OnUserRewardEarned(r);
-    });
-    shown_ = true;
-}
-
-void RewardedInterstitial::Destroy() {
-    shown_ = true;
-    if (ad_) {
-        ad_->Destroy();
-        RemoveListeners();
-        ad_.reset();
-    }
-}
-
-void RewardedInterstitial::ListenToAdEvents() { SubscribeAll(ad_); }
-
-void RewardedInterstitial::RemoveListeners() {
-    UnsubscribeAll();
-    _adClickedEvent = nullptr;
-    _adFullScreenContentClosedEvent = nullptr;
-    _adFullScreenContentOpenedEvent = nullptr;
-    _adImpressionRecordedEvent = nullptr;
-    _adLoadedEvent = nullptr;
-    _adLoadFailedEvent = nullptr;
-    _adPaidEvent = nullptr;
-}
-
-void RewardedInterstitial::OnUserRewardEarned(const MobileAdsSdk::Reward&) { _rewarded = true; }
-
-void RewardedInterstitial::OnAdFullScreenContentClosed() {
-    if (_adFullScreenContentClosedEvent) _adFullScreenContentClosedEvent();
-}
+RewardedInterstitial::RewardedInterstitial(TamarindSettings* adSettings)
+    : RewardingAdInstance(adSettings, {&TamarindSettings::rewardedInterstitialAdId,
+                                       "Rewarded Interstitial ad loaded with response : ",
+                                       "Rewarded Interstitial ad failed to load an ad with error : "}) {}
 
 // ---- Banner ------------------------------------------------------------------------------
 
@@ -323,11 +208,8 @@ void Banner::Load(AdCallback adLoadedEvent, AdFailedCallback adLoadFailedEvent, 
     Destroy();
     _adLoadedEvent = std::move(adLoadedEvent);
     _adLoadFailedEvent = std::move(adLoadFailedEvent);
-    _adPaidEvent = std::move(adPaidEvent);
-    _adImpressionRecordedEvent = std::move(adImpressionRecordedEvent);
-    _adClickedEvent = std::move(adClickedEvent);
-    _adFullScreenContentOpenedEvent = std::move(adFullScreenContentOpenedEvent);
-    _adFullScreenContentClosedEvent = std::move(adFullScreenContentClosedEvent);
+    StoreEventCallbacks(std::move(adPaidEvent), std::move(adImpressionRecordedEvent), std::move(adClickedEvent),
+                        std::move(adFullScreenContentOpenedEvent), std::move(adFullScreenContentClosedEvent));
     Load();
 }
 
@@ -378,13 +260,7 @@ void Banner::RemoveListeners() {
         v.OnAdFullScreenContentClosed.Unsubscribe(handles_[6]);
     }
     handles_.clear();
-    _adClickedEvent = nullptr;
-    _adFullScreenContentClosedEvent = nullptr;
-    _adFullScreenContentOpenedEvent = nullptr;
-    _adImpressionRecordedEvent = nullptr;
-    _adLoadedEvent = nullptr;
-    _adLoadFailedEvent = nullptr;
-    _adPaidEvent = nullptr;
+    ClearEventCallbacks();
 }
 
 void Banner::OnBannerAdLoaded() {
@@ -396,11 +272,5 @@ void Banner::OnBannerAdLoaded() {
 void Banner::OnBannerAdLoadFailed(const MobileAdsSdk::LoadAdError& error) {
     if (_adLoadFailedEvent) _adLoadFailedEvent(std::make_shared<MobileAdsSdk::LoadAdError>(error));
 }
-
-void Banner::OnAdPaid(const MobileAdsSdk::AdValue& adValue) { if (_adPaidEvent) _adPaidEvent(adValue); }
-void Banner::OnAdImpressionRecorded() { if (_adImpressionRecordedEvent) _adImpressionRecordedEvent(); }
-void Banner::OnAdClicked() { if (_adClickedEvent) _adClickedEvent(); }
-void Banner::OnAdFullScreenContentOpened() { if (_adFullScreenContentOpenedEvent) _adFullScreenContentOpenedEvent(); }
-void Banner::OnAdFullScreenContentClosed() { if (_adFullScreenContentClosedEvent) _adFullScreenContentClosedEvent(); }
 
 }  // namespace Tamarind

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ads/TamarindSettings.h"
@@ -31,9 +33,39 @@ protected:
     virtual void RemoveListeners() {}
 };
 
-class Banner : public AdInstance {
+// The events every format reports, and the callbacks the facade stored for them.
+class EventAdInstance : public AdInstance {
 public:
-    explicit Banner(TamarindSettings* adSettings) : _adSettings(adSettings) {}
+    void OnAdPaid(const MobileAdsSdk::AdValue& adValue) { if (_adPaidEvent) _adPaidEvent(adValue); }
+    void OnAdImpressionRecorded() { if (_adImpressionRecordedEvent) _adImpressionRecordedEvent(); }
+    void OnAdClicked() { if (_adClickedEvent) _adClickedEvent(); }
+    void OnAdFullScreenContentOpened() { if (_adFullScreenContentOpenedEvent) _adFullScreenContentOpenedEvent(); }
+    virtual void OnAdFullScreenContentClosed() { if (_adFullScreenContentClosedEvent) _adFullScreenContentClosedEvent(); }
+
+protected:
+    friend class Advertising;
+    friend struct AdTestAccess;
+    explicit EventAdInstance(TamarindSettings* adSettings) : _adSettings(adSettings) {}
+    void StoreEventCallbacks(AdPaidCallback adPaidEvent, AdCallback adImpressionRecordedEvent, AdCallback adClickedEvent,
+                             AdCallback adFullScreenContentOpenedEvent, AdCallback adFullScreenContentClosedEvent);
+    // The loaded and load-failed callbacks go too.
+    void ClearEventCallbacks();
+
+    TamarindSettings* _adSettings;
+    AdCallback _adClickedEvent;
+    AdCallback _adFullScreenContentClosedEvent;
+    AdCallback _adFullScreenContentOpenedEvent;
+    AdCallback _adImpressionRecordedEvent;
+    AdCallback _adLoadedEvent;
+    AdFailedCallback _adLoadFailedEvent;
+    AdPaidCallback _adPaidEvent;
+    // SDK callbacks that arrive after this wrapper is gone are dropped.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+class Banner : public EventAdInstance {
+public:
+    explicit Banner(TamarindSettings* adSettings) : EventAdInstance(adSettings) {}
     ~Banner() override;
     void Load(AdCallback adLoadedEvent, AdFailedCallback adLoadFailedEvent, AdPaidCallback adPaidEvent,
               AdCallback adImpressionRecordedEvent, AdCallback adClickedEvent,
@@ -41,11 +73,6 @@ public:
 
     void OnBannerAdLoaded();
     void OnBannerAdLoadFailed(const MobileAdsSdk::LoadAdError& error);
-    void OnAdPaid(const MobileAdsSdk::AdValue& adValue);
-    void OnAdImpressionRecorded();
-    void OnAdClicked();
-    void OnAdFullScreenContentOpened();
-    void OnAdFullScreenContentClosed();
 
     static constexpr const char* kSampleKeyword = "hindi riddle game";
 
@@ -60,139 +87,115 @@ protected:
     void ListenToAdEvents() override;
     void RemoveListeners() override;
 
-    TamarindSettings* _adSettings;
-    AdCallback _adClickedEvent;
-    AdCallback _adFullScreenContentClosedEvent;
-    AdCallback _adFullScreenContentOpenedEvent;
-    AdCallback _adImpressionRecordedEvent;
-    AdCallback _adLoadedEvent;
-    AdFailedCallback _adLoadFailedEvent;
-    AdPaidCallback _adPaidEvent;
     bool _loaded = false;
     std::shared_ptr<MobileAdsSdk::BannerView> _bannerView;
     std::vector<std::uint64_t> handles_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
-// Shared by the full-screen wrappers: callbacks, the held ad's event subscriptions.
+// What tells one full-screen format from another, besides its SDK ad type.
+struct FullScreenAdKind {
+    const std::string& (TamarindSettings::*adUnitId)() const;
+    const char* loadedLog;  // followed by the response text
+    const char* failedLog;  // followed by the error text
+};
+
+// The full-screen formats share everything but how the held ad is shown and what closing it does.
+// By default a closed ad stays held until the next load replaces it.
 template <class SdkAd>
-class FullScreenAdInstance : public AdInstance {
+class FullScreenAdInstance : public EventAdInstance {
 public:
+    ~FullScreenAdInstance() override { UnsubscribeAll(); }
+
     bool Shown() const { return shown_; }
 
-    void OnAdPaid(const MobileAdsSdk::AdValue& adValue) { if (_adPaidEvent) _adPaidEvent(adValue); }
-    void OnAdImpressionRecorded() { if (_adImpressionRecordedEvent) _adImpressionRecordedEvent(); }
-    void OnAdClicked() { if (_adClickedEvent) _adClickedEvent(); }
-    void OnAdFullScreenContentOpened() { if (_adFullScreenContentOpenedEvent) _adFullScreenContentOpenedEvent(); }
+    void Load(AdCallback adLoadedEvent, AdFailedCallback adLoadFailedEvent);
+    void Show(AdPaidCallback adPaidEvent, AdCallback adImpressionRecordedEvent, AdCallback adClickedEvent,
+              AdCallback adFullScreenContentOpenedEvent, AdCallback adFullScreenContentClosedEvent,
+              AdCallback adFullScreenContentFailedEvent);
+
     // The ad stays held; the next load replaces it.
     void OnAdFullScreenContentFailed(const MobileAdsSdk::AdError&) { if (_adFullScreenContentFailedEvent) _adFullScreenContentFailedEvent(); }
 
 protected:
     friend class Advertising;
     friend struct AdTestAccess;
-    explicit FullScreenAdInstance(TamarindSettings* s) : _adSettings(s) {}
-    void SubscribeAll(const std::shared_ptr<SdkAd>& ad);
+    FullScreenAdInstance(TamarindSettings* adSettings, FullScreenAdKind kind) : EventAdInstance(adSettings), kind_(kind) {}
+
+    bool IsReady() override { return ad_ && !shown_ && ad_->CanShowAd(); }
+    void Show() override;
+    void Load() override;
+    void Destroy() override;
+    void ListenToAdEvents() override;
+    // Clears every stored callback but the failed one.
+    void RemoveListeners() override;
+
+    // Hands the held ad to the SDK's show.
+    virtual void ShowHeldAd() = 0;
+    // A freshly loaded ad has just been taken.
+    virtual void OnAdHeld() {}
+    void OnLoaded(std::shared_ptr<SdkAd> ad, std::shared_ptr<MobileAdsSdk::LoadAdError> error);
     void UnsubscribeAll();
 
-    TamarindSettings* _adSettings;
-    AdCallback _adClickedEvent;
-    AdCallback _adFullScreenContentClosedEvent;
     AdCallback _adFullScreenContentFailedEvent;
-    AdCallback _adFullScreenContentOpenedEvent;
-    AdCallback _adImpressionRecordedEvent;
-    AdCallback _adLoadedEvent;
-    AdFailedCallback _adLoadFailedEvent;
-    AdPaidCallback _adPaidEvent;
     bool shown_ = false;
     std::shared_ptr<SdkAd> ad_;
+    FullScreenAdKind kind_;
     std::shared_ptr<SdkAd> subscribedTo_;
     std::uint64_t hPaid_ = 0, hImpression_ = 0, hClicked_ = 0, hOpened_ = 0, hClosed_ = 0, hFailed_ = 0;
-    // Load callbacks that arrive after this wrapper is gone are dropped.
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-    virtual void OnClosedHandler() = 0;
+};
+
+// The formats whose show can earn the player a reward.
+template <class SdkAd>
+class RewardingAdInstance : public FullScreenAdInstance<SdkAd> {
+public:
+    void OnUserRewardEarned(const MobileAdsSdk::Reward&) { _rewarded = true; }
+
+protected:
+    friend class Advertising;
+    friend struct AdTestAccess;
+    RewardingAdInstance(TamarindSettings* adSettings, FullScreenAdKind kind) : FullScreenAdInstance<SdkAd>(adSettings, kind) {}
+    void ShowHeldAd() override;
+    void OnAdHeld() override { _rewarded = false; }
+
+    bool _rewarded = false;
 };
 
 class Interstitial : public FullScreenAdInstance<MobileAdsSdk::InterstitialAd> {
 public:
-    explicit Interstitial(TamarindSettings* adSettings) : FullScreenAdInstance(adSettings) {}
-    ~Interstitial() override;
-    void Load(AdCallback adLoadedEvent, AdFailedCallback adLoadFailedEvent);
-    void Show(AdPaidCallback adPaidEvent, AdCallback adImpressionRecordedEvent, AdCallback adClickedEvent,
-              AdCallback adFullScreenContentOpenedEvent, AdCallback adFullScreenContentClosedEvent,
-              AdCallback adFullScreenContentFailedEvent);
-    void OnAdFullScreenContentClosed();
+    explicit Interstitial(TamarindSettings* adSettings);
 
 protected:
     friend class Advertising;
     friend struct AdTestAccess;
-    using AdInstance::Load;
-    using AdInstance::Show;
-    bool IsReady() override;
-    void Show() override;
-    void Load() override;
-    void Destroy() override;
-    void ListenToAdEvents() override;
-    void RemoveListeners() override;
-    void OnClosedHandler() override { OnAdFullScreenContentClosed(); }
-    void OnLoaded(std::shared_ptr<MobileAdsSdk::InterstitialAd> ad, std::shared_ptr<MobileAdsSdk::LoadAdError> error);
+    void ShowHeldAd() override;
 };
 
-class Rewarded : public FullScreenAdInstance<MobileAdsSdk::RewardedAd> {
+class Rewarded : public RewardingAdInstance<MobileAdsSdk::RewardedAd> {
 public:
-    explicit Rewarded(TamarindSettings* adSettings) : FullScreenAdInstance(adSettings) {}
-    ~Rewarded() override;
-    void Load(AdCallback adLoadedEvent, AdFailedCallback adLoadFailedEvent);
+    explicit Rewarded(TamarindSettings* adSettings);
     void Show(AdPaidCallback adPaidEvent, AdCallback adImpressionRecordedEvent, AdCallback adClickedEvent,
               AdCallback adFullScreenContentOpenedEvent, AdCallback adFullScreenContentClosedEvent,
               AdCallback adFullScreenContentFailedEvent, AdCallback adCompletedEvent, AdCallback adSkippedEvent);
-    void OnAdFullScreenContentClosed();
-    void OnUserRewardEarned(const MobileAdsSdk::Reward& reward);
+    void OnAdFullScreenContentClosed() override;
 
 protected:
     friend class Advertising;
     friend struct AdTestAccess;
-    using AdInstance::Load;
     using AdInstance::Show;
-    bool IsReady() override;
-    void Show() override;
-    void Load() override;
-    void Destroy() override;
-    void ListenToAdEvents() override;
     void RemoveListeners() override;
-    void OnClosedHandler() override { OnAdFullScreenContentClosed(); }
-    void OnLoaded(std::shared_ptr<MobileAdsSdk::RewardedAd> ad, std::shared_ptr<MobileAdsSdk::LoadAdError> error);
 
     AdCallback _adCompletedEvent;
     AdCallback _adSkippedEvent;
-    bool _rewarded = false;
 };
 
-class RewardedInterstitial : public FullScreenAdInstance<MobileAdsSdk::RewardedInterstitialAd> {
+// Unlike Rewarded, a reward here changes nothing on close.
+class RewardedInterstitial : public RewardingAdInstance<MobileAdsSdk::RewardedInterstitialAd> {
 public:
-    explicit RewardedInterstitial(TamarindSettings* adSettings) : FullScreenAdInstance(adSettings) {}
-    ~RewardedInterstitial() override;
-    void Load(AdCallback adLoadedEvent, AdFailedCallback adLoadFailedEvent);
-    void Show(AdPaidCallback adPaidEvent, AdCallback adImpressionRecordedEvent, AdCallback adClickedEvent,
-              AdCallback adFullScreenContentOpenedEvent, AdCallback adFullScreenContentClosedEvent,
-              AdCallback adFullScreenContentFailedEvent);
-    void OnAdFullScreenContentClosed();
-    void OnUserRewardEarned(const MobileAdsSdk::Reward& reward);
+    explicit RewardedInterstitial(TamarindSettings* adSettings);
 
 protected:
     friend class Advertising;
     friend struct AdTestAccess;
-    using AdInstance::Load;
-    using AdInstance::Show;
-    bool IsReady() override;
-    void Show() override;
-    void Load() override;
-    void Destroy() override;
-    void ListenToAdEvents() override;
-    void RemoveListeners() override;
-    void OnClosedHandler() override { OnAdFullScreenContentClosed(); }
-    void OnLoaded(std::shared_ptr<MobileAdsSdk::RewardedInterstitialAd> ad, std::shared_ptr<MobileAdsSdk::LoadAdError> error);
-
-    bool _rewarded = false;
 };
 
 }  // namespace Tamarind

@@ -27,6 +27,10 @@ struct AdTestAccess {
     static std::shared_ptr<MobileAdsSdk::BannerView> View(Banner& b) { return b._bannerView; }
     static bool Loaded(Banner& b) { return b._loaded; }
     template <class W> static void RemoveListeners(W& w) { w.RemoveListeners(); }
+    static bool RIRewarded(RewardedInterstitial& w) { return w._rewarded; }
+    template <class W> static bool Shown(W& w) { return w.Shown(); }
+    template <class W> static bool Ready(W& w) { return w.IsReady(); }
+    template <class W> static std::vector<std::string> FS(W& w) { std::vector<std::string> o; if (w._adPaidEvent) o.push_back("paid"); if (w._adImpressionRecordedEvent) o.push_back("impression"); if (w._adClickedEvent) o.push_back("clicked"); if (w._adFullScreenContentOpenedEvent) o.push_back("opened"); if (w._adFullScreenContentClosedEvent) o.push_back("closed"); if (w._adFullScreenContentFailedEvent) o.push_back("failed"); if (w._adLoadedEvent) o.push_back("loaded"); if (w._adLoadFailedEvent) o.push_back("loadFailed"); return o; }
     // Which stored callbacks of the rewarded wrapper are set, by name.
     static std::vector<std::string> RewardedCallbacks(Rewarded& w) {
         std::vector<std::string> out;
