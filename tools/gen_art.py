@@ -532,7 +532,12 @@ def sector_pil_angles(k, n):
     return 270.0 - s * (k + 1), 270.0 - s * k
 
 
-def wheel_image(prizes, px=720):
+# The game paints the prize amounts over wheel_blank.png itself, from the downloaded
+# configuration; wheel.png keeps the packed amounts painted in for anything else.
+WHEEL_SECTORS = 8
+
+
+def wheel_image(prizes, px=720, numbers=True):
     n = len(prizes)
     img = canvas(px, px)
     size = img.size
@@ -566,7 +571,7 @@ def wheel_image(prizes, px=720):
     paint(img, lines, GOLD_LIGHT)
     # numbers, rotated so each reads upright when its sector is under the pointer
     fnt = font(LATIN_BOLD, P(64))
-    for k in range(n):
+    for k in range(n if numbers else 0):
         mid = 360.0 / n * (k + 0.5)  # counter-clockwise from the top
         label = str(prizes[k])
         t = Image.new("RGBA", (P(260), P(140)), (0, 0, 0, 0))
@@ -911,6 +916,7 @@ def main():
         "icon_open.png": icon_open,
         "icon_wheel.png": icon_wheel,
         "wheel.png": lambda: wheel_image(prizes),
+        "wheel_blank.png": lambda: wheel_image([""] * WHEEL_SECTORS, numbers=False),
         "wheel_pointer.png": wheel_pointer,
         "logo.png": logo,
     }

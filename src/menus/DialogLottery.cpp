@@ -1,7 +1,9 @@
 #include "menus/DialogLottery.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <numbers>
 
 #include "ads/AdsManager.h"
 #include "engine/Log.h"
@@ -16,6 +18,18 @@ eng::Button* FirstChildButton(eng::GameObject* holder) {
     if (!holder || holder->childCount() == 0) return nullptr;
     return holder->GetChild(0)->GetComponent<eng::Button>();
 }
+eng::Text* SectorText(eng::GameObject* parent, const char* name, int fontSize, eng::Vec2 size, eng::Vec2 pos,
+                      eng::Color color) {
+    auto* go = eng::GameObject::Create(name, parent);
+    auto* rt = go->transform();
+    rt->sizeDelta = size;
+    rt->anchoredPosition = pos;
+    auto* t = go->AddComponent<eng::Text>();
+    t->fontSize = fontSize;
+    t->face = eng::FontFace::Bold;
+    t->color = color;
+    return t;
+}
 std::string FloatText(float v) {
     char buf[32];
     auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
@@ -29,12 +43,54 @@ std::vector<int> DialogLottery::Prizes() {
     return RemoteConfig{}.dialyRewardCoins;
 }
 
+int DialogLottery::PrizeOfSector(const std::vector<int>& prizes, int k) {
+    if (prizes.empty() || k < 0) return 0;
+    return prizes[static_cast<std::size_t>(k) % prizes.size()];
+}
+
+void DialogLottery::BuildSectorLabels() {
+    if (!lottery || !sectorLabels.empty()) return;
+    eng::Vec2 wheelSize = lottery->transform()->size();
+    float diameter = std::min(wheelSize.x, wheelSize.y);
+    if (diameter <= 0) diameter = 560;
+    float scale = diameter / 560.f;
+    // The art's gold rim takes the outer eighth of its radius; measure from the coloured disc.
+    constexpr float kDisc = 314.f / 360.f;
+    float radius = diameter * 0.5f * kDisc * sectorRadius;
+    int fontSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(sectorFontSize) * scale)));
+    eng::Vec2 box{150 * scale, 72 * scale};
+    // A dark copy just below and right of each number stands in for the painted outline.
+    const eng::Color shade(0.2f, 0.08f, 0.02f, 0.85f);
+    for (int k = 0; k < kSectors; ++k) {
+        float mid = SectorMidAngle(k);
+        float rad = mid * std::numbers::pi_v<float> / 180.f;
+        auto* holder = eng::GameObject::Create("Prize_" + std::to_string(k), lottery);
+        auto* rt = holder->transform();
+        rt->sizeDelta = box;
+        rt->anchoredPosition = {-radius * std::sin(rad), radius * std::cos(rad)};
+        // Turned with its sector, so it reads upright when that sector is under the pointer.
+        rt->localRotationZ = mid;
+        sectorShadows_.push_back(SectorText(holder, "Shadow", fontSize, box, {2.5f * scale, -3.5f * scale}, shade));
+        sectorLabels.push_back(SectorText(holder, "Label", fontSize, box, {0, 0}, eng::Color::White()));
+    }
+}
+
+void DialogLottery::RefreshSectorLabels() {
+    auto prizes = Prizes();
+    for (std::size_t k = 0; k < sectorLabels.size(); ++k) {
+        std::string text = std::to_string(PrizeOfSector(prizes, static_cast<int>(k)));
+        sectorLabels[k]->SetText(text);
+        if (k < sectorShadows_.size()) sectorShadows_[k]->SetText(text);
+    }
+}
+
 void DialogLottery::Awake() {
     if (Instance && Instance != this && !Instance->destroyed()) {
         eng::GameObject::Destroy(gameObject());
         return;
     }
     Instance = this;
+    BuildSectorLabels();
 }
 
 void DialogLottery::OnDestroy() {
@@ -44,6 +100,8 @@ void DialogLottery::OnDestroy() {
 }
 
 void DialogLottery::OnEnable() {
+    // The configuration is refreshed at every start: show what this run will pay.
+    RefreshSectorLabels();
     coinHandles_.push_back(DataManager::coinsUpdated.Subscribe([this] { RefreshMoney(); }));
 }
 
@@ -87,19 +145,17 @@ void DialogLottery::onSpin() {
     if (btn_ad_another_spin) btn_ad_another_spin->SetActive(false);
     SetCloseVisible(false);
 
-    auto prizes = Prizes();
-    int n = static_cast<int>(prizes.size());
     int i;
     if (isSpinned) {
         i = SectorForDraw(eng::Random::Range(0, 100));
     } else {
         isSpinned = true;
-        i = ((DailyRewardManager::dailyRewardDay() - 1) % 8 + 8) % 8;
+        i = ((DailyRewardManager::dailyRewardDay() - 1) % kSectors + kSectors) % kSectors;
     }
-    // A prize table shorter than the cycle must still name a real sector.
-    if (i >= n) i %= n;
+    // Stop on the art's own sector: its label reads what onSpinComplete pays.
+    i = std::clamp(i, 0, kSectors - 1);
 
-    float e = EndAngle(i, n);
+    float e = EndAngle(i, kSectors);
     eng::Log::Info(FloatText(e));
     if (lottery) {
         // Start from the same visual angle within one turn, so every spin makes its full turns.
@@ -117,8 +173,7 @@ void DialogLottery::onSpin() {
 }
 
 void DialogLottery::onSpinComplete(int index) {
-    auto prizes = Prizes();
-    int amount = index >= 0 && index < static_cast<int>(prizes.size()) ? prizes[index] : 0;
+    int amount = PrizeOfSector(Prizes(), index);
     eng::Vec3 from = ArrowTrans ? ArrowTrans->position() + eng::Vec3(0, 1, 0) : eng::Vec3();
     eng::Vec3 to = moneyImgTrans ? moneyImgTrans->position() : eng::Vec3();
     if (auto* coins = CoinAnimationManager::Instance()) {

@@ -20,6 +20,16 @@ public:
     std::array<int, 8> chance{20, 40, 60, 70, 85, 90, 95, 100};
     inline static bool isSpinned = false;
 
+    // The wheel art has this many sectors whatever the configuration says. Sector k shows and
+    // pays prize k modulo the number of prizes: a shorter table repeats around the wheel (every
+    // sector the pointer can stop on reads what it pays), entries past the eighth never show.
+    static constexpr int kSectors = 8;
+    // The painted-on amounts: one label per sector, children of `lottery` so they turn with it.
+    // Made once in Awake; their texts follow the configuration whenever the dialog opens.
+    std::vector<eng::Text*> sectorLabels;
+    int sectorFontSize = 44;     // at a 560-unit wheel; scales with the wheel
+    float sectorRadius = 0.68f;  // label centres, as a fraction of the sectors' radius
+
     // A way out of the dialog, shown before the spin (the player may decline) and once the
     // wheel has stopped, never while it turns.
     eng::GameObject* closeBtn = nullptr;
@@ -39,10 +49,17 @@ public:
     // The wheel's end angle for sector i of n.
     static float EndAngle(int i, int n);
     static std::vector<int> Prizes();
+    // The prize sector k shows and pays.
+    static int PrizeOfSector(const std::vector<int>& prizes, int k);
+    // Middle of sector k, in degrees counter-clockwise from the top.
+    static float SectorMidAngle(int k) { return 360.f / kSectors * (static_cast<float>(k) + 0.5f); }
+    void RefreshSectorLabels();
 
 private:
     std::vector<eng::Event<>::Handle> coinHandles_;
+    std::vector<eng::Text*> sectorShadows_;
     bool spinning_ = false;
     void RefreshMoney();
     void SetCloseVisible(bool v);
+    void BuildSectorLabels();
 };

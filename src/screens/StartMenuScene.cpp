@@ -161,7 +161,8 @@ GameObject* BuildWheel(GameObject* safe) {
     coin->raycastTarget = false;
     auto* money = ui::Label(pill, "MoneyText", "0", 36, {130, 64}, {30, 2}, ui::color::Cream, true);
 
-    auto* wheel = ui::Picture(card, "Wheel", "wheel", {560, 560}, {0, -10});
+    // Blank sectors: the dialog paints the configured prizes on them.
+    auto* wheel = ui::Picture(card, "Wheel", "wheel_blank", {560, 560}, {0, -10});
     wheel->preserveAspect = true;
     wheel->raycastTarget = false;
     auto* pointer = ui::Picture(card, "WheelPointer", "wheel_pointer", {66, 88}, {0, 262});
