@@ -28,11 +28,12 @@ void CoinAnimationManager::Animate(eng::Vec3 collectedCoinPosition, int amount, 
 }
 
 eng::Routine CoinAnimationManager::AnimateCoins(eng::Vec3 collectedCoinPosition, int amount, eng::Vec3 targetPosition, float delay) {
+    if (amount > 0) owed_ += amount;
     co_await eng::Seconds{delay};
     for (int i = 1; i <= amount; ++i) {
         if (coinsQueue.empty()) {
             // More coins than pictures: the rest is paid at once, nothing is lost.
-            if (auto* dm = puzzle::Store()) dm->EarnCoins(1);
+            Credit();
             continue;
         }
         eng::GameObject* coin = coinsQueue.front();
@@ -47,12 +48,38 @@ eng::Routine CoinAnimationManager::AnimateCoins(eng::Vec3 collectedCoinPosition,
     }
 }
 
+void CoinAnimationManager::Credit() {
+    if (owed_ > 0) --owed_;
+    if (auto* dm = puzzle::Store()) dm->EarnCoins(1);
+}
+
 void CoinAnimationManager::Land(eng::GameObject* coin) {
     puzzle::Sound("coins");
     coin->SetActive(false);
     coinsQueue.push_back(coin);
-    if (auto* dm = puzzle::Store()) dm->EarnCoins(1);
+    Credit();
 }
+
+void CoinAnimationManager::SettleOwedCoins() {
+    if (owed_ <= 0) return;
+    StopAllRoutines();  // payouts still waiting for their delay
+    for (auto& child : gameObject()->children()) {
+        eng::GameObject* coin = child.get();
+        if (!coin->activeSelf()) continue;
+        eng::Tweens::KillAll(coin);
+        coin->SetActive(false);
+        coinsQueue.push_back(coin);
+    }
+    int owed = owed_;
+    owed_ = 0;
+    if (auto* dm = puzzle::Store()) dm->EarnCoins(owed);
+}
+
+void CoinAnimationManager::OnApplicationPause(bool paused) {
+    if (paused) SettleOwedCoins();
+}
+
+void CoinAnimationManager::OnApplicationQuit() { SettleOwedCoins(); }
 
 eng::Vec3 CoinAnimationManager::PositionOf(eng::GameObject* go, eng::Vec2 offset) {
     if (!go) return {};

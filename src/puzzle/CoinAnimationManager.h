@@ -31,12 +31,23 @@ public:
     // other units than the manager's canvas (a tall screen raises its reference height).
     static eng::Vec3 PositionOf(eng::GameObject* go, eng::Vec2 offset = {0, 0});
 
+    // Coins promised by payouts and not credited yet (waiting for their delay or in flight).
+    int owedCoins() const { return owed_; }
+    // Credits every owed coin at once and puts the flying coins away. Run when the application
+    // is paused or quits, so a payout cut short by the player leaving is never lost.
+    void SettleOwedCoins();
+
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+
 protected:
     void Awake() override;
 
 private:
+    void Credit();
     void Land(eng::GameObject* coin);
     int pooled_ = 0;
+    int owed_ = 0;
 };
 
 // Builds the manager on a top-sortOrder full-screen canvas; a second copy removes itself.

@@ -70,11 +70,25 @@ void LevelCompletePanel::Initialize() {
 
     eng::Vec3 from = CoinAnimationManager::PositionOf(ChildOr(cost, 1));
     eng::Vec3 to = CoinAnimationManager::PositionOf(ChildOr(coinText, 1), {1, 0});
+    if (levelCoinsPaid_) return;
+    levelCoinsPaid_ = true;
     if (auto* m = CoinAnimationManager::Instance())
         m->Animate(from, LevelManager::completeLvlCoins, to, 1.2f);
     else if (dm)
         dm->EarnCoins(LevelManager::completeLvlCoins);
 }
+
+void LevelCompletePanel::PayLevelCoinsNow() {
+    if (levelCoinsPaid_) return;
+    levelCoinsPaid_ = true;
+    if (auto* dm = puzzle::Store()) dm->EarnCoins(LevelManager::completeLvlCoins);
+}
+
+void LevelCompletePanel::OnApplicationPause(bool paused) {
+    if (paused) PayLevelCoinsNow();
+}
+
+void LevelCompletePanel::OnApplicationQuit() { PayLevelCoinsNow(); }
 
 void LevelCompletePanel::AnimateButtons() {
     PopAnimation(shareButton ? shareButton->gameObject() : nullptr);

@@ -23,6 +23,13 @@ public:
     void ShareToDoubleCoins();
     eng::Routine Share();
 
+    // Leaving the game between the panel showing and its first run would lose the level's
+    // coins (the riddle is already recorded solved): they are paid at once instead.
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+
 private:
+    void PayLevelCoinsNow();
     bool initialized_ = false;
+    bool levelCoinsPaid_ = false;
 };

@@ -239,6 +239,24 @@ TEST_F(HintsTest, APayoutLargerThanThePoolCreditsTheRestAtOnceAndMakesNoCoins) {
     EXPECT_EQ(store_->GetCoinsCount(), before + pool + 7);
 }
 
+TEST_F(HintsTest, PausingDuringAPayoutCreditsEveryOwedCoinOnce) {
+    Open(0);
+    auto* m = CoinAnimationManager::Instance();
+    const int pool = m->pooledCoins();
+    const int before = store_->GetCoinsCount();
+    m->Animate({0, 0, 0}, 6, {100, 100, 0}, 1.0f);  // still waiting for its delay
+    ui_->RewardEarnCoin(4);                         // in flight
+    driver_.Frames(3);
+    ASSERT_EQ(m->owedCoins(), 10);
+    ASSERT_LT(store_->GetCoinsCount(), before + 10);
+    eng::World::Get().BroadcastPause(true);
+    EXPECT_EQ(store_->GetCoinsCount(), before + 10);
+    EXPECT_EQ(m->owedCoins(), 0);
+    EXPECT_EQ(m->idleCoins(), pool) << "the flying coins are put away";
+    driver_.Wait(2.5f);
+    EXPECT_EQ(store_->GetCoinsCount(), before + 10) << "nothing is credited twice";
+}
+
 TEST_F(HintsTest, ASavedRevealWithoutAFreeTileIsSkippedAndTheRestoreGoesOn) {
     // किताब with slots 1 (ता) and 2 (ब) saved as revealed.
     store_->temp = {0, 1, 2, 3};
