@@ -158,6 +158,10 @@ void DataManager::InitializeSaveData() {
         }
 
         std::string progressText = settings ? settings->GetString(SOLVE_PUZZLES, "") : std::string();
+        // Every save writes the progress before saves.json, so with saves.json present an empty
+        // value means it was lost.
+        if (progressText.empty())
+            eng::Log::Error("SOLVE_PUZZLES is empty although saves.json exists; starting without section progress");
         OrderedMap<std::string, std::shared_ptr<DataToSave>> progress;
         error.clear();
         if (ReadProgress(progressText, progress, &error)) {

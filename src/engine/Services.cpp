@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include <cerrno>
@@ -185,12 +186,18 @@ class MemorySettings : public ISettingsStore {
 public:
     int GetInt(const std::string& key, int def) override {
         auto it = values_.find(key);
-        return it != values_.end() && it->second.is_number_integer() ? it->second.get<int>() : def;
+        if (it == values_.end()) return def;
+        if (it->second.is_number_integer()) return it->second.get<int>();
+        WrongType(key, "an integer");
+        return def;
     }
     void SetInt(const std::string& key, int value) override { Set(key, value); }
     std::string GetString(const std::string& key, const std::string& def) override {
         auto it = values_.find(key);
-        return it != values_.end() && it->second.is_string() ? it->second.get<std::string>() : def;
+        if (it == values_.end()) return def;
+        if (it->second.is_string()) return it->second.get<std::string>();
+        WrongType(key, "a text");
+        return def;
     }
     void SetString(const std::string& key, const std::string& value) override { Set(key, value); }
     bool HasKey(const std::string& key) override { return values_.count(key) > 0; }
@@ -207,6 +214,13 @@ public:
 
 protected:
     virtual void Flush() { dirty_ = false; }
+    virtual std::string sourceName() const { return "the settings"; }
+    // A damaged value is reported once per key; the caller gets its default.
+    void WrongType(const std::string& key, const char* expected) {
+        if (!warned_.insert(key).second) return;
+        Log::Error("Settings value '" + key + "' in " + sourceName() + " is not " + expected + "; using the default");
+    }
+    std::set<std::string> warned_;
     void Changed() {
         dirty_ = true;
         retry_ = true;
@@ -236,8 +250,12 @@ private:
             auto j = nlohmann::json::parse(*text, nullptr, false);
             if (!j.is_discarded() && j.is_object()) {
                 ok = true;
-                for (auto& [k, v] : j.items())
-                    if (v.is_number_integer() || v.is_string()) values_[k] = v;
+                for (auto& [k, v] : j.items()) {
+                    if (v.is_number_integer() || v.is_string())
+                        values_[k] = v;
+                    else
+                        Log::Error("Settings value '" + k + "' in " + file_ + " is neither an integer nor a text; dropped");
+                }
             }
         }
         if (ok) return;
@@ -247,6 +265,7 @@ private:
         else
             Log::Error("Settings file " + file_ + " is unreadable; starting with empty settings");
     }
+    std::string sourceName() const override { return file_; }
     void Flush() override {
         if (!dirty_ || !folder_) return;
         nlohmann::json j = nlohmann::json::object();

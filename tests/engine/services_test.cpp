@@ -69,8 +69,12 @@ TEST_F(ServicesTest, SettingsRoundTripThroughTheFileOnlyWhenChanged) {
     EXPECT_EQ(s->GetInt("COINS"), 250);
     EXPECT_EQ(s->GetString("Daily_Reward_Time"), "638400000000000000");
     EXPECT_FALSE(s->HasKey("Music"));
-    EXPECT_EQ(s->GetString("COINS", "x"), "x");  // a number is not a string
     EXPECT_TRUE(Log::Lines().empty());
+    // A value of the wrong kind gives the default and is reported once per key.
+    EXPECT_EQ(s->GetString("COINS", "x"), "x");
+    EXPECT_EQ(s->GetString("COINS", "x"), "x");
+    ASSERT_EQ(Log::Lines().size(), 1u);
+    EXPECT_TRUE(Log::ContainsError("Settings value 'COINS' in settings.json is not a text; using the default"));
 }
 
 TEST_F(ServicesTest, ACorruptSettingsFileIsKeptAsideLoggedAndTheStoreStartsEmpty) {
