@@ -33,6 +33,8 @@
 #include "engine/App.h"
 #include "engine/Graphics.h"
 #include "engine/Log.h"
+#include "engine/Render.h"
+#include "engine/UI.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
 #include "engine/TestDriver.h"
@@ -115,6 +117,67 @@ struct SilentPort {
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
 };
 
+// ---- cold start ------------------------------------------------------------------------------
+
+// From App::Init to the first drawn frame of "StartMenu": a returning player, offline. Runs in a
+// child process per start, so every start is truly the first of its process. Registered first:
+// the children must not inherit a running game.
+void BM_ColdStartToStartMenuFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        std::string dir = MakeTempDir("cold");
+        PrepareFolder(dir);
+        int pipefd[2];
+        if (pipe(pipefd) != 0) {
+            state.SkipWithError("pipe");
+            return;
+        }
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(pipefd[0]);
+            eng::AppConfig cfg;
+            cfg.headless = true;
+            cfg.offline = true;
+            cfg.dataDir = dir;
+            cfg.seed = 3;
+            cfg.windowWidth = 720;
+            cfg.windowHeight = 1280;
+            eng::Log::SetEcho(false);
+            auto t0 = Clock::now();
+            double ms = -1;
+            if (eng::App::Get().Init(cfg)) {
+                RegisterScenes();
+                eng::World::Get().LoadSceneImmediate("PrivacyPolicy");
+                for (int i = 0; i < 300; ++i) {
+                    eng::App::Get().Step();
+                    // The frame just drawn was the start menu's.
+                    if (eng::World::Get().activeSceneName() == "StartMenu" && eng::World::Get().pendingSceneName().empty() &&
+                        eng::App::Get().lastRenderMs() > 0) {
+                        ms = Ms(t0, Clock::now());
+                        break;
+                    }
+                }
+            }
+            if (write(pipefd[1], &ms, sizeof ms) != sizeof ms) _exit(2);
+            _exit(0);
+        }
+        close(pipefd[1]);
+        double ms = -1;
+        if (read(pipefd[0], &ms, sizeof ms) != sizeof ms) ms = -1;
+        close(pipefd[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        if (ms < 0) {
+            state.SkipWithError("the start menu was never drawn");
+            return;
+        }
+        state.SetIterationTime(ms / 1000.0);
+    }
+}
+
+BENCHMARK(BM_ColdStartToStartMenuFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
 // ---- one game for the frame benchmarks -------------------------------------------------------
 
 struct World {
@@ -160,6 +223,50 @@ bool WaitScene(const std::string& name, double realSeconds = 10) {
     return false;
 }
 
+// How much the frame draws: items, and their covered area in screens (overdraw; clipped to the
+// view and to masks). The software renderer's cost follows the area it blends.
+struct DrawLoad {
+    int items = 0;
+    double screens = 0;
+    double tinted = 0;  // pictures drawn with a colour or alpha other than white
+    double fills = 0;   // translucent colour rectangles
+};
+DrawLoad MeasureDrawLoad() {
+    eng::RunLayout();
+    std::vector<eng::DrawItem> items;
+    eng::CollectDrawOrder(items);
+    DrawLoad d;
+    const double W = eng::Screen::width(), H = eng::Screen::height();
+    for (auto& it : items) {
+        auto* g = it.graphic;
+        if (!g || g->color.a <= 0) continue;
+        eng::Vec2 corners[4];
+        g->gameObject()->transform()->GetWorldCorners(corners);
+        double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+        for (auto& p : corners) {
+            eng::Vec2 s = eng::WorldToScreen(p);
+            x0 = std::min<double>(x0, s.x), x1 = std::max<double>(x1, s.x);
+            y0 = std::min<double>(y0, s.y), y1 = std::max<double>(y1, s.y);
+        }
+        double cx0 = 0, cy0 = 0, cx1 = W, cy1 = H;
+        if (it.clip) {
+            cx0 = std::max<double>(0, it.clip->x), cy0 = std::max<double>(0, it.clip->y);
+            cx1 = std::min<double>(W, it.clip->x + it.clip->width), cy1 = std::min<double>(H, it.clip->y + it.clip->height);
+        }
+        double w = std::min(x1, cx1) - std::max(x0, cx0), h = std::min(y1, cy1) - std::max(y0, cy0);
+        if (w <= 0 || h <= 0) continue;
+        ++d.items;
+        const double area = w * h / (W * H);
+        d.screens += area;
+        auto* img = dynamic_cast<eng::Image*>(g);
+        const eng::Color c = g->color;
+        const bool white = c.r >= 1 && c.g >= 1 && c.b >= 1 && c.a >= 1;
+        if (img && !img->sprite && c.a < 1) d.fills += area;
+        else if (!white) d.tinted += area;
+    }
+    return d;
+}
+
 // Steps frames of whatever is on screen; manual time is the whole frame, with the split.
 void MeasureFrames(benchmark::State& state) {
     auto& app = eng::App::Get();
@@ -181,7 +288,11 @@ void MeasureFrames(benchmark::State& state) {
     state.counters["render_ms"] = frames ? render / frames : 0;
     state.counters["worst_update_ms"] = worstUpdate;
     state.counters["worst_frame_ms"] = worst;
-    state.counters["scene"] = 0;
+    DrawLoad load = MeasureDrawLoad();
+    state.counters["draw_items"] = load.items;
+    state.counters["overdraw_screens"] = load.screens;
+    state.counters["tinted_screens"] = load.tinted;
+    state.counters["fill_screens"] = load.fills;
     state.SetLabel(Drv().SceneName());
 }
 
@@ -268,6 +379,53 @@ BENCHMARK(BM_Frame_LevelList)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 BENCHMARK(BM_Frame_Riddle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_Frame_LevelComplete)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 
+// ---- what one screen of drawing costs the software renderer ---------------------------------
+
+// Full-view draws of a picture: at its own size (a plain blended copy), stretched from a small
+// texture (a scaled, filtered copy: what 9-slice panels and icons cost), untinted or tinted (a
+// colour or alpha other than white: SDL's generic modulating blitters), and a translucent colour
+// fill (the popups' dim backdrops). Time per draw, the empty frame's cost taken off.
+void Blit(benchmark::State& state, const std::string& art, eng::Color tint) {
+    if (!Game().ok) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    auto* gfx = eng::Graphics();
+    const bool fill = art.empty();
+    auto tex = fill ? nullptr : gfx->LoadTexture(eng::Services::Get().resources->Root() + "/art/" + art + ".png");
+    if (!fill && !tex) {
+        state.SkipWithError("no texture");
+        return;
+    }
+    const int W = eng::Screen::width(), H = eng::Screen::height();
+    eng::Quad q{{{0, 0}, {float(W), 0}, {float(W), float(H)}, {0, float(H)}}};
+    auto frame = [&](int draws) {
+        auto t0 = Clock::now();
+        gfx->BeginFrame(W, H, eng::Color::Black());
+        for (int i = 0; i < draws; ++i) gfx->Draw(tex.get(), eng::Rect{}, q, tint);
+        gfx->EndFrame();
+        return Ms(t0, Clock::now());
+    };
+    std::vector<double> empty;
+    for (int i = 0; i < 20; ++i) empty.push_back(frame(0));
+    std::sort(empty.begin(), empty.end());
+    const double base = empty[empty.size() / 2];
+    for (auto _ : state) state.SetIterationTime(std::max(0.0, frame(4) - base) / 4 / 1000.0);
+    state.counters["empty_frame_ms"] = base;
+    state.SetLabel(fill ? "translucent fill" : art + " " + std::to_string(tex->width) + "x" + std::to_string(tex->height) +
+                                                   (tint == eng::Color::White() ? " untinted" : " tinted"));
+}
+void BM_Blit_NativeSize(benchmark::State& s) { Blit(s, "bg_menu", eng::Color::White()); }
+void BM_Blit_NativeSizeTinted(benchmark::State& s) { Blit(s, "bg_menu", eng::Color(1, 1, 1, 0.9f)); }
+void BM_Blit_Stretched(benchmark::State& s) { Blit(s, "panel", eng::Color::White()); }
+void BM_Blit_StretchedTinted(benchmark::State& s) { Blit(s, "panel", eng::Color(1, 0.9f, 0.8f, 1)); }
+void BM_Blit_Fill(benchmark::State& s) { Blit(s, "", eng::Color(0, 0, 0, 0.5f)); }
+BENCHMARK(BM_Blit_NativeSize)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_Blit_NativeSizeTinted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_Blit_Stretched)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_Blit_StretchedTinted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_Blit_Fill)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+
 // ---- level list of 1,000 riddles -------------------------------------------------------------
 
 void BM_OpenLevelList1000(benchmark::State& state) {
@@ -337,6 +495,22 @@ void BM_Save10000Records(benchmark::State& state) {
         auto t0 = Clock::now();
         dm->SaveGameState(last);  // writes settings, saves.json, and reads saves.json back
         state.SetIterationTime(Ms(t0, Clock::now()) / 1000.0);
+    }
+    // Where a save's time goes: the text, and the reading back that follows every save.
+    {
+        auto t0 = Clock::now();
+        std::string text = WriteSaves(dm->levelInfo);
+        auto t1 = Clock::now();
+        OrderedMap<std::string, std::shared_ptr<SectionInfo>> back;
+        std::string error;
+        ReadSaves(text, back, &error);
+        auto t2 = Clock::now();
+        eng::Services::Get().data->WriteText("bench-copy.json", text);
+        auto t3 = Clock::now();
+        eng::Services::Get().data->Remove("bench-copy.json");
+        state.counters["write_text_ms"] = Ms(t0, t1);
+        state.counters["read_back_ms"] = Ms(t1, t2);
+        state.counters["file_write_ms"] = Ms(t2, t3);
     }
     state.counters["records"] = static_cast<double>(dm->levelInfo.size());
     state.counters["saves_json_KiB"] = static_cast<double>(ReadFile(fs::path(Game().dir) / "saves.json").size()) / 1024.0;
@@ -440,68 +614,11 @@ void BM_StoreLoadsCatalogue20x500(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreLoadsCatalogue20x500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
-// ---- cold start ------------------------------------------------------------------------------
-
-// From App::Init to the first drawn frame of "StartMenu": a returning player, offline. Runs in a
-// child process per start, so every start is truly the first of its process.
-void BM_ColdStartToStartMenuFrame(benchmark::State& state) {
-    for (auto _ : state) {
-        std::string dir = MakeTempDir("cold");
-        PrepareFolder(dir);
-        int pipefd[2];
-        if (pipe(pipefd) != 0) {
-            state.SkipWithError("pipe");
-            return;
-        }
-        pid_t pid = fork();
-        if (pid == 0) {
-            close(pipefd[0]);
-            eng::AppConfig cfg;
-            cfg.headless = true;
-            cfg.offline = true;
-            cfg.dataDir = dir;
-            cfg.seed = 3;
-            cfg.windowWidth = 720;
-            cfg.windowHeight = 1280;
-            eng::Log::SetEcho(false);
-            auto t0 = Clock::now();
-            double ms = -1;
-            if (eng::App::Get().Init(cfg)) {
-                RegisterScenes();
-                eng::World::Get().LoadSceneImmediate("PrivacyPolicy");
-                for (int i = 0; i < 300; ++i) {
-                    eng::App::Get().Step();
-                    // The frame just drawn was the start menu's.
-                    if (eng::World::Get().activeSceneName() == "StartMenu" && eng::World::Get().pendingSceneName().empty() &&
-                        eng::App::Get().lastRenderMs() > 0) {
-                        ms = Ms(t0, Clock::now());
-                        break;
-                    }
-                }
-            }
-            if (write(pipefd[1], &ms, sizeof ms) != sizeof ms) _exit(2);
-            _exit(0);
-        }
-        close(pipefd[1]);
-        double ms = -1;
-        if (read(pipefd[0], &ms, sizeof ms) != sizeof ms) ms = -1;
-        close(pipefd[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-        if (ms < 0) {
-            state.SkipWithError("the start menu was never drawn");
-            return;
-        }
-        state.SetIterationTime(ms / 1000.0);
-    }
-}
-
 // ---- peak memory of a full play-through ------------------------------------------------------
 
 // The real binary plays three riddles (tiles, every hint, the reveal button, the earn-coins and
-// double-coins ads), the level list, settings and the directory; ru_maxrss of that process.
+// double-coins ads, the cross-promotion), the level list, settings and the directory at
+// 720x1280; the peak resident memory of that process.
 void BM_PlayThroughPeakMemory(benchmark::State& state) {
     auto res = eng::MakeResources();
     OrderedMap<std::string, SectionData> cat;
@@ -523,7 +640,11 @@ void BM_PlayThroughPeakMemory(benchmark::State& state) {
     s << "wait 2\ntap DoubleCoinsBtn\nwait 6\ntap CloseAdBtn\nwait 3\ntap ContinueBtn\nwait 1.5\n";
     s << "tap HintReveal\nwait 0.5\ntap UseHintBtn\nwait 1\ntap HintRemove\nwait 0.5\ntap UseHintBtn\nwait 1\n";
     s << "wait 30\ntap EarnCoinsBtn\nwait 0.5\ntap WatchAdBtn\nwait 6\ntap CloseAdBtn\nwait 3\n";
-    s << "tap RevealBtn\nwait 1\ntap HintSolve\nwait 0.5\ntap UseHintBtn\nwait 4\ntap ContinueBtn\nwait 1.5\n";
+    // The reveal button fills the last slot of riddle 2; riddle 3 goes to the solve hint.
+    s << "tap RevealBtn\nwait 4\ntap ContinueBtn\nwait 1.5\n";
+    // Every second riddle of a run brings the house cross-promotion first; close it.
+    s << "wait 1\ntap CloseBtn\nwait 0.5\n";
+    s << "tap HintSolve\nwait 0.5\ntap UseHintBtn\nwait 5\ntap ContinueBtn\nwait 1.5\n";
     s << "tap BackBtn\nwait 1\nprint-scene\nquit\n";
     std::string dir = MakeTempDir("memory");
     fs::path script = fs::path(dir) / "play.txt";
@@ -539,7 +660,7 @@ void BM_PlayThroughPeakMemory(benchmark::State& state) {
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_addopen(&fa, 1, (fs::path(dir) / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 2, (fs::path(dir) / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid;
         auto t0 = Clock::now();
         if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) {
@@ -547,13 +668,29 @@ void BM_PlayThroughPeakMemory(benchmark::State& state) {
             return;
         }
         posix_spawn_file_actions_destroy(&fa);
+        // The child's own peak: ru_maxrss of a spawned child also counts the parent's memory
+        // at the moment of exec, so the high-water mark is read while it runs.
+        const std::string statusFile = "/proc/" + std::to_string(pid) + "/status";
+        long hwmKiB = 0;
         int status = 0;
         rusage ru{};
-        wait4(pid, &status, 0, &ru);
+        for (;;) {
+            std::istringstream st(ReadFile(statusFile));
+            for (std::string line; std::getline(st, line);)
+                if (line.rfind("VmHWM:", 0) == 0) hwmKiB = std::max(hwmKiB, std::atol(line.c_str() + 6));
+            if (wait4(pid, &status, WNOHANG, &ru) == pid) break;
+            usleep(5000);
+        }
         state.SetIterationTime(Ms(t0, Clock::now()) / 1000.0);
-        state.counters["maxrss_MiB"] = ru.ru_maxrss / 1024.0;
+        state.counters["peak_rss_MiB"] = hwmKiB / 1024.0;
+        state.counters["ru_maxrss_MiB"] = ru.ru_maxrss / 1024.0;
         state.counters["exit_code"] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         state.counters["ended_in_list"] = ReadFile(fs::path(dir) / "out.txt").find("PuzzlesScene") != std::string::npos ? 1 : 0;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::string err = ReadFile(fs::path(dir) / "err.txt");
+            auto at = err.find("script line");
+            state.SetLabel(at == std::string::npos ? "the game failed" : err.substr(at, err.find('\n', at) - at));
+        }
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
@@ -562,15 +699,12 @@ BENCHMARK(BM_PlayThroughPeakMemory)->UseManualTime()->Unit(benchmark::kMilliseco
 
 }  // namespace
 
-// Cold start first: it forks, and the children must not inherit a running game.
 int main(int argc, char** argv) {
-    benchmark::RegisterBenchmark("BM_ColdStartToStartMenuFrame", BM_ColdStartToStartMenuFrame)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(10);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The game goes down before the statics that hold it.
+    if (eng::App::Get().running()) eng::App::Get().Shutdown();
     return 0;
 }

@@ -180,6 +180,7 @@ private:
 
     int fd_ = -1;
     std::atomic<bool> stop_{false};
+    friend void PrintTo(Mode m, std::ostream* os) { *os << (m == Mode::Stall ? "stall" : m == Mode::Reset ? "reset" : "huge"); }
     std::thread thread_;
     std::vector<std::thread> workers_;
 };

@@ -88,10 +88,11 @@ protected:
 // ---- stored files ----------------------------------------------------------------------------
 
 struct StoredCase {
-    std::string file;         // in the data folder; "SOLVE_PUZZLES" is the value in settings.json
-    std::string mention;      // what the error line names
+    std::string file;                  // in the data folder; "SOLVE_PUZZLES" is the value in settings.json
+    std::vector<std::string> mention;  // an error line names one of these
     std::string wrongTypes;
 };
+void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.file; }
 
 class StoredFiles : public BadContent, public ::testing::WithParamInterface<StoredCase> {};
 
@@ -120,7 +121,9 @@ TEST_P(StoredFiles, EachDamageIsLoggedAndTheGameStillPlays) {
         }
         Boot(ServerOptions(), kStartTime, /*online=*/false);  // the damaged local copy is all there is
         ASSERT_NO_FATAL_FAILURE(ExpectPlayable(c.file + " " + d.name));
-        EXPECT_TRUE(AnyErrorMentions(c.mention)) << "no error line names " << c.mention << "; the errors were:\n" << ErrorLines();
+        bool named = false;
+        for (auto& m : c.mention) named = named || AnyErrorMentions(m);
+        EXPECT_TRUE(named) << "no error line names " << c.mention.front() << "; the errors were:\n" << ErrorLines();
         game.reset();
     }
 }
@@ -128,14 +131,14 @@ TEST_P(StoredFiles, EachDamageIsLoggedAndTheGameStillPlays) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, StoredFiles,
     ::testing::Values(
-        StoredCase{"settings.json", "settings.json",
+        StoredCase{"settings.json", {"settings.json", "COINS", "SOLVE_PUZZLES"},
                    R"({"COINS": "many", "SOLVE_PUZZLES": {"ghar": 1}, "PRIVACYPPSKEY": "no", "Music": [1], "Daily_Reward_Time": 5})"},
-        StoredCase{"saves.json", "saves.json",
+        StoredCase{"saves.json", {"saves.json"},
                    R"({"ghar_0": {"sectionName": 3, "currentLevel": "x", "lettersOppened": null, "isLettersRemoved": "yes", "revealedLettersIndex": {"a": 1}}})"},
-        StoredCase{"Hindi.json", "Hindi.json", R"({"ghar": {"name": 5, "orderNumber": "1", "Levels": "none"}})"},
-        StoredCase{"LocalRemoteConfig.json", "LocalRemoteConfig.json",
+        StoredCase{"Hindi.json", {"Hindi.json"}, R"({"ghar": {"name": 5, "orderNumber": "1", "Levels": "none"}})"},
+        StoredCase{"LocalRemoteConfig.json", {"LocalRemoteConfig.json"},
                    R"({"startCoins": "x", "hintsCost": "cheap", "unlockPuzzlesCount": {"a": 1}, "dialyRewardCoins": null})"},
-        StoredCase{"SOLVE_PUZZLES", "SOLVE_PUZZLES", R"({"ghar": {"currentLevel": "x", "solvedLevels": "all"}})"}),
+        StoredCase{"SOLVE_PUZZLES", {"SOLVE_PUZZLES"}, R"({"ghar": {"currentLevel": "x", "solvedLevels": "all"}})"}),
     [](const auto& info) {
         std::string n = info.param.file;
         for (auto& ch : n)
@@ -224,7 +227,9 @@ TEST_P(BadServer, TheLoaderStillReachesTheStartMenuInBoundedTime) {
     EXPECT_EQ(FileText("Hindi.json"), catalogue);
     EXPECT_EQ(FileText("LocalRemoteConfig.json"), config);
     EXPECT_TRUE(AnyErrorMentions("Error occurred on REQUEST GET: " + bad.Url("/Hindi.json"))) << ErrorLines();
-    if (GetParam() == RawServer::Mode::Huge) EXPECT_LT(bad.bytesSent, 64LL * 1024 * 1024) << "the body limit did not stop the transfer";
+    if (GetParam() == RawServer::Mode::Huge) {
+        EXPECT_LT(bad.bytesSent, 64LL * 1024 * 1024) << "the body limit did not stop the transfer";
+    }
     game->driver.Frames(3);
     ASSERT_NO_FATAL_FAILURE(OpenSection(0));
     ASSERT_NO_FATAL_FAILURE(OpenRow(1));

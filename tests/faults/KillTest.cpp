@@ -88,11 +88,22 @@ Observed Inspect(const fs::path& dir) {
     };
     for (const char* name : {"settings.json", "saves.json", "Hindi.json", "LocalRemoteConfig.json"})
         if (fs::exists(dir / name)) o.files.insert(name);
+    // A killed write may leave its temporary file until the next write of that file clears it;
+    // more than one per file means they pile up. A file moved aside means a start found one
+    // that did not read.
+    int temporaries = 0;
+    for (auto& e : fs::directory_iterator(dir)) {
+        std::string n = e.path().filename().string();
+        if (n.find(".tmp") != std::string::npos) ++temporaries;
+        if (n.find(".corrupt") != std::string::npos) fail("a start found a damaged file and moved it aside: " + n);
+    }
+    if (temporaries > 4) fail(std::to_string(temporaries) + " temporary files left behind");
     if (auto t = ReadFile(dir / "settings.json")) {
         json j = json::parse(*t, nullptr, false);
         if (!j.is_object()) {
             fail("settings.json does not read: " + t->substr(0, 80));
         } else {
+            if (j.contains("SOLVE_PUZZLES.unreadable")) fail("a start found SOLVE_PUZZLES unreadable");
             if (j.contains("PRIVACYPPSKEY")) o.consentGiven = j["PRIVACYPPSKEY"] == 0;
             if (j.contains("COINS")) {
                 if (!j["COINS"].is_number_integer()) fail("COINS is not a number");
