@@ -248,7 +248,26 @@ void DataManager::SaveGameState(const std::shared_ptr<SectionInfo>& data) {
     SaveDataToJson(path);
     // Reading back after a failed write would replace this session's progress with the older
     // file; keep the maps so the next save can still write them.
-    if (lastWriteOk_) InitializeSaveData();
+    if (lastWriteOk_) ReloadSavedMaps();
+}
+
+// After a successful save the maps are what was just written: instead of parsing the files
+// again (most of a save's time with thousands of records), the maps are rebuilt as new
+// records with the same content, so records handed out before the save are stale as always.
+void DataManager::ReloadSavedMaps() {
+    OrderedMap<std::string, std::shared_ptr<SectionInfo>> states;
+    states.reserve(levelInfo.size());
+    for (const auto& [key, record] : levelInfo)
+        states.insert_or_assign(key, record ? std::make_shared<SectionInfo>(*record) : nullptr);
+    levelInfo = std::move(states);
+    OrderedMap<std::string, std::shared_ptr<DataToSave>> progress;
+    progress.reserve(savedData.size());
+    for (const auto& [key, record] : savedData)
+        progress.insert_or_assign(key, record ? std::make_shared<DataToSave>(*record) : nullptr);
+    savedData = std::move(progress);
+    auto* settings = Settings();
+    LoadRemoteConfig();
+    coins = settings ? settings->GetInt(COINS, remoteConfig->startCoins) : remoteConfig->startCoins;
 }
 
 void DataManager::SaveDataToJson(const std::string& filePath) {

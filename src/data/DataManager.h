@@ -65,6 +65,7 @@ public:
     // The store's own loading steps (SaveGameState reruns the second).
     void InitializePuzzleData();
     void InitializeSaveData();
+    void ReloadSavedMaps();
 
     // The level index at the current row position, clamped into temp (row 0 when out of range).
     int CurrentLevelIndex() const;
