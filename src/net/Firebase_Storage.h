@@ -14,7 +14,7 @@ public:
     std::string REMOTE_CONFIG_JSON_URL;
 
     // Download limits, so a stalled or hostile server cannot hold the loader for ever.
-    long downloadTimeoutSeconds = 20;
+    long downloadTimeoutSeconds = 8;  // both downloads: at most ~16 s on the loading screen
     long long maxDownloadBytes = 8LL * 1024 * 1024;
 
     void Start() override;
