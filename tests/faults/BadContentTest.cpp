@@ -18,7 +18,7 @@ struct Damage {
 // The ways a file goes bad: garbage, cut short, empty, and well-formed JSON of the wrong shape.
 std::vector<Damage> Damages(const std::string& wrongTypes) {
     return {
-        {"corrupt", [](const std::string&) { return std::string("\x01\xff\xfe{\"oops\" \x80\xc3 garbage ]]", 28); }},
+        {"corrupt", [](const std::string&) { return std::string("\x01\xff\xfe{\"oops\" \x80\xc3 garbage ]]"); }},
         {"truncated", [](const std::string& good) { return good.substr(0, good.size() / 2); }},
         {"empty", [](const std::string&) { return std::string(); }},
         {"wrong-types", [wrongTypes](const std::string&) { return wrongTypes; }},

@@ -308,6 +308,10 @@ void Worker(int id, int kills, unsigned seed, double runSeconds, const std::vect
 }
 
 TEST(KillTest, SigkillAtRandomMomentsLosesNoSavedProgress) {
+#if defined(__SANITIZE_ADDRESS__)
+    // 200 kills of a sanitized game take minutes; the Debug suite runs this loop on the same code.
+    GTEST_SKIP() << "the kill loop runs in the Debug suite";
+#endif
     const auto riddles = PackedRiddles("ghar", kChainRiddles);
     ASSERT_EQ(static_cast<int>(riddles.size()), kChainRiddles);
     // On tmpfs when there is one: a kill tests the process, not the disk, and the game syncs
