@@ -146,13 +146,13 @@ void Display() {
         if (auto* browser = eng::Services::Get().browser) browser->Open(PromoUrl());
         Close(true);
     });
-    auto* play = AddImage(panel->gameObject(), "PlayBtn", "button_green", {360, 96}, {0, -330});
+    auto* play = AddImage(panel->gameObject(), "PromoPlayBtn", "button_green", {360, 96}, {0, -330});
     AddText(play->gameObject(), "Text", "अभी खेलें", 40, {320, 80}, {0, 0}, eng::Color::White(), true);
     MakeButton(play)->onClick.Subscribe([]() {
         if (auto* browser = eng::Services::Get().browser) browser->Open(PromoUrl());
         Close(true);
     });
-    auto* close = AddImage(panel->gameObject(), "CloseBtn", "icon_close", {84, 84}, {280, 420});
+    auto* close = AddImage(panel->gameObject(), "PromoCloseBtn", "icon_close", {84, 84}, {280, 420});
     MakeButton(close)->onClick.Subscribe([]() { Close(false); });
     gPopup = eng::Weak<eng::GameObject>(root);
 }

@@ -58,7 +58,7 @@ TEST(CrossPromo, CloseButtonReportsNoClickAndTheImageOpensThePromotedAddress) {
     Listen(closed);
     CrossPromo::Display();
     w.Step();
-    auto* close = eng::World::Get().FindByPath("CrossPromoCanvas/Panel/CloseBtn");
+    auto* close = eng::World::Get().FindByPath("CrossPromoCanvas/Panel/PromoCloseBtn");
     ASSERT_NE(close, nullptr);
     close->GetComponent<eng::Button>()->Click();
     EXPECT_EQ(closed.count, 1);
