@@ -224,4 +224,135 @@ TEST_F(SdlGraphicsTest, TexturesMayOutliveTheRenderer) {
     SUCCEED();
 }
 
+// ---- prepared draws: repeated tinted, scaled or translucent draws come from a baked copy ----
+
+class PreparedDrawTest : public SdlGraphicsTest {
+protected:
+    void SetUp() override {
+        SdlGraphicsTest::SetUp();
+        TextStyle style;
+        style.pixelSize = 36;
+        style.face = FontFace::Bold;
+        text = g->RenderText("अक्षर पहेली", style);  // white ink with soft, translucent edges
+        ASSERT_NE(text, nullptr);
+        // An opaque, detailed picture: a frame of stripes read back as a texture.
+        dir = std::filesystem::temp_directory_path() / ("akshar_prep_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        g->BeginFrame(kW, kH, Color::Hex(0x204060));
+        for (int i = 0; i < 16; ++i)
+            g->Draw(nullptr, Rect{}, Box(i * 20.f, 0, 10, kH), Color(i / 16.f, 1 - i / 16.f, 0.5f, 1));
+        g->Draw(text.get(), Rect{}, Box(5, 100, float(text->width), float(text->height)), Color::White());
+        g->EndFrame();
+        ASSERT_TRUE(g->SaveScreenshot((dir / "stripes.png").string()));
+        stripes = g->LoadTexture((dir / "stripes.png").string());
+        ASSERT_NE(stripes, nullptr);
+        // The game's own art: RGBA pictures with soft, see-through edges.
+        const auto art = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "assets" / "art";
+        panel = g->LoadTexture((art / "panel.png").string());
+        coin = g->LoadTexture((art / "coin.png").string());
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(coin, nullptr);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dir);
+        SdlGraphicsTest::TearDown();
+    }
+
+    // A screen's worth of the kinds of draws the cache takes, over a busy background.
+    void DrawScene() {
+        const float tw = float(text->width), th = float(text->height);
+        g->BeginFrame(kW, kH, Color::Hex(0x101820));
+        g->Draw(stripes.get(), Rect{}, Box(0, 0, kW, kH), Color::White());                      // plain copy
+        g->Draw(text.get(), Rect{}, Box(10, 10, tw, th), Color(1, 0.4f, 0.1f, 1));              // tinted text
+        g->Draw(text.get(), Rect{}, Box(10, 60, tw * 1.5f, th * 2), Color(1, 1, 1, 0.6f));    // stretched, see-through
+        g->Draw(stripes.get(), Rect{40, 30, 64, 48}, Box(150, 120, 150, 90), Color(1, 0.9f, 0.8f, 1));  // stretched part, tinted
+        g->Draw(stripes.get(), Rect{}, Box(200, 20, 100, 60), Color::White());                  // shrunk, untinted
+        g->Draw(text.get(), Rect{}, Box(20, 130, tw * 1.3f, th * 1.3f), Color::White());       // soft edges, untinted
+        g->Draw(panel.get(), Rect{}, Box(30, 150, 200, 70), Color::Hex(0xFFF2D0));              // a cream row
+        g->Draw(coin.get(), Rect{}, Box(250, 190, float(coin->width), float(coin->height)), Color(1, 1, 1, 0.7f));
+        g->Draw(panel.get(), Rect{0, 0, 40, 40}, Box(240, 150, 30, 30), Color::White());        // a slice corner
+        g->Draw(coin.get(), Rect{}, Box(280, 100, 40, 40), Color::White());                     // shrunk art
+        g->Draw(nullptr, Rect{}, Box(0, 150, kW, 60), Color(0, 0, 0, 0.45f));                   // dim backdrop
+        g->Draw(text.get(), Rect{}, Box(-30, 200, tw, th), Color(0.2f, 1, 0.2f, 0.8f));        // off the left edge
+        g->SetClip(Rect{0, 0, 160, 120});
+        g->Draw(text.get(), Rect{}, Box(100, 90, tw, th), Color(1, 1, 0, 1));                   // clipped
+        g->SetClip(std::nullopt);
+        g->EndFrame();
+    }
+
+    TextureRef text, stripes, panel, coin;
+    std::filesystem::path dir;
+};
+
+// The copies are made and blended so that the picture is the same to the bit, whatever the
+// source's pixel format, tint, scale, clip or edge.
+TEST_F(PreparedDrawTest, PreparedFramesLookLikeDirectOnes) {
+    sdl::SetPreparedDrawBudget(g.get(), 0);
+    for (int i = 0; i < 3; ++i) DrawScene();
+    const auto direct = Frame();
+    EXPECT_EQ(sdl::PreparedDraws(g.get()).built, 0);
+
+    sdl::SetPreparedDrawBudget(g.get(), std::size_t{64} << 20);
+    for (int frame = 0; frame < 3; ++frame) {
+        DrawScene();
+        const auto px = Frame();
+        int differing = 0;
+        for (std::size_t i = 0; i < px.size(); ++i) differing += px[i] != direct[i];
+        EXPECT_EQ(differing, 0) << "frame " << frame;
+    }
+    // Everything but the plain copy repeats, so everything but it is prepared.
+    EXPECT_EQ(sdl::PreparedDraws(g.get()).entries, 12);
+}
+
+TEST_F(PreparedDrawTest, OnlyDrawsThatRepeatArePreparedAndIdleOnesAreFreed) {
+    const float tw = float(text->width), th = float(text->height);
+    auto frame = [&](float scale, bool still) {
+        g->BeginFrame(kW, kH, Color::Black());
+        g->Draw(text.get(), Rect{}, Box(10, 10, tw * scale, th * scale), Color(1, 0, 0, 1));  // a tween
+        if (still) g->Draw(text.get(), Rect{}, Box(10, 100, tw, th), Color(0, 1, 0, 0.5f));
+        g->EndFrame();
+    };
+    frame(1.1f, true);
+    EXPECT_EQ(sdl::PreparedDraws(g.get()).built, 0) << "a draw seen once is not worth a copy";
+    frame(1.2f, true);
+    EXPECT_EQ(sdl::PreparedDraws(g.get()).built, 1) << "the still draw, seen twice in a row";
+    for (int i = 0; i < 30; ++i) frame(1.25f + i * 0.02f, true);
+    EXPECT_EQ(sdl::PreparedDraws(g.get()).built, 1) << "a scale changing every frame must not build copies";
+    EXPECT_EQ(sdl::PreparedDraws(g.get()).entries, 1);
+    EXPECT_EQ(sdl::PreparedDraws(g.get()).bytes, std::size_t(text->width) * text->height * 4);
+
+    for (int i = 0; i < 70; ++i) frame(2.f + i * 0.01f, false);
+    EXPECT_EQ(sdl::PreparedDraws(g.get()).entries, 0) << "unused for 60 frames: freed";
+    EXPECT_EQ(sdl::PreparedDraws(g.get()).bytes, 0u);
+}
+
+TEST_F(PreparedDrawTest, TheBudgetCapsWhatIsHeldAndDrawsStillHappen) {
+    const std::size_t one = 40 * 40 * 4;
+    sdl::SetPreparedDrawBudget(g.get(), 4 * one);
+    for (int f = 0; f < 4; ++f) {
+        g->BeginFrame(kW, kH, Color::Black());
+        for (int i = 0; i < 6; ++i)
+            g->Draw(nullptr, Rect{}, Box(i * 50.f, 0, 40, 40), Color(1, 1, 1, 0.1f + i * 0.1f));
+        g->EndFrame();
+        EXPECT_LE(sdl::PreparedDraws(g.get()).bytes, 4 * one);
+    }
+    EXPECT_EQ(sdl::PreparedDraws(g.get()).entries, 4);
+    const auto px = Frame();
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(int(Pixel(px, i * 50 + 20, 20) & 0xFF), std::lround((0.1f + i * 0.1f) * 255), 3) << i;
+}
+
+// A new texture may be given the address of a destroyed one: its copies must go with it.
+TEST_F(PreparedDrawTest, DestroyingATextureDropsItsCopies) {
+    for (int f = 0; f < 2; ++f) {
+        g->BeginFrame(kW, kH, Color::Black());
+        g->Draw(text.get(), Rect{}, Box(0, 0, float(text->width), float(text->height)), Color(1, 0, 0, 1));
+        g->Draw(stripes.get(), Rect{}, Box(0, 100, 50, 50), Color::White());
+        g->EndFrame();
+    }
+    ASSERT_EQ(sdl::PreparedDraws(g.get()).entries, 2);
+    text.reset();
+    EXPECT_EQ(sdl::PreparedDraws(g.get()).entries, 1);
+    EXPECT_EQ(sdl::PreparedDraws(g.get()).bytes, std::size_t{50 * 50 * 4});
+}
+
 }  // namespace

@@ -57,4 +57,13 @@ SDL_Window* DesktopWindow();
 // Curl: number of transfers in flight (tests check that handles are released).
 int CurlActiveTransfers(const IHttp* http);
 
+// Prepared-draw figures and budget (tests, benchmarks); 0 bytes turns preparing off.
+struct PreparedDrawFigures {
+    int entries = 0;
+    std::size_t bytes = 0;
+    long built = 0;  // copies made so far
+};
+void SetPreparedDrawBudget(IGraphics* graphics, std::size_t bytes);
+PreparedDrawFigures PreparedDraws(IGraphics* graphics);
+
 }  // namespace eng::sdl

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/Log.h"
 
@@ -15,6 +18,13 @@ namespace {
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 
 constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+// A prepared draw not used for this many frames is freed (a closed popup, a scrolled-away row).
+constexpr long kPreparedIdleFrames = 60;
+
+std::uint32_t Pack(SDL_Color c) {
+    return (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | c.a;
+}
 
 }  // namespace
 
@@ -67,6 +77,7 @@ std::unique_ptr<SdlGraphics> SdlGraphics::CreateHeadless(int width, int height) 
 }
 
 SdlGraphics::~SdlGraphics() {
+    ClearPrepared();
     // Textures still held by labels or caches outlive us: drop their SDL side now.
     for (SdlTexture* t : live_) {
         if (t->texture) SDL_DestroyTexture(t->texture);
@@ -123,13 +134,256 @@ Vec2 SdlGraphics::MeasureText(const std::string& utf8, FontFace face, int pixelS
     return shaper_.Measure(utf8, face, pixelSize);
 }
 
+void SdlGraphics::Forget(SdlTexture* t) {
+    live_.erase(t);
+    // A later texture may get the same address: nothing prepared from this one may outlive it.
+    if (!t->texture) return;
+    for (auto it = prepared_.begin(); it != prepared_.end();) {
+        if (it->first.source == t->texture) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            preparedBytes_ -= it->second.bytes;
+            it = prepared_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SdlGraphics::ClearPrepared() {
+    for (auto& [key, entry] : prepared_)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    prepared_.clear();
+    preparedBytes_ = 0;
+    seenLastFrame_.clear();
+    seenThisFrame_.clear();
+}
+
+void SdlGraphics::SetPreparedBudget(std::size_t bytes) {
+    preparedBudget_ = bytes;
+    if (bytes == 0) ClearPrepared();
+    else MakeRoom(0);
+}
+
+std::uint64_t SdlGraphics::HashOf(const PreparedKey& k) {
+    auto mix = [](std::uint64_t h, std::uint64_t v) {
+        h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        return h;
+    };
+    std::uint64_t h = reinterpret_cast<std::uintptr_t>(k.source);
+    h = mix(h, (std::uint64_t(std::uint32_t(k.sx)) << 32) | std::uint32_t(k.sy));
+    h = mix(h, (std::uint64_t(std::uint32_t(k.sw)) << 32) | std::uint32_t(k.sh));
+    h = mix(h, (std::uint64_t(std::uint32_t(k.w)) << 32) | std::uint32_t(k.h));
+    h = mix(h, k.rgba);
+    h ^= h >> 33;  // finaliser: the low bits pick the bucket
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return h;
+}
+
+// Frees entries not drawn this frame, oldest first, until `bytes` more fit the budget.
+bool SdlGraphics::MakeRoom(std::size_t bytes) {
+    while (preparedBytes_ + bytes > preparedBudget_) {
+        auto oldest = prepared_.end();
+        for (auto it = prepared_.begin(); it != prepared_.end(); ++it)
+            if (it->second.lastUsed < frame_ && (oldest == prepared_.end() || it->second.lastUsed < oldest->second.lastUsed))
+                oldest = it;
+        if (oldest == prepared_.end()) return false;
+        if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
+        preparedBytes_ -= oldest->second.bytes;
+        prepared_.erase(oldest);
+    }
+    return true;
+}
+
+// Only draws that repeat are worth a copy: the second frame in a row that a key is drawn, it
+// gets one. A tween changes its key every frame and so never builds anything.
+const SdlGraphics::Prepared* SdlGraphics::PreparedFor(SDL_Texture* source, const SDL_Rect& part, int w, int h,
+                                                      SDL_Color c) {
+    if (!software_ || preparedBudget_ == 0 || w <= 0 || h <= 0) return nullptr;
+    const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    if (bytes > preparedBudget_ / 4) return nullptr;  // one huge draw must not push out everything else
+    const PreparedKey key{source, part.x, part.y, part.w, part.h, w, h, Pack(c)};
+    if (auto it = prepared_.find(key); it != prepared_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    const std::uint64_t hash = HashOf(key);
+    seenThisFrame_.push_back(hash);
+    if (!std::binary_search(seenLastFrame_.begin(), seenLastFrame_.end(), hash)) return nullptr;
+    if (!MakeRoom(bytes)) return nullptr;
+    Prepared made;
+    made.w = w;
+    made.h = h;
+    made.lastUsed = frame_;
+    made.bytes = bytes;
+    if (!BuildPrepared(source, part, c, made)) return nullptr;
+    preparedBytes_ += bytes;
+    ++preparedBuilt_;
+    return &prepared_.emplace(key, std::move(made)).first->second;
+}
+
+// The copy holds exactly what the draw would blend: the scaled, colour- and alpha-modulated
+// pixels (not premultiplied, as SDL blends them), written over transparency with no blending.
+// Tinted copies and fills on the headless canvas are blended by hand with the rounding of SDL's
+// modulating blitter, so they come out the same to the bit; untinted ones keep SDL's plain copy.
+bool SdlGraphics::BuildPrepared(SDL_Texture* source, const SDL_Rect& part, SDL_Color c, Prepared& out) {
+    const int w = out.w, h = out.h;
+    const bool byHand = surface_ && !(c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255);
+    // An untinted copy keeps the picture's own pixel format, so SDL's last step (a blended copy
+    // from that format into the canvas) is the same one as before, rounding included.
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    if (source && !byHand) SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr);
+    if (!SDL_ISPIXELFORMAT_ALPHA(format) || SDL_BYTESPERPIXEL(format) != 4) format = SDL_PIXELFORMAT_ARGB8888;
+    SDL_Texture* made = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!made) return false;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(renderer_, &clip);
+
+    bool ok = SDL_SetRenderTarget(renderer_, made) == 0;
+    if (ok) {
+        if (source) {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+            SDL_RenderClear(renderer_);
+            SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(source, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(source, c.a);
+            ok = SDL_RenderCopy(renderer_, source, &part, nullptr) == 0;
+        } else {
+            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+            ok = SDL_RenderClear(renderer_) == 0;
+        }
+        if (ok && byHand) {
+            out.pixels.resize(static_cast<std::size_t>(w) * h);
+            ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.pixels.data(), w * 4) == 0;
+        }
+        ok = SDL_SetRenderTarget(renderer_, previous) == 0 && ok;  // runs the queued copy
+        if (source) SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+    }
+    SDL_RenderSetViewport(renderer_, &viewport);
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    if (SDL_GetRenderTarget(renderer_) != previous) SDL_SetRenderTarget(renderer_, previous);
+    if (!ok || byHand) {
+        SDL_DestroyTexture(made);
+        return ok;
+    }
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    out.texture = made;
+    return true;
+}
+
+namespace {
+
+// dst = src * a + dst * (1 - a), not premultiplied, rounded as SDL's modulating blitter and its
+// translucent fill round (each product divided by 255, truncated).
+inline std::uint32_t BlendPixel(std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t sa = s >> 24, inv = 255 - sa;
+    const std::uint32_t r = ((s >> 16) & 0xFF) * sa / 255 + ((d >> 16) & 0xFF) * inv / 255;
+    const std::uint32_t g = ((s >> 8) & 0xFF) * sa / 255 + ((d >> 8) & 0xFF) * inv / 255;
+    const std::uint32_t b = (s & 0xFF) * sa / 255 + (d & 0xFF) * inv / 255;
+    const std::uint32_t a = sa + (d >> 24) * inv / 255;
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+#if defined(__SSE2__)
+// floor(x / 255) for x in [0, 255 * 255], exact.
+inline __m128i Div255(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// Two pixels as eight 16-bit channels (b g r a b g r a).
+inline __m128i BlendTwo(__m128i s, __m128i d) {
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i inv = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    __m128i src = Div255(_mm_mullo_epi16(s, a));
+    src = _mm_or_si128(_mm_andnot_si128(alphaLanes, src), _mm_and_si128(alphaLanes, a));  // alpha adds as is
+    return _mm_add_epi16(src, Div255(_mm_mullo_epi16(d, inv)));
+}
+#endif
+
+void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i alpha = _mm_and_si128(s, opaque);
+        const int solid = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, opaque));
+        if (solid == 0xFFFF) {  // the inside of a picture: a plain copy
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;  // around it: nothing
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i lo = BlendTwo(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = BlendTwo(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) {
+        const std::uint32_t s = src[i], sa = s >> 24;
+        if (sa == 255) dst[i] = s;
+        else if (sa != 0) dst[i] = BlendPixel(s, dst[i]);
+    }
+}
+
+}  // namespace
+
+void SdlGraphics::DrawPrepared(const Prepared& p, const SDL_FRect& rect) {
+    if (p.texture) {
+        SDL_RenderCopyF(renderer_, p.texture, nullptr, &rect);
+        return;
+    }
+    // By hand into the canvas: what SDL has queued goes first, so the order of draws holds.
+    SDL_RenderFlush(renderer_);
+    const int x = static_cast<int>(rect.x), y = static_cast<int>(rect.y);
+    int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    int x1 = std::min(x + p.w, surface_->w), y1 = std::min(y + p.h, surface_->h);
+    if (clipOn_) {
+        x0 = std::max(x0, clipRect_.x);
+        y0 = std::max(y0, clipRect_.y);
+        x1 = std::min(x1, clipRect_.x + clipRect_.w);
+        y1 = std::min(y1, clipRect_.y + clipRect_.h);
+    }
+    if (x1 <= x0 || y1 <= y0) return;
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
+    auto* base = static_cast<std::uint8_t*>(surface_->pixels);
+    for (int row = y0; row < y1; ++row) {
+        auto* d = reinterpret_cast<std::uint32_t*>(base + static_cast<std::size_t>(row) * surface_->pitch) + x0;
+        const std::uint32_t* s = p.pixels.data() + static_cast<std::size_t>(row - y) * p.w + (x0 - x);
+        BlendRow(d, s, x1 - x0);
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+}
+
 void SdlGraphics::OnTargetsReset() {
+    ClearPrepared();
     if (target_) SDL_DestroyTexture(target_);
     target_ = nullptr;
     targetW_ = targetH_ = 0;
 }
 
 void SdlGraphics::BeginFrame(int width, int height, Color clear) {
+    ++frame_;
+    // What was drawn unprepared last frame, sorted for lookup; both vectors keep their capacity.
+    std::swap(seenLastFrame_, seenThisFrame_);
+    seenThisFrame_.clear();
+    std::sort(seenLastFrame_.begin(), seenLastFrame_.end());
+    seenLastFrame_.erase(std::unique(seenLastFrame_.begin(), seenLastFrame_.end()), seenLastFrame_.end());
+    for (auto it = prepared_.begin(); it != prepared_.end();) {
+        if (frame_ - it->second.lastUsed > kPreparedIdleFrames) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            preparedBytes_ -= it->second.bytes;
+            it = prepared_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     if (!surface_ && !directToWindow_) {
         width = std::max(1, width);
         height = std::max(1, height);
@@ -159,6 +413,7 @@ void SdlGraphics::BeginFrame(int width, int height, Color clear) {
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     clipEmpty_ = false;
+    clipOn_ = false;
     SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b), Channel(clear.a));
     if (directToWindow_) {
         SDL_Rect all{0, 0, box_.w, box_.h};
@@ -199,6 +454,12 @@ void SdlGraphics::Draw(const Texture* tex, Rect src, const Quad& dst, Color tint
             if (rect.w <= 0 || rect.h <= 0) return;
         }
         if (!sdlTex) {
+            if (c.a != 255 && software_) {
+                if (const Prepared* p = PreparedFor(nullptr, SDL_Rect{}, static_cast<int>(rect.w), static_cast<int>(rect.h), c)) {
+                    DrawPrepared(*p, rect);
+                    return;
+                }
+            }
             SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
             SDL_RenderFillRectF(renderer_, &rect);
@@ -214,6 +475,15 @@ void SdlGraphics::Draw(const Texture* tex, Rect src, const Quad& dst, Color tint
             integral = part.x == src.x && part.y == src.y && part.w == src.width && part.h == src.height;
         }
         if (integral) {
+            // White, opaque and unscaled already takes the fast copy.
+            const bool plain = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255 &&
+                               static_cast<float>(part.w) == rect.w && static_cast<float>(part.h) == rect.h;
+            if (!plain && software_) {
+                if (const Prepared* p = PreparedFor(sdlTex, part, static_cast<int>(rect.w), static_cast<int>(rect.h), c)) {
+                    DrawPrepared(*p, rect);
+                    return;
+                }
+            }
             SDL_SetTextureColorMod(sdlTex, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(sdlTex, c.a);
             SDL_RenderCopyF(renderer_, sdlTex, &part, &rect);
@@ -237,6 +507,7 @@ void SdlGraphics::Draw(const Texture* tex, Rect src, const Quad& dst, Color tint
 }
 
 void SdlGraphics::SetClip(std::optional<Rect> r) {
+    clipOn_ = false;
     if (!r) {
         clipEmpty_ = false;
         SDL_RenderSetClipRect(renderer_, nullptr);
@@ -250,11 +521,14 @@ void SdlGraphics::SetClip(std::optional<Rect> r) {
     if (clipEmpty_) return;
     SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
     SDL_RenderSetClipRect(renderer_, &rect);
+    clipOn_ = true;
+    clipRect_ = rect;
 }
 
 void SdlGraphics::EndFrame() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     clipEmpty_ = false;
+    clipOn_ = false;
     if (!surface_ && target_) {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -323,6 +597,16 @@ std::unique_ptr<IGraphics> MakeHeadlessGraphics(int width, int height) {
 bool ReadFramePixels(IGraphics* graphics, std::vector<std::uint32_t>& argb, int& width, int& height) {
     auto* g = dynamic_cast<SdlGraphics*>(graphics);
     return g && g->ReadFrame(argb, width, height);
+}
+
+void SetPreparedDrawBudget(IGraphics* graphics, std::size_t bytes) {
+    if (auto* g = dynamic_cast<SdlGraphics*>(graphics)) g->SetPreparedBudget(bytes);
+}
+
+PreparedDrawFigures PreparedDraws(IGraphics* graphics) {
+    auto* g = dynamic_cast<SdlGraphics*>(graphics);
+    if (!g) return {};
+    return PreparedDrawFigures{g->preparedCount(), g->preparedBytes(), g->preparedBuilt()};
 }
 
 int TextRunCount(IGraphics* graphics, const std::string& utf8, FontFace face, int pixelSize) {

@@ -2,9 +2,12 @@
 // SDL_Renderer graphics. Internal to the SDL backend (includes SDL).
 #include <SDL.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -52,9 +55,42 @@ public:
     bool ReadFrame(std::vector<std::uint32_t>& argb, int& width, int& height);
     TextShaper& shaper() { return shaper_; }
     SDL_Renderer* renderer() const { return renderer_; }
-    void Forget(SdlTexture* t) { live_.erase(t); }
+    void Forget(SdlTexture* t);
+
+    // Prepared draws (software renderer only): a tinted, scaled or translucent upright draw that
+    // repeats from frame to frame is drawn from a copy with the tint and scaling already applied,
+    // because the software blitters modulate and stretch many times slower than they copy.
+    // A budget of 0 turns it off and frees what is held.
+    void SetPreparedBudget(std::size_t bytes);
+    std::size_t preparedBytes() const { return preparedBytes_; }
+    int preparedCount() const { return static_cast<int>(prepared_.size()); }
+    long preparedBuilt() const { return preparedBuilt_; }
 
 private:
+    struct PreparedKey {
+        SDL_Texture* source;  // null: a colour fill
+        int sx, sy, sw, sh;   // source rectangle
+        int w, h;             // drawn size in whole pixels
+        std::uint32_t rgba;   // tint
+        bool operator==(const PreparedKey&) const = default;
+    };
+    struct PreparedKeyHash {
+        std::size_t operator()(const PreparedKey& k) const { return static_cast<std::size_t>(HashOf(k)); }
+    };
+    struct Prepared {
+        SDL_Texture* texture = nullptr;      // drawn with SDL's blended copy
+        std::vector<std::uint32_t> pixels;   // or blended by hand into the headless canvas
+        int w = 0, h = 0;
+        long lastUsed = 0;
+        std::size_t bytes = 0;
+    };
+    static std::uint64_t HashOf(const PreparedKey& k);
+    const Prepared* PreparedFor(SDL_Texture* source, const SDL_Rect& part, int w, int h, SDL_Color c);
+    bool BuildPrepared(SDL_Texture* source, const SDL_Rect& part, SDL_Color c, Prepared& out);
+    void DrawPrepared(const Prepared& p, const SDL_FRect& rect);
+    void ClearPrepared();
+    bool MakeRoom(std::size_t bytes);
+
     SdlGraphics() = default;
     TextureRef Wrap(SDL_Texture* tex);
     bool ReadPixels(Uint32 format, void* pixels, int pitch, int& width, int& height);
@@ -64,14 +100,23 @@ private:
     SDL_Surface* surface_ = nullptr;   // headless canvas
     SDL_Texture* target_ = nullptr;    // window mode frame
     int targetW_ = 0, targetH_ = 0;
-    bool directToWindow_ = false;
-    bool software_ = false;            // rectangles snap to whole pixels      // no render-target support: draw into the letterbox viewport
+    bool directToWindow_ = false;      // no render-target support: draw into the letterbox viewport
+    bool software_ = false;            // rectangles snap to whole pixels
     Letterbox box_;
     bool frameRendered_ = false;
     bool clipEmpty_ = false;
+    bool clipOn_ = false;
+    SDL_Rect clipRect_{};
     long shapeCount_ = 0;
     TextShaper shaper_;
     std::unordered_set<SdlTexture*> live_;
+
+    std::unordered_map<PreparedKey, Prepared, PreparedKeyHash> prepared_;
+    std::vector<std::uint64_t> seenLastFrame_, seenThisFrame_;  // keys drawn unprepared (hashes)
+    std::size_t preparedBytes_ = 0;
+    std::size_t preparedBudget_ = std::size_t{64} << 20;
+    long preparedBuilt_ = 0;
+    long frame_ = 0;
 };
 
 }  // namespace eng::sdl
