@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/Services.h"
 #include "engine/Time.h"
 #include "engine/UI.h"
+#include "support/GameServices.h"
 
 namespace Tamarind {
 // Reads the wrappers' inner state for the tests.
@@ -75,50 +77,41 @@ inline std::shared_ptr<Tamarind::TamarindSettings> TestSettings() {
 // A headless app (virtual clock, 30 frames a second) with the ad package reset.
 class AdsWorld {
 public:
-    std::filesystem::path dir;
-    std::unique_ptr<eng::IDataFolder> data;
-    std::unique_ptr<eng::ISettingsStore> settings;
-    std::unique_ptr<eng::IResources> resources;
-    std::unique_ptr<eng::ManualClock> clock = std::make_unique<eng::ManualClock>();
-    std::unique_ptr<eng::IBrowser> browser;
+    testsupport::TempDataDir tmp{"akshar-ads"};
+    testsupport::GameServices services;
+    const std::string& dir = tmp.path;
+    std::unique_ptr<eng::IDataFolder>& data = services.data;
+    std::unique_ptr<eng::ISettingsStore>& settings = services.settings;
+    std::unique_ptr<eng::IResources>& resources = services.resources;
+    eng::ManualClock* clock = &services.clock;
+    std::unique_ptr<eng::IBrowser>& browser = services.browser;
     std::shared_ptr<Tamarind::TamarindSettings> adSettings;
 
     explicit AdsWorld(std::shared_ptr<Tamarind::TamarindSettings> s = TestSettings()) : adSettings(s) {
-        char tmpl[] = "/tmp/akshar-ads-XXXXXX";
-        dir = mkdtemp(tmpl);
-        data = eng::MakeDataFolder(dir.string());
-        settings = eng::MakeMemorySettingsStore();
-        resources = eng::MakeResources();
-        browser = eng::MakeRecordingBrowser();
-        clock->utcTicks = eng::kUnixEpochTicks + 1'700'000'000LL * eng::kTicksPerSecond;
-        auto& sv = eng::Services::Get();
-        sv.data = data.get();
-        sv.settings = settings.get();
-        sv.resources = resources.get();
-        sv.clock = clock.get();
-        sv.browser = browser.get();
+        // Only what the ad package reads: no haptics, network, quit, graphics or audio.
+        testsupport::GameServices::Options opts;
+        opts.utcSeconds = 1'700'000'000LL;
+        opts.offsetSeconds = 0;
+        opts.haptics = false;
+        opts.network = false;
+        opts.quit = false;
+        opts.graphics = false;
+        services.Make(dir, opts);
+        services.Install();
         eng::Random::Seed(11);
-        eng::Log::SetEcho(false);
-        eng::Log::Clear();
+        testsupport::QuietLog();
         eng::World::Get().Reset();
-        Tamarind::Advertising::ResetForTests();
-        MobileAdsSdk::MobileAds::ResetForTests();
+        testsupport::ResetAdStatics();
         MobileAdsSdk::MobileAds::SetNetwork(MobileAdsSdk::Network::Test);
         Tamarind::TamarindSettings::SetInstanceForTests(adSettings);
-        eng::AppConfig config;
-        config.headless = true;
-        config.dataDir = dir.string();
-        eng::App::Get().InitForTests(config);
+        eng::App::Get().InitForTests(testsupport::HeadlessConfig(dir));
     }
     ~AdsWorld() {
         CrossPromo::SetClosedCallback(nullptr);  // tests hand it their own locals
         eng::World::Get().Reset();
-        Tamarind::Advertising::ResetForTests();
-        MobileAdsSdk::MobileAds::ResetForTests();
-        Tamarind::TamarindSettings::SetInstanceForTests(nullptr);
+        testsupport::ResetAdStatics();
         eng::App::Get().Shutdown();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        services.Uninstall();
     }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) eng::App::Get().Step();

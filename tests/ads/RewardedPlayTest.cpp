@@ -2,8 +2,6 @@
 // from the earn-coins popup on the puzzle screen pays 25 coins once it has been closed.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "ads/Advertising.h"
 #include "ads/sdk/MobileAds.h"
 #include "data/DataManager.h"
@@ -18,62 +16,31 @@
 #include "engine/TestDriver.h"
 #include "engine/Tween.h"
 #include "screens/Screens.h"
+#include "support/GameServices.h"
 
 namespace {
 
 class RewardedPlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/akshar-adplay-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        data_ = eng::MakeDataFolder(dir_);
-        settings_ = eng::MakeMemorySettingsStore();
-        resources_ = eng::MakeResources();
-        clock_ = eng::MakeSystemClock();
-        browser_ = eng::MakeRecordingBrowser();
-        haptics_ = eng::MakeRecordingHaptics();
-        network_ = eng::MakeDesktopNetwork(true);  // offline: the packed content
-        quit_ = eng::MakeQuit();
-        auto& s = eng::Services::Get();
-        s.settings = settings_.get();
-        s.data = data_.get();
-        s.resources = resources_.get();
-        s.clock = clock_.get();
-        s.browser = browser_.get();
-        s.haptics = haptics_.get();
-        s.network = network_.get();
-        s.http = nullptr;
-        s.quit = quit_.get();
-        graphics_ = eng::MakeNullGraphics();
-        eng::SetGraphics(graphics_.get());
-        eng::SetAudio(&audio_);
-        eng::Log::SetEcho(false);
-        eng::Log::Clear();
+        ASSERT_TRUE(tmp_.ok());
+        testsupport::GameServices::Options opts;
+        opts.manualClock = false;
+        services_.Make(tmp_.path, opts);  // offline network: the packed content
+        services_.Install();
+        testsupport::QuietLog();
         eng::Random::Seed(4242);
         eng::World::Get().Reset();
-        Tamarind::Advertising::ResetForTests();
-        Tamarind::TamarindSettings::SetInstanceForTests(nullptr);  // the packed settings
-        MobileAdsSdk::MobileAds::ResetForTests();
-        DataManager::gameCount = 0;
-        LevelManager::revealedLetterIndex.clear();
-        LevelManager::infoTosave.reset();
-        eng::AppConfig config;
-        config.headless = true;
-        config.dataDir = dir_;
-        ASSERT_TRUE(eng::App::Get().InitForTests(config));
+        testsupport::ResetAdStatics();  // the packed ad settings
+        testsupport::ResetGameStatics();
+        ASSERT_TRUE(eng::App::Get().InitForTests(testsupport::HeadlessConfig(tmp_.path)));
         RegisterScenes();
     }
     void TearDown() override {
-        eng::World::Get().Reset();
-        eng::KillAllTweens();
-        eng::App::Get().Shutdown();
-        Tamarind::Advertising::ResetForTests();
-        MobileAdsSdk::MobileAds::ResetForTests();
-        LevelManager::infoTosave.reset();
-        eng::Services::Get() = eng::Services{};
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        testsupport::StopGame();
+        testsupport::ResetAdStatics();
+        testsupport::ResetGameStatics();
+        services_.Uninstall();
     }
     bool FramesUntil(const std::function<bool()>& cond, int maxFrames) {
         for (int i = 0; i < maxFrames && !cond(); ++i) driver_.Frames(1);
@@ -84,17 +51,8 @@ protected:
         return go && go->activeInHierarchy();
     }
 
-    std::string dir_;
-    std::unique_ptr<eng::IDataFolder> data_;
-    std::unique_ptr<eng::ISettingsStore> settings_;
-    std::unique_ptr<eng::IResources> resources_;
-    std::unique_ptr<eng::IClock> clock_;
-    std::unique_ptr<eng::IBrowser> browser_;
-    std::unique_ptr<eng::IHaptics> haptics_;
-    std::unique_ptr<eng::INetwork> network_;
-    std::unique_ptr<eng::IQuit> quit_;
-    std::unique_ptr<eng::IGraphics> graphics_;
-    eng::RecordingAudio audio_;
+    testsupport::TempDataDir tmp_{"akshar-adplay"};
+    testsupport::GameServices services_;
     eng::Driver driver_;
 };
 

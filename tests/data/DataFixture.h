@@ -3,8 +3,6 @@
 // a clock that only moves when told. No scene is loaded; tests build the objects they need.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +20,7 @@
 #include "engine/Tween.h"
 #include "menus/MusicManager.h"
 #include "puzzle/UIManagerEvents.h"
+#include "support/GameServices.h"
 
 // Wraps a data folder, recording every write and optionally refusing the writes of one file.
 class RecordingFolder : public eng::IDataFolder {
@@ -83,45 +82,35 @@ private:
 
 class DataFixture : public ::testing::Test {
 protected:
-    std::string dir;
+    testsupport::TempDataDir tmp{"akshar-data"};
+    testsupport::GameServices services;
+    const std::string& dir = tmp.path;
     std::vector<std::string> journal;
-    std::unique_ptr<eng::IDataFolder> realFolder;
+    std::unique_ptr<eng::IDataFolder>& realFolder = services.data;
     std::unique_ptr<RecordingFolder> folder;
-    std::unique_ptr<eng::ISettingsStore> memorySettings;
+    std::unique_ptr<eng::ISettingsStore>& memorySettings = services.settings;
     std::unique_ptr<RecordingSettings> settings;
-    std::unique_ptr<eng::IResources> resources;
-    std::unique_ptr<eng::IHaptics> haptics;
-    std::unique_ptr<eng::IGraphics> graphics;
-    eng::ManualClock clock;
-    eng::RecordingAudio audio;
+    std::unique_ptr<eng::IResources>& resources = services.resources;
+    std::unique_ptr<eng::IHaptics>& haptics = services.haptics;
+    std::unique_ptr<eng::IGraphics>& graphics = services.graphics;
+    eng::ManualClock& clock = services.clock;
+    eng::RecordingAudio& audio = services.audio;
 
     void SetUp() override {
-        char tmpl[] = "/tmp/akshar-data-XXXXXX";
-        dir = mkdtemp(tmpl);
-        realFolder = eng::MakeDataFolder(dir);
+        ASSERT_TRUE(tmp.ok());
+        testsupport::GameServices::Options opts;
+        opts.browser = false;
+        opts.network = false;
+        opts.quit = false;
+        services.Make(dir, opts);
         folder = std::make_unique<RecordingFolder>(realFolder.get(), &journal);
-        memorySettings = eng::MakeMemorySettingsStore();
         settings = std::make_unique<RecordingSettings>(memorySettings.get(), &journal);
-        resources = eng::MakeResources();
-        haptics = eng::MakeRecordingHaptics(true);
-        graphics = eng::MakeNullGraphics();
-        clock.utcTicks = eng::kUnixEpochTicks + 1709287200LL * eng::kTicksPerSecond;
-        clock.offsetSeconds = 19800;
 
-        auto& s = eng::Services::Get();
-        s = eng::Services{};
+        auto& s = services.Install();
         s.settings = settings.get();
         s.data = folder.get();
-        s.resources = resources.get();
-        s.clock = &clock;
-        s.haptics = haptics.get();
-        eng::SetGraphics(graphics.get());
-        eng::SetAudio(&audio);
-        eng::Log::SetEcho(false);
-        eng::Log::Clear();
-        eng::AppConfig cfg;
-        cfg.headless = true;
-        cfg.dataDir = dir;
+        testsupport::QuietLog();
+        eng::AppConfig cfg = testsupport::HeadlessConfig(dir);
         cfg.seed = 1234;
         ASSERT_TRUE(eng::App::Get().InitForTests(cfg));
         eng::Random::Seed(1234);
@@ -129,25 +118,12 @@ protected:
     }
 
     void TearDown() override {
-        eng::World::Get().Reset();
-        eng::KillAllTweens();
-        eng::App::Get().Shutdown();
-        eng::SetAudio(nullptr);
-        eng::SetGraphics(nullptr);
-        eng::Services::Get() = eng::Services{};
+        testsupport::StopGame();
+        services.Uninstall();
         ResetStatics();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
-    static void ResetStatics() {
-        LevelManager::infoTosave = nullptr;
-        LevelManager::revealedLetterIndex.clear();
-        LevelManager::hintsCost.clear();
-        LevelManager::OnLevelStart.Clear();
-        DataManager::gameCount = 0;
-        DataManager::coinsUpdated.Clear();
-    }
+    static void ResetStatics() { testsupport::ResetGameStatics(); }
 
     void Write(const std::string& name, const std::string& text) { ASSERT_TRUE(realFolder->WriteText(name, text)); }
     std::string Read(const std::string& name) { return realFolder->ReadText(name).value_or("<missing>"); }

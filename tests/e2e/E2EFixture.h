@@ -47,6 +47,7 @@
 #include "puzzle/LetterField.h"
 #include "puzzle/UIManager.h"
 #include "screens/Screens.h"
+#include "support/GameServices.h"
 
 namespace e2e {
 
@@ -223,60 +224,31 @@ public:
 };
 
 // One boot of the game on a data folder. Destroying it is quitting the process.
-class Game {
+class Game : public testsupport::GameServices {
 public:
     std::string dir;
     std::map<std::string, std::string> options;
-    std::unique_ptr<eng::IDataFolder> data;
-    std::unique_ptr<eng::ISettingsStore> settings;
-    std::unique_ptr<eng::IResources> resources;
-    eng::ManualClock clock;
-    std::unique_ptr<eng::IBrowser> browser;
-    std::unique_ptr<eng::IHaptics> haptics;
-    SwitchNetwork network;
-    std::unique_ptr<eng::IHttp> http;
-    std::unique_ptr<eng::IQuit> quit;
-    std::unique_ptr<eng::IGraphics> graphics;
-    eng::RecordingAudio audio;
+    SwitchNetwork switchNetwork;
     eng::Driver driver;
     bool booted = false;
 
     // Boots "PrivacyPolicy" on dir. A null graphics backend unless one is given.
     void Boot(const std::string& folder, std::map<std::string, std::string> opts, std::int64_t utcSeconds = 1709287200,
               bool online = true, std::unique_ptr<eng::IGraphics> gfx = nullptr) {
-        network.reachable = online;
+        switchNetwork.reachable = online;
         dir = folder;
         options = std::move(opts);
         ResetStatics();
         // Before the stores are made: they read (and complain about) their files right away.
-        eng::Log::SetEcho(false);
-        eng::Log::Clear();
-        data = eng::MakeDataFolder(dir);
-        settings = eng::MakeJsonSettingsStore(data.get());
-        resources = eng::MakeResources();
-        browser = eng::MakeRecordingBrowser();
-        haptics = eng::MakeRecordingHaptics(true);
-        http = eng::MakeCurlHttp();
-        quit = eng::MakeQuit();
-        graphics = gfx ? std::move(gfx) : eng::MakeNullGraphics();
-        clock.utcTicks = eng::kUnixEpochTicks + utcSeconds * eng::kTicksPerSecond;
-        clock.offsetSeconds = 19800;
-        auto& s = eng::Services::Get();
-        s = eng::Services{};
-        s.settings = settings.get();
-        s.data = data.get();
-        s.resources = resources.get();
-        s.clock = &clock;
-        s.browser = browser.get();
-        s.haptics = haptics.get();
-        s.network = &network;
-        s.http = http.get();
-        s.quit = quit.get();
-        eng::SetGraphics(graphics.get());
-        eng::SetAudio(&audio);
-        eng::AppConfig cfg;
-        cfg.headless = true;
-        cfg.dataDir = dir;
+        testsupport::QuietLog();
+        Options svc;
+        svc.jsonSettings = true;
+        svc.utcSeconds = utcSeconds;
+        svc.network = false;  // switchNetwork instead
+        svc.http = true;
+        Make(dir, svc, std::move(gfx));
+        Install().network = &switchNetwork;
+        eng::AppConfig cfg = testsupport::HeadlessConfig(dir);
         cfg.seed = 1;
         cfg.windowWidth = 720;
         cfg.windowHeight = 1280;
@@ -302,27 +274,14 @@ public:
         eng::World::Get().Reset();
         eng::KillAllTweens();
         eng::Input::Reset();
-        Tamarind::Advertising::ResetForTests();
-        MobileAdsSdk::MobileAds::ResetForTests();
-        eng::SetAudio(nullptr);
-        eng::SetGraphics(nullptr);
-        eng::Services::Get() = eng::Services{};
+        testsupport::ResetAdStatics();
+        Uninstall();
         http.reset();
         ResetStatics();
     }
     ~Game() { Quit(); }
 
-    static void ResetStatics() {
-        DataManager::Instance = nullptr;
-        DataManager::gameCount = 0;
-        DataManager::currentNotificationAnswer.clear();
-        DialogLottery::isSpinned = false;
-        UIManager::prevNextBtnCount = 0;
-        LevelManager::revealedLetterIndex.clear();
-        LevelManager::infoTosave.reset();
-        LevelManager::rightAnswerList.clear();
-        Firebase_Storage::contentValidator = nullptr;
-    }
+    static void ResetStatics() { testsupport::ResetGameStatics(); }
 
     // Frames with real time between them (downloads finish on the transfer thread) until done
     // or the real-time limit.
@@ -428,14 +387,13 @@ public:
 // A fresh temporary data folder per test, removed at the end.
 class E2ETest : public ::testing::Test {
 protected:
-    std::string dir;
+    testsupport::TempDataDir tmp{"akshar-e2e"};
+    const std::string& dir = tmp.path;
     std::unique_ptr<ContentServer> server;
     std::unique_ptr<Game> game;
 
     void SetUp() override {
-        char tmpl[] = "/tmp/akshar-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        ASSERT_TRUE(tmp.ok());
         server = std::make_unique<ContentServer>();
         server->Set("/Hindi.json", kCatalogue);
         server->Set("/RemoteConfig.json", kConfig);
@@ -443,8 +401,6 @@ protected:
     void TearDown() override {
         game.reset();
         server.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     std::map<std::string, std::string> ServerOptions() const {
         return {{"catalogue-url", server->Url("/Hindi.json")}, {"config-url", server->Url("/RemoteConfig.json")}};

@@ -3,8 +3,6 @@
 // services and a clock that only moves when told.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -22,74 +20,36 @@
 #include "engine/Tween.h"
 #include "menus/DialogLottery.h"
 #include "screens/Screens.h"
+#include "support/GameServices.h"
 
-class MenuFixture : public ::testing::Test {
+class MenuFixture : public ::testing::Test, protected testsupport::GameServices {
 protected:
-    std::string dir;
-    std::unique_ptr<eng::IDataFolder> data;
-    std::unique_ptr<eng::ISettingsStore> settings;
-    std::unique_ptr<eng::IResources> resources;
-    eng::ManualClock clock;
-    std::unique_ptr<eng::IBrowser> browser;
-    std::unique_ptr<eng::IHaptics> haptics;
-    std::unique_ptr<eng::INetwork> network;
-    std::unique_ptr<eng::IQuit> quit;
-    std::unique_ptr<eng::IGraphics> graphics;
-    eng::RecordingAudio audio;
+    testsupport::TempDataDir tmp{"akshar-menus"};
+    const std::string& dir = tmp.path;
     eng::Driver driver;
 
     void SetUp() override {
-        char tmpl[] = "/tmp/akshar-menus-XXXXXX";
-        dir = mkdtemp(tmpl);
-        data = eng::MakeDataFolder(dir);
-        settings = eng::MakeJsonSettingsStore(data.get());
-        resources = eng::MakeResources();
-        browser = eng::MakeRecordingBrowser();
-        haptics = eng::MakeRecordingHaptics(true);
-        network = eng::MakeDesktopNetwork(true);
-        quit = eng::MakeQuit();
-        graphics = eng::MakeNullGraphics();
-        // 2024-03-01 10:00 UTC, in a zone 5 h 30 min ahead.
-        clock.utcTicks = eng::kUnixEpochTicks + 1709287200LL * eng::kTicksPerSecond;
-        clock.offsetSeconds = 19800;
-
-        auto& s = eng::Services::Get();
-        s = eng::Services{};
-        s.settings = settings.get();
-        s.data = data.get();
-        s.resources = resources.get();
-        s.clock = &clock;
-        s.browser = browser.get();
-        s.haptics = haptics.get();
-        s.network = network.get();
-        s.quit = quit.get();
-        eng::SetGraphics(graphics.get());
-        eng::SetAudio(&audio);
-        eng::Log::SetEcho(false);
-        eng::Log::Clear();
+        ASSERT_TRUE(tmp.ok());
+        Options opts;
+        opts.jsonSettings = true;
+        Make(dir, opts);
+        Install();
+        testsupport::QuietLog();
         eng::Random::Seed(1234);
-        eng::AppConfig cfg;
-        cfg.headless = true;
-        cfg.dataDir = dir;
+        eng::AppConfig cfg = testsupport::HeadlessConfig(dir);
         cfg.windowWidth = 720;
         cfg.windowHeight = 1280;
         ASSERT_TRUE(eng::App::Get().InitForTests(cfg));
         eng::Screen::SetSize(720, 1280);
         eng::Screen::SetSafeArea({0, 0, 720, 1280});
         RegisterScenes();
-        DialogLottery::isSpinned = false;
-        DataManager::gameCount = 0;
+        testsupport::ResetGameStatics();
     }
 
     void TearDown() override {
-        eng::World::Get().Reset();
-        eng::KillAllTweens();
-        eng::Input::Reset();
-        eng::App::Get().Shutdown();
-        eng::SetAudio(nullptr);
-        eng::Services::Get() = eng::Services{};
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        testsupport::StopGame();
+        Uninstall();
+        testsupport::ResetGameStatics();
     }
 
     // What the start-up scene leaves behind: the catalogue and configuration in the data folder.

@@ -3,8 +3,6 @@
 // catalogue, the packed configuration, a fixed seed, and the real "GameScene".
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +26,7 @@
 #include "puzzle/LetterField.h"
 #include "puzzle/UIManager.h"
 #include "screens/Screens.h"
+#include "support/GameServices.h"
 
 namespace puzzletest {
 
@@ -49,38 +48,15 @@ inline const char* kCatalogue = R"({
 class PuzzleScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/akshar-puzzle-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        data_ = eng::MakeDataFolder(dir_);
-        settings_ = eng::MakeMemorySettingsStore();
-        resources_ = eng::MakeResources();
-        clock_ = eng::MakeSystemClock();
-        browser_ = eng::MakeRecordingBrowser();
-        haptics_ = eng::MakeRecordingHaptics();
-        network_ = eng::MakeDesktopNetwork(true);
-        quit_ = eng::MakeQuit();
-        auto& s = eng::Services::Get();
-        s.settings = settings_.get();
-        s.data = data_.get();
-        s.resources = resources_.get();
-        s.clock = clock_.get();
-        s.browser = browser_.get();
-        s.haptics = haptics_.get();
-        s.network = network_.get();
-        s.http = nullptr;
-        s.quit = quit_.get();
-        graphics_ = eng::MakeNullGraphics();
-        eng::SetGraphics(graphics_.get());
-        eng::SetAudio(&audio_);
-        eng::Log::SetEcho(false);
-        eng::Log::Clear();
+        ASSERT_TRUE(tmp_.ok());
+        testsupport::GameServices::Options opts;
+        opts.manualClock = false;
+        services_.Make(dir_, opts);
+        services_.Install();
+        testsupport::QuietLog();
         eng::Random::Seed(20240601);
 
-        eng::AppConfig config;
-        config.headless = true;
-        config.dataDir = dir_;
-        ASSERT_TRUE(eng::App::Get().InitForTests(config));
+        ASSERT_TRUE(eng::App::Get().InitForTests(testsupport::HeadlessConfig(dir_)));
         RegisterScenes();
 
         ResetStatics();
@@ -104,27 +80,17 @@ protected:
 
     void TearDown() override {
         DataManager::coinsUpdated.Unsubscribe(coinsHandle_);
-        eng::World::Get().Reset();
-        eng::KillAllTweens();
-        eng::App::Get().Shutdown();
-        Tamarind::Advertising::ResetForTests();
+        testsupport::StopGame();
+        testsupport::ResetAdStatics();
         ResetStatics();
-        eng::Services::Get() = eng::Services{};
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        services_.Uninstall();
     }
 
     virtual std::string Catalogue() const { return kCatalogue; }
     virtual std::string ConfigText(const std::string& packed) const { return packed; }
     virtual void BeforeStore() {}
 
-    static void ResetStatics() {
-        UIManager::prevNextBtnCount = 0;
-        DataManager::gameCount = 0;
-        DataManager::currentNotificationAnswer.clear();
-        LevelManager::revealedLetterIndex.clear();
-        LevelManager::infoTosave.reset();
-    }
+    static void ResetStatics() { testsupport::ResetGameStatics(); }
 
     // Loads the riddle at row `row` and lets the tiles pop in.
     void Open(int row) {
@@ -178,17 +144,14 @@ protected:
         return p ? *p : nullptr;
     }
 
-    std::string dir_;
-    std::unique_ptr<eng::IDataFolder> data_;
-    std::unique_ptr<eng::ISettingsStore> settings_;
-    std::unique_ptr<eng::IResources> resources_;
-    std::unique_ptr<eng::IClock> clock_;
-    std::unique_ptr<eng::IBrowser> browser_;
-    std::unique_ptr<eng::IHaptics> haptics_;
-    std::unique_ptr<eng::INetwork> network_;
-    std::unique_ptr<eng::IQuit> quit_;
-    std::unique_ptr<eng::IGraphics> graphics_;
-    eng::RecordingAudio audio_;
+    testsupport::TempDataDir tmp_{"akshar-puzzle"};
+    testsupport::GameServices services_;
+    const std::string& dir_ = tmp_.path;
+    std::unique_ptr<eng::IDataFolder>& data_ = services_.data;
+    std::unique_ptr<eng::ISettingsStore>& settings_ = services_.settings;
+    std::unique_ptr<eng::IResources>& resources_ = services_.resources;
+    std::unique_ptr<eng::IHaptics>& haptics_ = services_.haptics;
+    eng::RecordingAudio& audio_ = services_.audio;
     eng::Driver driver_;
     DataManager* store_ = nullptr;
     UIManager* ui_ = nullptr;
