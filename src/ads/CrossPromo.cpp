@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Services.h"
 #include "engine/UI.h"
+#include "menus/GameArt.h"
 
 namespace CrossPromo {
 
@@ -54,22 +55,11 @@ std::string PromoUrl() {
     return url.empty() ? kDefaultPromoUrl : url;
 }
 
-eng::SpriteRef ArtSprite(const std::string& name) {
-    auto* res = eng::Services::Get().resources;
-    return res ? res->LoadSprite("art/" + name + ".png") : nullptr;
-}
-
 eng::Image* AddImage(eng::GameObject* parent, const std::string& name, const std::string& art, eng::Vec2 size, eng::Vec2 pos,
                      eng::Color tint = eng::Color::White()) {
     auto* go = eng::GameObject::Create(name, parent);
     auto* img = go->AddComponent<eng::Image>();
-    img->sprite = art.empty() ? nullptr : ArtSprite(art);
-    if (img->sprite && (art.rfind("panel", 0) == 0 || art.rfind("button_", 0) == 0)) {
-        // Same 9-slice borders as the game's own panels and buttons.
-        if (!img->sprite->hasBorder())
-            for (auto& e : img->sprite->border) e = art[0] == 'p' ? 48.f : 40.f;
-        img->type = eng::Image::Type::Sliced;
-    }
+    if (!art.empty()) GameArt::Apply(img, art);
     img->color = tint;
     go->transform()->SetSize(size);
     go->transform()->anchoredPosition = pos;

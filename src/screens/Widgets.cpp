@@ -1,23 +1,10 @@
 #include "screens/Widgets.h"
 
-#include "engine/Services.h"
+#include "menus/GameArt.h"
 
 namespace ui {
 
-eng::SpriteRef Art(const std::string& name) {
-    auto* res = eng::Services::Get().resources;
-    if (!res || name.empty()) return nullptr;
-    auto sprite = res->LoadSprite("art/" + name + ".png");
-    if (!sprite) return nullptr;
-    // Panels and buttons stretch by their 9-slice borders; the border is set once per sprite.
-    if (!sprite->hasBorder()) {
-        float b = 0;
-        if (name.rfind("panel", 0) == 0) b = 48;
-        else if (name.rfind("button_", 0) == 0) b = 40;
-        for (auto& e : sprite->border) e = b;
-    }
-    return sprite;
-}
+eng::SpriteRef Art(const std::string& name) { return GameArt::Sprite(name); }
 
 eng::GameObject* Canvas(const std::string& name, int sortOrder) {
     auto* go = eng::GameObject::Create(name);
@@ -43,10 +30,7 @@ eng::GameObject* Fill(eng::GameObject* parent, const std::string& name, float le
 eng::Image* Background(eng::GameObject* go, const std::string& art, eng::Color tint) {
     auto* img = go->AddComponent<eng::Image>();
     img->color = tint;
-    if (!art.empty()) {
-        img->sprite = Art(art);
-        if (img->sprite && img->sprite->hasBorder()) img->type = eng::Image::Type::Sliced;
-    }
+    if (!art.empty()) GameArt::Apply(img, art);
     return img;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/Services.h"
 #include "engine/Time.h"
 #include "engine/UI.h"
+#include "menus/GameArt.h"
 
 namespace MobileAdsSdk {
 
@@ -109,11 +110,6 @@ void LoadFullScreen(const std::string& adUnitId, std::function<void(std::shared_
 
 // ---- drawing: our own UI on a top canvas -------------------------------------------------
 
-eng::SpriteRef ArtSprite(const std::string& name) {
-    auto* res = eng::Services::Get().resources;
-    return res ? res->LoadSprite("art/" + name + ".png") : nullptr;
-}
-
 eng::GameObject* TopCanvas(const std::string& name, int sortOrder) {
     auto* go = eng::GameObject::Create(name);
     auto* canvas = go->AddComponent<eng::Canvas>();
@@ -125,13 +121,7 @@ eng::GameObject* TopCanvas(const std::string& name, int sortOrder) {
 eng::Image* AddImage(eng::GameObject* parent, const std::string& name, const std::string& art, eng::Color tint) {
     auto* go = eng::GameObject::Create(name, parent);
     auto* img = go->AddComponent<eng::Image>();
-    img->sprite = art.empty() ? nullptr : ArtSprite(art);
-    if (img->sprite && (art.rfind("panel", 0) == 0 || art.rfind("button_", 0) == 0)) {
-        // Same 9-slice borders as the game's own panels and buttons.
-        if (!img->sprite->hasBorder())
-            for (auto& e : img->sprite->border) e = art[0] == 'p' ? 48.f : 40.f;
-        img->type = eng::Image::Type::Sliced;
-    }
+    if (!art.empty()) GameArt::Apply(img, art);
     img->color = tint;
     return img;
 }
