@@ -32,32 +32,25 @@ struct AdTestAccess {
     static bool RIRewarded(RewardedInterstitial& w) { return w._rewarded; }
     template <class W> static bool Shown(W& w) { return w.Shown(); }
     template <class W> static bool Ready(W& w) { return w.IsReady(); }
-    template <class W> static std::vector<std::string> FS(W& w) { std::vector<std::string> o; if (w._adPaidEvent) o.push_back("paid"); if (w._adImpressionRecordedEvent) o.push_back("impression"); if (w._adClickedEvent) o.push_back("clicked"); if (w._adFullScreenContentOpenedEvent) o.push_back("opened"); if (w._adFullScreenContentClosedEvent) o.push_back("closed"); if (w._adFullScreenContentFailedEvent) o.push_back("failed"); if (w._adLoadedEvent) o.push_back("loaded"); if (w._adLoadFailedEvent) o.push_back("loadFailed"); return o; }
-    // Which stored callbacks of the rewarded wrapper are set, by name.
-    static std::vector<std::string> RewardedCallbacks(Rewarded& w) {
+    // Which stored callbacks of a full-screen wrapper are set, by name, in declaration order.
+    template <class W>
+    static std::vector<std::string> Callbacks(W& w) {
         std::vector<std::string> out;
-        if (w._adPaidEvent) out.push_back("paid");
-        if (w._adImpressionRecordedEvent) out.push_back("impression");
-        if (w._adClickedEvent) out.push_back("clicked");
-        if (w._adFullScreenContentOpenedEvent) out.push_back("opened");
-        if (w._adFullScreenContentClosedEvent) out.push_back("closed");
-        if (w._adFullScreenContentFailedEvent) out.push_back("failed");
-        if (w._adCompletedEvent) out.push_back("completed");
-        if (w._adSkippedEvent) out.push_back("skipped");
-        if (w._adLoadedEvent) out.push_back("loaded");
-        if (w._adLoadFailedEvent) out.push_back("loadFailed");
-        return out;
-    }
-    static std::vector<std::string> InterstitialCallbacks(Interstitial& w) {
-        std::vector<std::string> out;
-        if (w._adPaidEvent) out.push_back("paid");
-        if (w._adImpressionRecordedEvent) out.push_back("impression");
-        if (w._adClickedEvent) out.push_back("clicked");
-        if (w._adFullScreenContentOpenedEvent) out.push_back("opened");
-        if (w._adFullScreenContentClosedEvent) out.push_back("closed");
-        if (w._adFullScreenContentFailedEvent) out.push_back("failed");
-        if (w._adLoadedEvent) out.push_back("loaded");
-        if (w._adLoadFailedEvent) out.push_back("loadFailed");
+        auto add = [&out](bool set, const char* name) {
+            if (set) out.push_back(name);
+        };
+        add(bool(w._adPaidEvent), "paid");
+        add(bool(w._adImpressionRecordedEvent), "impression");
+        add(bool(w._adClickedEvent), "clicked");
+        add(bool(w._adFullScreenContentOpenedEvent), "opened");
+        add(bool(w._adFullScreenContentClosedEvent), "closed");
+        add(bool(w._adFullScreenContentFailedEvent), "failed");
+        if constexpr (requires { w._adCompletedEvent; w._adSkippedEvent; }) {
+            add(bool(w._adCompletedEvent), "completed");
+            add(bool(w._adSkippedEvent), "skipped");
+        }
+        add(bool(w._adLoadedEvent), "loaded");
+        add(bool(w._adLoadFailedEvent), "loadFailed");
         return out;
     }
 };

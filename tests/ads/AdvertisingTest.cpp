@@ -142,7 +142,7 @@ TEST(AdFacade, RewardedAdShowsTheTestCreativeAndPaysAfterItCloses) {
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(skipped, 0);
     EXPECT_EQ(AdTestAccess::Held(AdTestAccess::R()), nullptr) << "closing drops the ad";
-    EXPECT_TRUE(AdTestAccess::RewardedCallbacks(AdTestAccess::R()).empty());
+    EXPECT_TRUE(AdTestAccess::Callbacks(AdTestAccess::R()).empty());
     // The background loader fetches the next one within one loading interval.
     EXPECT_TRUE(w.RunUntil([] { return Advertising::IsRewardedAdReady(); }, 31));
     EXPECT_EQ(completed, 1);
@@ -204,10 +204,10 @@ TEST(AdFacade, TwoCallbackShowReplacesOnlyTheShowCallbacks) {
     auto nop = [] {};
     Advertising::LoadRewardedAd(nop, [](auto) {});
     Advertising::ShowRewardedAd([](MobileAdsSdk::AdValue) {}, nop, nop, nop, nop, nop, nop, nop);
-    EXPECT_EQ(AdTestAccess::RewardedCallbacks(AdTestAccess::R()),
+    EXPECT_EQ(AdTestAccess::Callbacks(AdTestAccess::R()),
               (std::vector<std::string>{"paid", "impression", "clicked", "opened", "closed", "failed", "completed", "skipped", "loaded", "loadFailed"}));
     Advertising::ShowRewardedAd(nop, nop);
-    EXPECT_EQ(AdTestAccess::RewardedCallbacks(AdTestAccess::R()),
+    EXPECT_EQ(AdTestAccess::Callbacks(AdTestAccess::R()),
               (std::vector<std::string>{"completed", "skipped", "loaded", "loadFailed"}));
 }
 
@@ -220,7 +220,7 @@ TEST(AdFacade, InterstitialPaidOverloadClearsTheOtherShowCallbacks) {
     Advertising::LoadInterstitialAd(nop, [](auto) {});
     Advertising::ShowInterstitialAd([](MobileAdsSdk::AdValue) {}, nop, nop, nop, nop, nop);
     Advertising::ShowInterstitialAd([](MobileAdsSdk::AdValue) {});
-    EXPECT_EQ(AdTestAccess::InterstitialCallbacks(AdTestAccess::I()), (std::vector<std::string>{"paid", "loaded", "loadFailed"}));
+    EXPECT_EQ(AdTestAccess::Callbacks(AdTestAccess::I()), (std::vector<std::string>{"paid", "loaded", "loadFailed"}));
 }
 
 TEST(AdWrappers, RewardedReadinessFollowsTheSdkAndANewLoadThrowsTheOldAdAway) {
@@ -289,8 +289,8 @@ TEST(AdWrappers, RemoveListenersKeepsOnlyTheFailedCallbackOfFullScreenFormats) {
     Advertising::ShowInterstitialAd([](MobileAdsSdk::AdValue) {}, nop, nop, nop, nop, nop);
     AdTestAccess::RemoveListeners(AdTestAccess::R());
     AdTestAccess::RemoveListeners(AdTestAccess::I());
-    EXPECT_EQ(AdTestAccess::RewardedCallbacks(AdTestAccess::R()), (std::vector<std::string>{"failed"}));
-    EXPECT_EQ(AdTestAccess::InterstitialCallbacks(AdTestAccess::I()), (std::vector<std::string>{"failed"}));
+    EXPECT_EQ(AdTestAccess::Callbacks(AdTestAccess::R()), (std::vector<std::string>{"failed"}));
+    EXPECT_EQ(AdTestAccess::Callbacks(AdTestAccess::I()), (std::vector<std::string>{"failed"}));
 }
 
 TEST(AdWrappers, LoadsFailThroughTheirCallbackWithoutANetworkOrForUnknownUnits) {

@@ -35,9 +35,9 @@ TEST(FullScreenFamily, RewardedInterstitialWatchedAndSkipped) {
         EXPECT_EQ(AdTestAccess::RIRewarded(ri), watch);
         EXPECT_EQ(AdTestAccess::Held(ri), held) << "stays held";
         EXPECT_FALSE(held->isDestroyed());
-        EXPECT_EQ(AdTestAccess::FS(ri), (std::vector<std::string>{"paid", "impression", "clicked", "opened", "closed", "failed", "loaded", "loadFailed"}));
+        EXPECT_EQ(AdTestAccess::Callbacks(ri), (std::vector<std::string>{"paid", "impression", "clicked", "opened", "closed", "failed", "loaded", "loadFailed"}));
         AdTestAccess::RemoveListeners(ri);
-        EXPECT_EQ(AdTestAccess::FS(ri), (std::vector<std::string>{"failed"}));
+        EXPECT_EQ(AdTestAccess::Callbacks(ri), (std::vector<std::string>{"failed"}));
         // reload resets reward
         Advertising::LoadRewardedInterstitialAd();
         EXPECT_TRUE(held->isDestroyed());
@@ -66,7 +66,7 @@ TEST(FullScreenFamily, InterstitialCloseKeepsAdAndCallbacks) {
     EXPECT_EQ(AdTestAccess::Held(in), held);
     EXPECT_TRUE(AdTestAccess::Shown(in));
     AdTestAccess::RemoveListeners(in);
-    EXPECT_EQ(AdTestAccess::FS(in), (std::vector<std::string>{"failed"}));
+    EXPECT_EQ(AdTestAccess::Callbacks(in), (std::vector<std::string>{"failed"}));
 }
 
 TEST(FullScreenFamily, FailedLoadLogsAndReports) {
