@@ -169,20 +169,30 @@ void CheckRiddle(const Json& riddle, int number, const std::string& section, con
 
 }  // namespace
 
-std::vector<std::string> CheckCatalogueText(const std::string& text, const GlyphChecker* glyphs,
-                                            CatalogueSummary* summary) {
-    Problems p("catalogue: ");
-    Json root;
+namespace {
+
+// Both files are JSON objects at the top; any other text is one problem and the end of the check.
+bool ParseObject(const std::string& text, Problems& p, const char* notAnObject, Json& root) {
     try {
         root = Json::parse(text);
     } catch (const Json::exception& e) {  // also number overflow, not only syntax
         p.Add(std::string("not valid JSON: ") + e.what());
-        return p.Take();
+        return false;
     }
     if (!root.is_object()) {
-        p.Add("top level must be an object with one member per section");
-        return p.Take();
+        p.Add(notAnObject);
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> CheckCatalogueText(const std::string& text, const GlyphChecker* glyphs,
+                                            CatalogueSummary* summary) {
+    Problems p("catalogue: ");
+    Json root;
+    if (!ParseObject(text, p, "top level must be an object with one member per section", root)) return p.Take();
     if (root.empty()) p.Add("no sections");
 
     CatalogueSummary counts;
@@ -269,16 +279,7 @@ bool IntArray(const Json& v, const char* name, std::vector<int>& out, Problems& 
 std::vector<std::string> CheckConfigText(const std::string& text) {
     Problems p("config: ");
     Json root;
-    try {
-        root = Json::parse(text);
-    } catch (const Json::exception& e) {  // also number overflow, not only syntax
-        p.Add(std::string("not valid JSON: ") + e.what());
-        return p.Take();
-    }
-    if (!root.is_object()) {
-        p.Add("top level must be an object");
-        return p.Take();
-    }
+    if (!ParseObject(text, p, "top level must be an object", root)) return p.Take();
 
     // The game matches names exactly, so a near miss silently keeps the default.
     for (const auto& [name, value] : root.items()) {
