@@ -22,6 +22,20 @@ struct BadShape {
     std::string what;
 };
 
+// Runs a reader's body: a shape error or a library exception becomes the error text.
+template <class Body>
+bool Reading(std::string* error, Body&& body) {
+    try {
+        body();
+        return true;
+    } catch (const BadShape& e) {
+        if (error) *error = e.what;
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+    }
+    return false;
+}
+
 void Fail(const std::string& what) { throw BadShape{what}; }
 
 template <class J>
@@ -227,40 +241,28 @@ bool ReadCatalogue(const std::string& text, OrderedMap<std::string, SectionData>
     json j;
     std::vector<std::string> order;
     if (!ParseTopLevelInOrder(text, j, order, error)) return false;
-    try {
+    return Reading(error, [&] {
         if (!j.is_object()) Fail("the catalogue is not an object");
         OrderedMap<std::string, SectionData> result;
         result.reserve(j.size());
         for (auto& key : order)
             if (!result.contains(key)) result.insert_or_assign(key, ReadSection(j.at(key)));
         out = std::move(result);
-        return true;
-    } catch (const BadShape& e) {
-        if (error) *error = e.what;
-    } catch (const std::exception& e) {
-        if (error) *error = e.what();
-    }
-    return false;
+    });
 }
 
 bool ReadSaves(const std::string& text, OrderedMap<std::string, std::shared_ptr<SectionInfo>>& out, std::string* error) {
     json j;
     std::vector<std::string> order;
     if (!ParseTopLevelInOrder(text, j, order, error)) return false;
-    try {
+    return Reading(error, [&] {
         if (!j.is_object()) Fail("the riddle states are not an object");
         OrderedMap<std::string, std::shared_ptr<SectionInfo>> result;
         result.reserve(j.size());
         for (auto& key : order)
             if (!result.contains(key)) result.insert_or_assign(key, ReadInfo(j.at(key)));
         out = std::move(result);
-        return true;
-    } catch (const BadShape& e) {
-        if (error) *error = e.what;
-    } catch (const std::exception& e) {
-        if (error) *error = e.what();
-    }
-    return false;
+    });
 }
 
 std::string WriteSaves(const OrderedMap<std::string, std::shared_ptr<SectionInfo>>& saves) {
@@ -291,7 +293,7 @@ bool ReadProgress(const std::string& text, OrderedMap<std::string, std::shared_p
     json j;
     std::vector<std::string> order;
     if (!ParseTopLevelInOrder(text, j, order, error)) return false;
-    try {
+    return Reading(error, [&] {
         OrderedMap<std::string, std::shared_ptr<DataToSave>> result;
         if (!j.is_null()) {
             if (!j.is_object()) Fail("the section progress is not an object");
@@ -308,13 +310,7 @@ bool ReadProgress(const std::string& text, OrderedMap<std::string, std::shared_p
             }
         }
         out = std::move(result);
-        return true;
-    } catch (const BadShape& e) {
-        if (error) *error = e.what;
-    } catch (const std::exception& e) {
-        if (error) *error = e.what();
-    }
-    return false;
+    });
 }
 
 std::string WriteProgress(const OrderedMap<std::string, std::shared_ptr<DataToSave>>& progress) {
@@ -332,7 +328,7 @@ std::string WriteProgress(const OrderedMap<std::string, std::shared_ptr<DataToSa
 bool ReadRemoteConfig(const std::string& text, RemoteConfig& out, std::string* error) {
     ojson j;
     if (!Parse(text, j, error)) return false;
-    try {
+    return Reading(error, [&] {
         if (!j.is_object()) Fail("the configuration is not an object");
         RemoteConfig c = out;
         // Strict: a member that is present must have exactly the field's type; names match
@@ -380,13 +376,7 @@ bool ReadRemoteConfig(const std::string& text, RemoteConfig& out, std::string* e
             }
         }
         out = std::move(c);
-        return true;
-    } catch (const BadShape& e) {
-        if (error) *error = e.what;
-    } catch (const std::exception& e) {
-        if (error) *error = e.what();
-    }
-    return false;
+    });
 }
 
 // ---- packed dates ----
