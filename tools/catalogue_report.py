@@ -13,7 +13,8 @@ numbering, NFC, characters, board size, a word longer than an answer row,
 answers repeated or inflected anywhere in the catalogue, a question holding a
 word of its answer, section costs falling, thresholds that do not fit); any
 error makes it exit 1. Warnings are the softer rules of docs/content.md (more
-than 12 tiles, tiles that look odd, long questions): a writer decides.
+than 12 tiles, tiles that look odd, long questions, one word spelled with and
+without a nukta): a writer decides.
 """
 import json
 import os
@@ -27,7 +28,7 @@ from hindi_split import letter_units, odd_reasons, space_in_charater  # noqa: E4
 BOARD_MAX = 14      # the largest board
 BOARD_PLAIN = 12    # the packed board; longer answers grow it
 ROW_UNITS = 9       # letter slots in one answer row
-MAX_QUESTION = 110
+MAX_QUESTION = 130  # four lines of the question panel at 720 x 1280
 
 # Common noun and adjective endings, longest first; the plural ones may also
 # be added to a bare word (बात -> बातें). Same rule as akshar-check.
@@ -144,6 +145,18 @@ def main(argv):
         prev_mean, prev_key = mean, key
         rows.append((sec["orderNumber"], key, sec["name"], len(levels), span(unit_counts), two_word,
                      span(costs), mean))
+
+    # One word, one spelling: the same word with and without a nukta somewhere
+    # (कागज़ / काग़ज़) is usually a slip. Only a warning: जरा and ज़रा are two words.
+    spellings = {}
+    for key, sec in sections:
+        for i, lv in enumerate(sec["Levels"]):
+            for w in words_of(lv["rightAnswer"] + " " + lv["questionText"]):
+                spellings.setdefault(w.replace("\u093c", ""), {}).setdefault(w, "%s #%d" % (key, i + 1))
+    for forms in spellings.values():
+        if len(forms) > 1:
+            warnings.append("spelled %d ways: %s" % (len(forms), ", ".join(
+                "%s (%s)" % (w, where) for w, where in sorted(forms.items()))))
 
     orders = [s["orderNumber"] for _, s in sections]
     if len(set(orders)) != len(orders):
