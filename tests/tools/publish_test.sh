@@ -25,4 +25,21 @@ grep -q "is an inflection of" "$tmp/log" || { cat "$tmp/log"; fail "the problem 
   > "$tmp/log" 2>&1 && fail "a configuration with unreachable thresholds was published"
 grep -q "unlockPuzzlesCount\[0\]" "$tmp/log" || { cat "$tmp/log"; fail "the threshold problem was not named"; }
 [ ! -e "$tmp/bad2" ] || fail "files were written for a refused configuration"
+# Against the live catalogue: two riddles of the first section swapped would break saved progress.
+python3 - "$src/assets/Hindi.json" "$tmp/swapped.json" <<'PY'
+import json, sys
+cat = json.load(open(sys.argv[1], encoding="utf-8"))
+lv = cat["ghar"]["Levels"]
+for f in ("rightAnswer", "questionText"):
+    lv[0][f], lv[1][f] = lv[1][f], lv[0][f]
+open(sys.argv[2], "w", encoding="utf-8").write(json.dumps(cat, ensure_ascii=False, indent=2) + "\n")
+PY
+"$src/tools/publish" "$tmp/swapped.json" "$src/assets/RemoteConfig.json" "$tmp/swapped-alone" > "$tmp/log" 2>&1 \
+  || { cat "$tmp/log"; fail "the swapped catalogue should pass on its own"; }
+"$src/tools/publish" --previous "$src/assets/Hindi.json" "$tmp/swapped.json" "$src/assets/RemoteConfig.json" "$tmp/bad3" \
+  > "$tmp/log" 2>&1 && fail "a catalogue that moves riddles under saved progress was published"
+grep -q "section 'ghar' riddle 1: the answer changed" "$tmp/log" || { cat "$tmp/log"; fail "the move was not named"; }
+[ ! -e "$tmp/bad3" ] || fail "files were written for a catalogue that breaks progress"
+"$src/tools/publish" --previous "$src/tests/tools/fixtures/first_four_sections.json" "$src/assets/Hindi.json" \
+  "$src/assets/RemoteConfig.json" "$tmp/grown" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "appending sections was refused"; }
 echo "publish_test: ok"
