@@ -380,6 +380,9 @@ TEST_F(PackedContent, SectionsUnlockInOrderAndFitTheBoard) {
         before += static_cast<int>(section.at("Levels").size());
         ++position;
     }
+    // Weeks of play: twelve sections, five hundred riddles.
+    EXPECT_GE(sections.size(), 12u);
+    EXPECT_GE(before, 500);
     ASSERT_GE(sections.size(), 4u);
     // Players' open sections stay open: the first four thresholds never go up.
     EXPECT_EQ(std::vector<int>(thresholds.begin(), thresholds.begin() + 4), (std::vector<int>{0, 5, 20, 30}));
