@@ -13,8 +13,8 @@ numbering, NFC, characters, board size, a word longer than an answer row,
 answers repeated or inflected anywhere in the catalogue, a question holding a
 word of its answer, section costs falling, thresholds that do not fit); any
 error makes it exit 1. Warnings are the softer rules of docs/content.md (more
-than 12 tiles, tiles that look odd, long questions, one word spelled with and
-without a nukta): a writer decides.
+than 12 tiles, tiles that look odd, long questions, a cost lower than the one
+before it, one word spelled with and without a nukta): a writer decides.
 """
 import json
 import os
@@ -107,6 +107,8 @@ def main(argv):
                 errors.append("%s: bad characters or spacing in %r" % (where, ans))
             units = letter_units(ans)
             unit_counts.append(len(units))
+            if costs and lv["cost"] < costs[-1]:
+                warnings.append("%s: cost falls from %d to %d" % (where, costs[-1], lv["cost"]))
             costs.append(lv["cost"])
             if len(ans.split()) > 1:
                 two_word += 1
