@@ -640,11 +640,21 @@ def icon_wheel():
 
 # ---------------------------------------------------------------- cards, confetti, logo
 
+# One per directory position; the directory cycles through them when there are
+# more sections than colours.
 CARD_COLORS = [
     ((252, 176, 72), (232, 120, 28)),   # saffron
     ((248, 128, 96), (214, 72, 56)),    # coral
     ((246, 200, 80), (218, 150, 36)),   # marigold
     ((238, 112, 150), (196, 64, 110)),  # rose
+    ((236, 132, 76), (190, 80, 40)),    # terracotta
+    ((124, 196, 96), (60, 142, 60)),    # leaf
+    ((196, 120, 220), (136, 64, 170)),  # violet
+    ((92, 176, 232), (40, 112, 190)),   # sky
+    ((64, 178, 168), (20, 116, 118)),   # teal
+    ((150, 164, 96), (102, 118, 52)),   # olive
+    ((106, 132, 222), (62, 78, 170)),   # indigo
+    ((214, 156, 100), (160, 104, 56)),  # sandalwood
 ]
 
 
@@ -865,7 +875,291 @@ def thumb_star():
     return finish(img, 256, 256)
 
 
-THUMBS = {"ghar": thumb_house, "prakriti": thumb_nature, "sharir": thumb_body, "vividh": thumb_star}
+def thumb_pot():
+    """रसोई: a clay pot on a flame with steam rising."""
+    img, clip = thumb_base((255, 232, 196), (250, 200, 150))
+    size = img.size
+    layer = canvas(256, 256)
+    steam = mask(size)
+    sd = ImageDraw.Draw(steam)
+    for x0 in (100, 128, 156):
+        pts = [(P(x0 + 8 * math.sin(t / 6.0 * math.pi * 2)), P(92 - t * 9)) for t in range(7)]
+        round_line(sd, pts, P(7))
+    paint(layer, steam.filter(ImageFilter.GaussianBlur(P(1))), WHITE, 200)
+    flame = mask(size)
+    fd = ImageDraw.Draw(flame)
+    for cx, h in ((100, 34), (128, 44), (156, 34)):
+        fd.polygon([(P(cx - 14), P(230)), (P(cx), P(230 - h)), (P(cx + 14), P(230))], fill=255)
+    paint(layer, flame.filter(ImageFilter.GaussianBlur(P(2))), (250, 120, 30))
+    body = ellipse_mask(size, (P(52), P(100), P(204), P(214)))
+    shadow(layer, body, (0, 4), 5, 90)
+    paint_image(layer, radial(size, (P(104), P(136)), P(120), (236, 128, 70), (160, 60, 26)), body)
+    band = ImageChops.multiply(body, rrect_mask(size, (P(40), P(140), P(216), P(152)), P(2)))
+    paint(layer, band, GOLD)
+    neck = rrect_mask(size, (P(84), P(92), P(172), P(110)), P(8))
+    paint(layer, neck, (150, 56, 24))
+    rim = rrect_mask(size, (P(76), P(84), P(180), P(98)), P(7))
+    paint(layer, rim, (200, 90, 44))
+    paint_image(img, layer, clip)
+    return finish(img, 256, 256)
+
+
+def thumb_bird():
+    """जानवर-पक्षी: a green parrot on a branch."""
+    img, clip = thumb_base((180, 230, 240), (226, 246, 220))
+    size = img.size
+    layer = canvas(256, 256)
+    branch = mask(size)
+    round_line(ImageDraw.Draw(branch), [(P(20), P(206)), (P(130), P(196)), (P(236), P(214))], P(12))
+    paint(layer, branch, (130, 82, 44))
+    tail = mask(size)
+    ImageDraw.Draw(tail).polygon([(P(96), P(176)), (P(60), P(244)), (P(84), P(248)), (P(122), P(184))], fill=255)
+    paint(layer, tail, (30, 120, 70))
+    body = ellipse_mask(size, (P(78), P(96), P(166), P(204)))
+    shadow(layer, body, (0, 4), 4, 80)
+    paint_image(layer, vgrad(size, (120, 210, 100), (40, 150, 70), P(96), P(204)), body)
+    head = ellipse_mask(size, (P(118), P(58), P(182), P(122)))
+    paint_image(layer, vgrad(size, (130, 220, 110), (70, 176, 80), P(58), P(122)), head)
+    wing = mask(size)
+    ImageDraw.Draw(wing).ellipse((P(84), P(120), P(140), P(196)), fill=255)
+    paint(layer, wing, (36, 128, 64))
+    beak = mask(size)
+    ImageDraw.Draw(beak).polygon([(P(172), P(78)), (P(200), P(92)), (P(176), P(108))], fill=255)
+    paint(layer, beak, (230, 60, 50))
+    paint(layer, ellipse_mask(size, (P(150), P(76), P(164), P(90))), WHITE)
+    paint(layer, ellipse_mask(size, (P(154), P(79), P(162), P(87))), (20, 24, 28))
+    ring = ImageChops.subtract(ellipse_mask(size, (P(126), P(92), P(178), P(126))),
+                               ellipse_mask(size, (P(128), P(86), P(180), P(120))))
+    paint(layer, ImageChops.multiply(ring, head), (200, 40, 60))
+    for x in (112, 132):
+        feet = mask(size)
+        round_line(ImageDraw.Draw(feet), [(P(x), P(198)), (P(x + 4), P(208))], P(5))
+        paint(layer, feet, (230, 140, 40))
+    paint_image(img, layer, clip)
+    return finish(img, 256, 256)
+
+
+def thumb_diya():
+    """त्योहार: a lit diya with sparkles on an evening sky."""
+    img, clip = thumb_base((70, 40, 120), (150, 60, 120))
+    size = img.size
+    layer = canvas(256, 256)
+    for cx, cy, r in ((46, 52, 12), (204, 44, 9), (214, 128, 11), (40, 140, 8), (128, 30, 7)):
+        sp = mask(size)
+        ImageDraw.Draw(sp).polygon(star_points(P(cx), P(cy), P(r), P(r) * 0.3, n=4, rot=0), fill=255)
+        paint(layer, sp, GOLD_LIGHT, 230)
+    flame = mask(size)
+    fd = ImageDraw.Draw(flame)
+    fd.ellipse((P(112), P(104), P(144), P(150)), fill=255)
+    fd.polygon([(P(113), P(122)), (P(128), P(66)), (P(143), P(122))], fill=255)
+    glow = flame.filter(ImageFilter.GaussianBlur(P(18)))
+    paint(layer, glow, (255, 200, 80), 200)
+    paint_image(layer, vgrad(size, (255, 250, 200), (250, 150, 30), P(70), P(150)), flame)
+    inner = mask(size)
+    ImageDraw.Draw(inner).ellipse((P(121), P(122), P(135), P(148)), fill=255)
+    paint(layer, inner, WHITE, 220)
+    lamp = mask(size)
+    ld = ImageDraw.Draw(lamp)
+    ld.chord((P(54), P(110), P(202), P(222)), 0, 180, fill=255)
+    ld.polygon([(P(184), P(166)), (P(222), P(150)), (P(200), P(176))], fill=255)
+    shadow(layer, lamp, (0, 4), 4, 110)
+    paint_image(layer, vgrad(size, (240, 150, 60), (170, 70, 20), P(160), P(222)), lamp)
+    rim = ImageChops.multiply(lamp, rrect_mask(size, (P(50), P(162), P(226), P(174)), P(4)))
+    paint(layer, rim, GOLD)
+    dots = mask(size)
+    dd = ImageDraw.Draw(dots)
+    for x in range(84, 180, 18):
+        dd.ellipse((P(x - 4), P(190), P(x + 4), P(198)), fill=255)
+    paint(layer, dots, GOLD_LIGHT)
+    paint_image(img, layer, clip)
+    return finish(img, 256, 256)
+
+
+def thumb_ball():
+    """खेल-कूद: a cricket ball in front of the stumps."""
+    img, clip = thumb_base((170, 220, 250), (150, 210, 120))
+    size = img.size
+    layer = canvas(256, 256)
+    ground = mask(size)
+    ImageDraw.Draw(ground).rectangle((0, P(200), P(256), P(256)), fill=255)
+    paint(layer, ground, (90, 160, 70))
+    stumps = mask(size)
+    sd = ImageDraw.Draw(stumps)
+    for x in (150, 176, 202):
+        sd.rounded_rectangle((P(x - 6), P(70), P(x + 6), P(212)), radius=P(5), fill=255)
+    shadow(layer, stumps, (2, 3), 3, 80)
+    paint_image(layer, vgrad(size, (250, 232, 190), (220, 190, 130), P(70), P(212)), stumps)
+    bails = mask(size)
+    ImageDraw.Draw(bails).rounded_rectangle((P(140), P(62), P(212), P(70)), radius=P(3), fill=255)
+    paint(layer, bails, (210, 170, 110))
+    ball = ellipse_mask(size, (P(40), P(120), P(132), P(212)))
+    shadow(layer, ball, (0, 4), 4, 100)
+    paint_image(layer, radial(size, (P(72), P(148)), P(70), (240, 80, 70), (150, 20, 30)), ball)
+    seam = mask(size)
+    sm = ImageDraw.Draw(seam)
+    sm.arc((P(20), P(110), P(110), P(230)), -60, 40, fill=255, width=P(4))
+    for k in range(-50, 40, 12):
+        a = math.radians(k)
+        cx, cy = P(65) + P(45) * math.cos(a), P(170) + P(60) * math.sin(a)
+        sm.line([(cx - P(5), cy - P(2)), (cx + P(5), cy + P(2))], fill=255, width=P(2))
+    paint(layer, ImageChops.multiply(seam, ball), WHITE, 230)
+    paint(layer, ellipse_mask(size, (P(58), P(134), P(78), P(150))), WHITE, 120)
+    paint_image(img, layer, clip)
+    return finish(img, 256, 256)
+
+
+def rotated_rect(cx, cy, w, h, deg):
+    a = math.radians(deg)
+    ca, sa = math.cos(a), math.sin(a)
+    pts = []
+    for dx, dy in ((-w / 2, -h / 2), (w / 2, -h / 2), (w / 2, h / 2), (-w / 2, h / 2)):
+        pts.append((cx + dx * ca - dy * sa, cy + dx * sa + dy * ca))
+    return pts
+
+
+def thumb_tools():
+    """पेशे: a hammer and a spanner crossed."""
+    img, clip = thumb_base((210, 236, 232), (160, 210, 204))
+    size = img.size
+    layer = canvas(256, 256)
+    # spanner: a bar with an open jaw at the top
+    sp = mask(size)
+    d = ImageDraw.Draw(sp)
+    d.polygon(rotated_rect(P(128), P(132), P(24), P(170), 40), fill=255)
+    jx, jy = P(128) + P(78) * math.sin(math.radians(40)), P(132) - P(78) * math.cos(math.radians(40))
+    d.ellipse((jx - P(28), jy - P(28), jx + P(28), jy + P(28)), fill=255)
+    bx, by = P(128) - P(80) * math.sin(math.radians(40)), P(132) + P(80) * math.cos(math.radians(40))
+    d.ellipse((bx - P(18), by - P(18), bx + P(18), by + P(18)), fill=255)
+    jaw = mask(size)
+    ImageDraw.Draw(jaw).polygon(rotated_rect(jx + P(10) * math.sin(math.radians(40)),
+                                             jy - P(10) * math.cos(math.radians(40)), P(20), P(44), 40), fill=255)
+    sp = ImageChops.subtract(sp, jaw)
+    sp = ImageChops.subtract(sp, ellipse_mask(size, (bx - P(7), by - P(7), bx + P(7), by + P(7))))
+    shadow(layer, sp, (0, 4), 4, 90)
+    paint_image(layer, vgrad(size, (220, 226, 232), (130, 140, 150), P(40), P(230)), sp)
+    # hammer: wooden handle, dark head
+    hm = mask(size)
+    ImageDraw.Draw(hm).polygon(rotated_rect(P(128), P(140), P(20), P(160), -40), fill=255)
+    shadow(layer, hm, (0, 4), 4, 90)
+    paint_image(layer, vgrad(size, (220, 150, 80), (160, 90, 40), P(60), P(220)), hm)
+    hx, hy = P(128) + P(74) * math.sin(math.radians(-40)), P(140) - P(74) * math.cos(math.radians(-40))
+    head = mask(size)
+    ImageDraw.Draw(head).polygon(rotated_rect(hx, hy, P(84), P(34), -40), fill=255)
+    shadow(layer, head, (0, 3), 3, 90)
+    paint_image(layer, vgrad(size, (110, 118, 130), (50, 56, 66), hy - P(40), hy + P(40)), head)
+    paint_image(img, layer, clip)
+    return finish(img, 256, 256)
+
+
+def thumb_houses():
+    """शहर-गाँव: town buildings behind a village hut."""
+    img, clip = thumb_base((190, 226, 246), (246, 236, 210))
+    size = img.size
+    layer = canvas(256, 256)
+    towers = [(24, 96, 70), (70, 60, 112), (120, 110, 150), (150, 40, 198), (200, 86, 236)]
+    colors = [(120, 140, 170), (90, 110, 150), (140, 150, 180), (80, 100, 140), (110, 130, 165)]
+    for (x0, top, x1), col in zip(towers, colors):
+        t = mask(size)
+        ImageDraw.Draw(t).rectangle((P(x0), P(top), P(x1), P(210)), fill=255)
+        paint(layer, t, col)
+        w = mask(size)
+        wd = ImageDraw.Draw(w)
+        for y in range(top + 10, 196, 18):
+            for x in range(x0 + 8, x1 - 8, 14):
+                wd.rectangle((P(x), P(y), P(x + 7), P(y + 9)), fill=255)
+        paint(layer, w, GOLD_LIGHT, 210)
+    ground = mask(size)
+    ImageDraw.Draw(ground).ellipse((P(-60), P(196), P(316), P(330)), fill=255)
+    paint(layer, ground, (120, 184, 90))
+    hut = rrect_mask(size, (P(40), P(168), P(132), P(226)), P(4))
+    shadow(layer, hut, (0, 3), 3, 90)
+    paint(layer, hut, (236, 200, 140))
+    roof = mask(size)
+    ImageDraw.Draw(roof).polygon([(P(26), P(174)), (P(86), P(126)), (P(146), P(174))], fill=255)
+    shadow(layer, roof, (0, 3), 3, 90)
+    paint_image(layer, vgrad(size, (220, 170, 70), (170, 120, 40), P(126), P(174)), roof)
+    door = rrect_mask(size, (P(74), P(186), P(98), P(226)), P(6))
+    paint(layer, door, (130, 70, 40))
+    paint_image(img, layer, clip)
+    return finish(img, 256, 256)
+
+
+def thumb_bus():
+    """यात्रा: a bus on the road."""
+    img, clip = thumb_base((170, 220, 246), (236, 240, 220))
+    size = img.size
+    layer = canvas(256, 256)
+    road = mask(size)
+    ImageDraw.Draw(road).rectangle((0, P(196), P(256), P(256)), fill=255)
+    paint(layer, road, (90, 96, 104))
+    dash = mask(size)
+    dd = ImageDraw.Draw(dash)
+    for x in range(0, 256, 40):
+        dd.rectangle((P(x + 6), P(224), P(x + 26), P(230)), fill=255)
+    paint(layer, dash, WHITE, 220)
+    body = rrect_mask(size, (P(28), P(82), P(228), P(196)), P(18))
+    shadow(layer, body, (0, 4), 5, 110)
+    paint_image(layer, vgrad(size, (252, 196, 60), (232, 130, 30), P(82), P(196)), body)
+    stripe = ImageChops.multiply(body, rrect_mask(size, (P(20), P(150), P(236), P(160)), P(2)))
+    paint(layer, stripe, (200, 60, 40))
+    win = mask(size)
+    wd = ImageDraw.Draw(win)
+    for x in range(40, 170, 38):
+        wd.rounded_rectangle((P(x), P(96), P(x + 30), P(136)), radius=P(5), fill=255)
+    wd.rounded_rectangle((P(184), P(96), P(216), P(136)), radius=P(5), fill=255)
+    paint_image(layer, vgrad(size, (210, 240, 250), (130, 200, 226), P(96), P(136)), win)
+    for cx in (72, 186):
+        paint(layer, ellipse_mask(size, (P(cx - 22), P(176), P(cx + 22), P(220))), (40, 40, 46))
+        paint(layer, ellipse_mask(size, (P(cx - 10), P(188), P(cx + 10), P(208))), (200, 204, 210))
+    paint(layer, ellipse_mask(size, (P(214), P(164), P(226), P(176))), (255, 250, 200))
+    paint_image(img, layer, clip)
+    return finish(img, 256, 256)
+
+
+def thumb_book():
+    """पढ़ाई-लिखाई: an open book and a pencil."""
+    img, clip = thumb_base((250, 240, 216), (236, 214, 176))
+    size = img.size
+    layer = canvas(256, 256)
+    cover = mask(size)
+    ImageDraw.Draw(cover).polygon([(P(24), P(92)), (P(128), P(110)), (P(232), P(92)), (P(232), P(206)),
+                                   (P(128), P(224)), (P(24), P(206))], fill=255)
+    shadow(layer, cover, (0, 4), 5, 110)
+    paint(layer, cover, (180, 60, 50))
+    pages = mask(size)
+    pd = ImageDraw.Draw(pages)
+    pd.polygon([(P(34), P(82)), (P(124), P(100)), (P(124), P(212)), (P(34), P(194))], fill=255)
+    pd.polygon([(P(132), P(100)), (P(222), P(82)), (P(222), P(194)), (P(132), P(212))], fill=255)
+    paint_image(layer, vgrad(size, (255, 253, 246), (240, 230, 210), P(82), P(212)), pages)
+    lines = mask(size)
+    ld = ImageDraw.Draw(lines)
+    for k in range(5):
+        y = 110 + k * 18
+        ld.line([(P(46), P(y)), (P(114), P(y + 14))], fill=255, width=P(3))
+        ld.line([(P(142), P(y + 14)), (P(210), P(y))], fill=255, width=P(3))
+    paint(layer, lines, (150, 160, 180), 200)
+    pencil = mask(size)
+    ImageDraw.Draw(pencil).polygon(rotated_rect(P(168), P(64), P(150), P(18), -28), fill=255)
+    shadow(layer, pencil, (0, 3), 3, 90)
+    paint(layer, pencil, (250, 196, 50))
+    a = math.radians(-28)
+    tx, ty = P(168) - P(75) * math.cos(a), P(64) - P(75) * math.sin(a)
+    nx, ny = -math.sin(a), math.cos(a)
+    tip = mask(size)
+    ImageDraw.Draw(tip).polygon([(tx + nx * P(9), ty + ny * P(9)), (tx - nx * P(9), ty - ny * P(9)),
+                                 (tx - math.cos(a) * P(24), ty - math.sin(a) * P(24))], fill=255)
+    paint(layer, tip, (240, 210, 170))
+    ex, ey = P(168) + P(75) * math.cos(a), P(64) + P(75) * math.sin(a)
+    eraser = mask(size)
+    ImageDraw.Draw(eraser).polygon(rotated_rect(ex, ey, P(18), P(18), -28), fill=255)
+    paint(layer, eraser, (236, 110, 130))
+    paint_image(img, layer, clip)
+    return finish(img, 256, 256)
+
+
+THUMBS = {"ghar": thumb_house, "prakriti": thumb_nature, "sharir": thumb_body, "vividh": thumb_star,
+          "rasoi": thumb_pot, "janwar": thumb_bird, "tyohar": thumb_diya, "khel": thumb_ball,
+          "peshe": thumb_tools, "shahar": thumb_houses, "yatra": thumb_bus, "padhai": thumb_book}
 
 
 # ---------------------------------------------------------------- main
@@ -930,8 +1224,10 @@ def main():
         im.save(os.path.join(art, name), optimize=True)
         print("%-24s %dx%d" % (name, im.size[0], im.size[1]))
 
+    # Every drawn section gets its picture, packed or not yet, so a downloaded
+    # catalogue that adds one of them finds it; any other key gets the star.
     with open(os.path.join(assets, "Hindi.json"), encoding="utf-8-sig") as f:
-        keys = list(json.load(f).keys())
+        keys = list(THUMBS) + [k for k in json.load(f) if k not in THUMBS]
     for key in keys:
         draw = THUMBS.get(key, thumb_star)
         draw().save(os.path.join(thumbs, key + ".png"), optimize=True)

@@ -115,7 +115,7 @@ void BuildDirectory(GameObject* safe, GameObject*& directoryOut) {
 
     auto* popup = grid->AddComponent<DirectoryPopup>();
     popup->startGridPanelSize = {640, 1040};
-    for (int k = 0; k < 4; ++k) popup->SectionItemSprites.push_back(ui::Art("section_card_" + std::to_string(k)));
+    for (int k = 0; k < 12; ++k) popup->SectionItemSprites.push_back(ui::Art("section_card_" + std::to_string(k)));
     popup->sectionItem = [](GameObject* parent) { return SectionTile(parent); };
     directoryOut = dir;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -8,9 +9,12 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <utf8.h>
 
 #include "ContentCheck.h"
 #include "data/StaticBehaviors.h"
+#include "engine/Graphics.h"
+#include "engine/sdl/SdlBackend.h"
 
 #ifndef AKSHAR_SOURCE_ASSETS
 #define AKSHAR_SOURCE_ASSETS AKSHAR_TEST_DIR "/../assets"
@@ -223,6 +227,77 @@ TEST(ConfigCheck, NamesEachFault) {
     for (const auto& c : cases) ExpectProblems(c, CheckConfigText(c.text));
 }
 
+TEST(QualityCheck, SameOrInflected) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool related;
+    } cases[] = {
+        {"घोड़ा", "घोड़ा", true},    {"घोड़ा", "घोड़े", true},     {"घोड़ा", "घोड़ों", true},
+        {"लड़की", "लड़कियाँ", true}, {"बात", "बातें", true},        {"माता", "माताएँ", true},
+        {"हाथ", "हाथी", false},      {"कमर", "कमरा", false},       {"चाँद", "चाँदी", false},
+        {"आम", "आमों", true},        {"नदी", "नदियाँ", true},       {"पानी", "पान", false},
+        {"का", "की", false},         {"दिया", "दिए", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ContentCheck::SameOrInflected(c.a, c.b), c.related) << c.a << " / " << c.b;
+        EXPECT_EQ(ContentCheck::SameOrInflected(c.b, c.a), c.related) << c.b << " / " << c.a;
+    }
+}
+
+// The fixture holds one riddle per rule, next to near misses that must pass (हाथ/हाथी, कमर/कमरा,
+// "का" in the question of "आँख का तारा").
+TEST(QualityCheck, NamesEachRuleOnTheFixture) {
+    ExpectProblems({"fixture", "",
+                    {"section 'b' riddle 1: answer 'घोड़े' is an inflection of 'घोड़ा' (section 'a' riddle 1)",
+                     "section 'b' riddle 4: answer 'बातें' is an inflection of 'बात' (section 'a' riddle 4)",
+                     "section 'b' riddle 5: answer 'लड़कियाँ' is an inflection of 'लड़की' (section 'a' riddle 5)",
+                     "section 'b' riddle 6: answer 'हाथ' is repeated (section 'a' riddle 2)",
+                     "section 'b' riddle 7: questionText has 'पानी', a word of the answer",
+                     "section 'b' riddle 8: questionText has 'पत्ते', a form of the answer word 'पत्ता'",
+                     "section 'b' riddle 9: answer word 'कखगघचछजझटठ' has 10 letter units; an answer row shows 9",
+                     "section 'b' riddle 10: rightAnswer has the precomposed U+095C",
+                     "section 'b': mean cost 4.0 is below the 5.3 of section 'a' before it"}},
+                   ContentCheck::CheckCatalogueQuality(ReadFile(AKSHAR_TEST_DIR "/tools/fixtures/quality_catalogue.json")));
+}
+
+TEST(QualityCheck, FollowsDirectoryOrderAndComparesWholeAnswers) {
+    const BrokenCase cases[] = {
+        // File order b, a; directory order a (1), b (2): b is the later one, its lower mean is the fault.
+        {"costs in directory order",
+         "{" + Section("b", 2, Riddle(1, "पानी", "क?", "4")) + "," + Section("a", 1, Riddle(1, "आग", "क?", "9")) + "}",
+         {"section 'b': mean cost 4.0 is below the 9.0 of section 'a'"}},
+        {"two-word answers match word by word",
+         OneSection(Riddle(1, "सुई धागा") + "," + Riddle(2, "सुई धागे")),
+         {"riddle 2: answer 'सुई धागे' is an inflection of 'सुई धागा'"}},
+        {"a shared word alone is fine", OneSection(Riddle(1, "सुई धागा") + "," + Riddle(2, "धागा")), {}},
+        {"answer in the question, after punctuation", OneSection(Riddle(1, "दीपक", "जलता-दीपक, कौन?")),
+         {"questionText has 'दीपक', a word of the answer"}},
+        {"nine units in a word fit a row", OneSection(Riddle(1, "कखगघचछजझट")), {}},
+    };
+    for (const auto& c : cases) ExpectProblems(c, ContentCheck::CheckCatalogueQuality(c.text));
+}
+
+TEST(ThresholdCheck, FitsTheCatalogue) {
+    // Sections of 3, 2 and 4 riddles in directory order.
+    const std::string cat = "{" + Section("a", 1, Riddle(1, "क") + "," + Riddle(2, "ख") + "," + Riddle(3, "ग")) + "," +
+                            Section("c", 3, Riddle(1, "घ") + "," + Riddle(2, "च") + "," + Riddle(3, "छ") + "," +
+                                                Riddle(4, "ज")) +
+                            "," + Section("b", 2, Riddle(1, "झ") + "," + Riddle(2, "ट")) + "}";
+    const BrokenCase cases[] = {
+        {"fits", R"({"unlockPuzzlesCount": [0, 3, 5]})", {}},
+        {"extra entries are fine", R"({"unlockPuzzlesCount": [0, 1, 2, 90]})", {}},
+        {"too few", R"({"unlockPuzzlesCount": [0, 2]})", {"config: unlockPuzzlesCount has 2 entries for 3 sections"}},
+        {"first closed", R"({"unlockPuzzlesCount": [1, 2, 3]})", {"config: unlockPuzzlesCount[0] is 1"}},
+        {"flat", R"({"unlockPuzzlesCount": [0, 2, 2]})",
+         {"config: unlockPuzzlesCount[2] (2) does not rise above the entry before it (2), so section 'c' opens"}},
+        {"beyond reach", R"({"unlockPuzzlesCount": [0, 3, 6]})",
+         {"config: unlockPuzzlesCount[2] (6) is more than the 5 riddles before section 'c'; it can never open"}},
+        {"missing", R"({"startCoins": 5})", {"config: unlockPuzzlesCount is missing"}},
+    };
+    for (const auto& c : cases) ExpectProblems(c, ContentCheck::CheckConfigForCatalogue(c.text, cat));
+}
+
 // The files the game ships with.
 class PackedContent : public ::testing::Test {
 protected:
@@ -230,36 +305,138 @@ protected:
 };
 
 TEST_F(PackedContent, CatalogueAndConfigPass) {
-    EXPECT_EQ(CheckCatalogueText(ReadFile(Assets() / "Hindi.json"), nullptr), std::vector<std::string>{});
-    EXPECT_EQ(CheckConfigText(ReadFile(Assets() / "RemoteConfig.json")), std::vector<std::string>{});
+    const std::string catalogue = ReadFile(Assets() / "Hindi.json"), config = ReadFile(Assets() / "RemoteConfig.json");
+    EXPECT_EQ(CheckCatalogueText(catalogue, nullptr), std::vector<std::string>{});
+    EXPECT_EQ(ContentCheck::CheckCatalogueQuality(catalogue), std::vector<std::string>{});
+    EXPECT_EQ(CheckConfigText(config), std::vector<std::string>{});
+    EXPECT_EQ(ContentCheck::CheckConfigForCatalogue(config, catalogue), std::vector<std::string>{});
 }
+
+namespace {
+
+// Sections in directory order: (key, section).
+std::vector<std::pair<std::string, nlohmann::json>> InDirectoryOrder(const nlohmann::json& catalogue) {
+    std::vector<std::pair<std::string, nlohmann::json>> v;
+    for (const auto& [key, section] : catalogue.items()) v.emplace_back(key, section);
+    std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) {
+        return a.second.at("orderNumber").template get<int>() < b.second.at("orderNumber").template get<int>();
+    });
+    return v;
+}
+
+// A unit the board can show: one whole letter cluster, never a sign on its own.
+bool StartsWithSign(const std::string& unit) {
+    std::u32string cps;
+    utf8::utf8to32(unit.begin(), unit.end(), std::back_inserter(cps));
+    if (cps.empty()) return true;
+    const char32_t c = cps[0];
+    return (c >= 0x0900 && c <= 0x0903) || (c >= 0x093A && c <= 0x094F && c != 0x093D) || c == 0x0962 || c == 0x0963;
+}
+
+}  // namespace
 
 TEST_F(PackedContent, SectionsUnlockInOrderAndFitTheBoard) {
     const auto catalogue = nlohmann::json::parse(ReadFile(Assets() / "Hindi.json"));
     const auto config = nlohmann::json::parse(ReadFile(Assets() / "RemoteConfig.json"));
     const auto thresholds = config.at("unlockPuzzlesCount").get<std::vector<int>>();
+    const auto sections = InDirectoryOrder(catalogue);
 
-    std::set<int> orders;
-    for (const auto& [key, section] : catalogue.items()) {
+    int position = 0, before = 0, lastOrder = 0;
+    for (const auto& [key, section] : sections) {
         SCOPED_TRACE(key);
-        orders.insert(section.at("orderNumber").get<int>());
+        // Unique and rising, so a section added later takes a new position instead of sharing one.
+        EXPECT_GT(section.at("orderNumber").get<int>(), lastOrder);
+        lastOrder = section.at("orderNumber").get<int>();
         EXPECT_GE(section.at("Levels").size(), 30u);
         for (const auto& riddle : section.at("Levels")) {
             const auto answer = riddle.at("rightAnswer").get<std::string>();
-            int units = 0;
-            for (const auto& u : StaticBehaviors::SpaceInCharater(answer)) units += u != " ";
-            // A board of 12 tiles shows every answer without growing.
-            EXPECT_GE(units, 2) << answer;
-            EXPECT_LE(units, 12) << answer;
+            SCOPED_TRACE(answer);
+            const auto cut = StaticBehaviors::SpaceInCharater(answer);
+            std::string joined;
+            int units = 0, inWord = 0, longestWord = 0;
+            for (const auto& u : cut) {
+                if (u == " ") {
+                    inWord = 0;
+                    joined += u;
+                    continue;
+                }
+                EXPECT_FALSE(StartsWithSign(u)) << "unit '" << u << "'";
+                joined += u;
+                ++units;
+                longestWord = std::max(longestWord, ++inWord);
+            }
+            EXPECT_EQ(joined, answer) << "the units put together are not the answer";
+            // A board of 12 tiles shows every answer without growing; a word never breaks across rows.
+            EXPECT_GE(units, 2);
+            EXPECT_LE(units, 12);
+            EXPECT_LE(longestWord, ContentCheck::kMaxUnitsPerRow);
         }
-        EXPECT_TRUE(std::filesystem::exists(Assets() / "thumbnails" / (key + ".png"))) << key;
+        // Each section opens after more riddles than the one before, and can be reached.
+        ASSERT_LT(static_cast<std::size_t>(position), thresholds.size());
+        if (position > 0) {
+            EXPECT_GT(thresholds[position], thresholds[position - 1]);
+            EXPECT_LE(thresholds[position], before);
+        }
+        before += static_cast<int>(section.at("Levels").size());
+        ++position;
     }
-    // Directory positions 0..n-1 each need a threshold; the first opens on a fresh save.
-    ASSERT_GE(catalogue.size(), 4u);
-    EXPECT_EQ(*orders.begin(), 1);
-    EXPECT_EQ(*orders.rbegin(), static_cast<int>(catalogue.size()));
-    ASSERT_GE(thresholds.size(), catalogue.size());
-    EXPECT_EQ(thresholds.front(), 0);
+    // Weeks of play: twelve sections, five hundred riddles.
+    EXPECT_GE(sections.size(), 12u);
+    EXPECT_GE(before, 500);
+    ASSERT_GE(sections.size(), 4u);
+    // Players' open sections stay open: the first four thresholds never go up.
+    EXPECT_EQ(std::vector<int>(thresholds.begin(), thresholds.begin() + 4), (std::vector<int>{0, 5, 20, 30}));
+    // After them, a new section about every 20 to 40 solved riddles.
+    for (std::size_t i = 4; i < sections.size(); ++i) {
+        EXPECT_GE(thresholds[i] - thresholds[i - 1], 20) << "position " << i;
+        EXPECT_LE(thresholds[i] - thresholds[i - 1], 40) << "position " << i;
+    }
+}
+
+// The first four sections are what saved progress points at: riddle for riddle as shipped.
+TEST_F(PackedContent, FirstFourSectionsAreUnchanged) {
+    // File order matters here: the store keeps sections in the order the file lists them.
+    const auto catalogue = nlohmann::ordered_json::parse(ReadFile(Assets() / "Hindi.json"));
+    const auto original =
+        nlohmann::ordered_json::parse(ReadFile(AKSHAR_TEST_DIR "/tools/fixtures/first_four_sections.json"));
+    std::vector<std::string> keys;
+    for (const auto& [key, section] : catalogue.items()) keys.push_back(key);
+    ASSERT_GE(keys.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 4),
+              (std::vector<std::string>{"ghar", "prakriti", "sharir", "vividh"}));
+    for (const auto& [key, section] : original.items()) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(catalogue.contains(key));
+        EXPECT_EQ(catalogue.at(key), section);
+    }
+}
+
+// Every section's thumbnail and its card decode as the game loads them.
+TEST_F(PackedContent, EveryThumbnailAndCardLoads) {
+    auto g = eng::sdl::MakeHeadlessGraphics(64, 64);
+    ASSERT_NE(g, nullptr);
+    const auto catalogue = nlohmann::json::parse(ReadFile(Assets() / "Hindi.json"));
+    auto shows = [&](const std::filesystem::path& file, int w, int h) {
+        SCOPED_TRACE(file.string());
+        auto tex = g->LoadTexture(file.string());
+        ASSERT_NE(tex, nullptr);
+        EXPECT_EQ(tex->width, w);
+        EXPECT_EQ(tex->height, h);
+        // Drawn over black, the middle of the picture is not black: it has content, not a blank.
+        g->BeginFrame(64, 64, eng::Color::Black());
+        g->Draw(tex.get(), eng::Rect{}, eng::Quad{{{0, 0}, {64, 0}, {64, 64}, {0, 64}}}, eng::Color::White());
+        g->EndFrame();
+        std::vector<std::uint32_t> px;
+        int fw = 0, fh = 0;
+        ASSERT_TRUE(eng::sdl::ReadFramePixels(g.get(), px, fw, fh));
+        EXPECT_NE(px[32 * 64 + 32] & 0x00FFFFFFu, 0u);
+    };
+    // The directory gives position i the card i.
+    std::size_t i = 0;
+    for (const auto& [key, section] : InDirectoryOrder(catalogue)) {
+        shows(Assets() / "thumbnails" / (key + ".png"), 256, 256);
+        shows(Assets() / "art" / ("section_card_" + std::to_string(i++) + ".png"), 300, 360);
+    }
 }
 
 TEST_F(PackedContent, EverySoundTheGamePlaysIsThere) {

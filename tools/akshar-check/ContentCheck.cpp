@@ -1,5 +1,6 @@
 #include "ContentCheck.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -350,6 +351,242 @@ std::vector<std::string> CheckConfigText(const std::string& text) {
                 }
             }
         }
+    }
+    return p.Take();
+}
+
+
+namespace {
+
+struct Stem {
+    std::u32string stem;
+    bool plural = false;  // the ending taken off is a plural one
+    bool cut = false;     // an ending was taken off at all
+};
+
+// One common ending off the end, the longest that fits, leaving at least two
+// code points; the endings come from noun and adjective forms.
+Stem StemOf(const std::u32string& w) {
+    struct Ending {
+        std::u32string text;
+        bool plural;
+    };
+    static const Ending kEndings[] = {
+        {U"\u093F\u092F\u093E\u0901", true},  // ियाँ
+        {U"\u090F\u0901", true},              // एँ
+        {U"\u094B\u0902", true},              // ों
+        {U"\u0947\u0902", true},              // ें
+        {U"\u093E", false},                   // ा
+        {U"\u0940", false},                   // ी
+        {U"\u0947", false},                   // े
+    };
+    for (const auto& e : kEndings) {
+        if (w.size() >= e.text.size() + 2 && w.compare(w.size() - e.text.size(), e.text.size(), e.text) == 0)
+            return {w.substr(0, w.size() - e.text.size()), e.plural, true};
+    }
+    return {w, false, false};
+}
+
+bool Related(const std::u32string& a, const std::u32string& b) {
+    if (a == b) return true;
+    const Stem sa = StemOf(a), sb = StemOf(b);
+    if (sa.cut && sb.cut && sa.stem == sb.stem) return true;
+    return (sb.plural && sb.stem == a) || (sa.plural && sa.stem == b);
+}
+
+// Runs of Devanagari letters and signs; anything else separates words.
+std::vector<std::u32string> WordsOf(const std::u32string& text) {
+    std::vector<std::u32string> words;
+    std::u32string cur;
+    for (char32_t cp : text) {
+        if (IsDevanagariLetterOrSign(cp)) {
+            cur += cp;
+        } else if (!cur.empty()) {
+            words.push_back(std::move(cur));
+            cur.clear();
+        }
+    }
+    if (!cur.empty()) words.push_back(std::move(cur));
+    return words;
+}
+
+int UnitCount(const std::string& word) {
+    int units = 0;
+    for (const auto& u : StaticBehaviors::SpaceInCharater(word))
+        if (u != " ") ++units;
+    return units;
+}
+
+std::string Encode(const std::u32string& s) {
+    std::string out;
+    utf8::utf32to8(s.begin(), s.end(), std::back_inserter(out));
+    return out;
+}
+
+// Sections in directory order (stable by orderNumber), skipping malformed ones.
+std::vector<std::pair<std::string, const Json*>> SectionsInOrder(const Json& root) {
+    std::vector<std::pair<int, std::pair<std::string, const Json*>>> v;
+    for (const auto& [key, section] : root.items()) {
+        if (!section.is_object()) continue;
+        auto order = section.find("orderNumber");
+        v.push_back({order != section.end() && IsInt32(*order) ? order->get<int>() : 0, {key, &section}});
+    }
+    std::stable_sort(v.begin(), v.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<std::pair<std::string, const Json*>> out;
+    for (auto& e : v) out.push_back(std::move(e.second));
+    return out;
+}
+
+const Json* LevelsOf(const Json& section) {
+    auto it = section.find("Levels");
+    return it != section.end() && it->is_array() ? &*it : nullptr;
+}
+
+const std::string* TextOf(const Json& riddle, const char* name) {
+    if (!riddle.is_object()) return nullptr;
+    auto it = riddle.find(name);
+    return it != riddle.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
+}
+
+}  // namespace
+
+bool SameOrInflected(const std::string& a, const std::string& b) { return Related(Decode(a), Decode(b)); }
+
+std::vector<std::string> CheckCatalogueQuality(const std::string& text) {
+    Problems p("catalogue: ");
+    Json root;
+    {
+        Problems ignored("");
+        if (!ParseObject(text, ignored, "", root)) return p.Take();
+    }
+
+    struct Seen {
+        std::vector<std::u32string> words;
+        std::string where;
+        std::string answer;
+    };
+    std::vector<Seen> seen;
+    std::string previousKey;
+    double previousMean = -1;
+
+    for (const auto& [key, section] : SectionsInOrder(root)) {
+        const Json* levels = LevelsOf(*section);
+        if (!levels) continue;
+        long long costSum = 0;
+        int costCount = 0;
+        int number = 0;
+        for (const auto& riddle : *levels) {
+            ++number;
+            const std::string where = "section '" + key + "' riddle " + std::to_string(number) + ": ";
+            if (riddle.is_object())
+                if (auto c = riddle.find("cost"); c != riddle.end() && IsInt32(*c)) {
+                    costSum += c->get<int>();
+                    ++costCount;
+                }
+            const std::string* answer = TextOf(riddle, "rightAnswer");
+            const std::string* question = TextOf(riddle, "questionText");
+
+            for (const std::string* t : {answer, question}) {
+                if (!t) continue;
+                for (char32_t cp : Decode(*t))
+                    if (cp >= 0x0958 && cp <= 0x095F) {
+                        p.Add(where + (t == answer ? "rightAnswer" : "questionText") + " has the precomposed " +
+                              CodePoint(cp) + "; write the letter and the nukta (U+093C) apart");
+                        break;
+                    }
+            }
+            if (!answer || answer->empty()) continue;
+
+            const std::u32string decoded = Decode(*answer);
+            std::vector<std::u32string> words = WordsOf(decoded);
+            if (words.empty()) continue;
+            for (const auto& w : words) {
+                const int units = UnitCount(Encode(w));
+                if (units > kMaxUnitsPerRow)
+                    p.Add(where + "answer word '" + Encode(w) + "' has " + std::to_string(units) +
+                          " letter units; an answer row shows " + std::to_string(kMaxUnitsPerRow));
+            }
+
+            // Another answer that is this one or an inflection of it, anywhere so far.
+            for (const auto& s : seen) {
+                if (s.words.size() != words.size()) continue;
+                bool all = true;
+                for (std::size_t i = 0; i < words.size() && all; ++i) all = Related(s.words[i], words[i]);
+                if (!all) continue;
+                if (s.answer == *answer)
+                    p.Add(where + "answer '" + *answer + "' is repeated (" + s.where + ")");
+                else
+                    p.Add(where + "answer '" + *answer + "' is an inflection of '" + s.answer + "' (" + s.where + ")");
+                break;
+            }
+            seen.push_back({words, "section '" + key + "' riddle " + std::to_string(number), *answer});
+
+            // The question must not give the answer away. One-unit words (का, से) are too common to count.
+            if (question) {
+                const auto qwords = WordsOf(Decode(*question));
+                std::set<std::u32string> reported;
+                for (const auto& w : words) {
+                    if (UnitCount(Encode(w)) < 2 || reported.count(w)) continue;
+                    for (const auto& q : qwords) {
+                        if (!Related(w, q)) continue;
+                        reported.insert(w);
+                        p.Add(where + "questionText has '" + Encode(q) + "', " +
+                              (q == w ? "a word of the answer" : "a form of the answer word '" + Encode(w) + "'"));
+                        break;
+                    }
+                }
+            }
+        }
+        if (costCount > 0) {
+            const double mean = static_cast<double>(costSum) / costCount;
+            if (previousMean >= 0 && mean < previousMean) {
+                char buf[160];
+                std::snprintf(buf, sizeof buf, "section '%s': mean cost %.1f is below the %.1f of section '%s' before it",
+                              key.c_str(), mean, previousMean, previousKey.c_str());
+                p.Add(buf);
+            }
+            previousMean = mean;
+            previousKey = key;
+        }
+    }
+    return p.Take();
+}
+
+std::vector<std::string> CheckConfigForCatalogue(const std::string& configText, const std::string& catalogueText) {
+    Problems p("config: ");
+    Json config, catalogue;
+    {
+        Problems ignored("");
+        if (!ParseObject(configText, ignored, "", config) || !ParseObject(catalogueText, ignored, "", catalogue))
+            return p.Take();
+    }
+    auto it = config.find("unlockPuzzlesCount");
+    if (it == config.end()) {
+        p.Add("unlockPuzzlesCount is missing; the game's default has 4 entries");
+        return p.Take();
+    }
+    std::vector<int> thresholds;
+    {
+        Problems ignored("");
+        if (!IntArray(*it, "unlockPuzzlesCount", thresholds, ignored)) return p.Take();
+    }
+    const auto sections = SectionsInOrder(catalogue);
+    if (thresholds.size() < sections.size())
+        p.Add("unlockPuzzlesCount has " + std::to_string(thresholds.size()) + " entries for " +
+              std::to_string(sections.size()) + " sections; each directory position needs one");
+    if (!thresholds.empty() && thresholds[0] != 0)
+        p.Add("unlockPuzzlesCount[0] is " + std::to_string(thresholds[0]) + "; the first section must be open on a fresh save");
+    long long before = 0;  // riddles in the sections before position i
+    for (std::size_t i = 0; i < sections.size() && i < thresholds.size(); ++i) {
+        const std::string& key = sections[i].first;
+        if (i > 0 && thresholds[i] <= thresholds[i - 1])
+            p.Add("unlockPuzzlesCount[" + std::to_string(i) + "] (" + std::to_string(thresholds[i]) +
+                  ") does not rise above the entry before it (" + std::to_string(thresholds[i - 1]) + "), so section '" +
+                  key + "' opens with the one before");
+        if (i > 0 && thresholds[i] > before)
+            p.Add("unlockPuzzlesCount[" + std::to_string(i) + "] (" + std::to_string(thresholds[i]) + ") is more than the " +
+                  std::to_string(before) + " riddles before section '" + key + "'; it can never open");
+        if (const Json* levels = LevelsOf(*sections[i].second)) before += static_cast<long long>(levels->size());
     }
     return p.Take();
 }

@@ -33,4 +33,27 @@ std::vector<std::string> CheckCatalogueText(const std::string& text, const Glyph
 // One line per problem, each starting with "config: "; empty means valid.
 std::vector<std::string> CheckConfigText(const std::string& text);
 
+// The most letter slots one answer row shows; a longer word would be cut
+// across two rows.
+inline constexpr int kMaxUnitsPerRow = 9;
+
+// Rules a catalogue must keep to be worth publishing, beyond being playable
+// (lines start with "catalogue: "): no answer repeated or inflected anywhere in
+// the catalogue, no question containing a word of its answer, no word longer
+// than an answer row, no precomposed nukta letters, and section costs rising
+// on average in directory order. Malformed parts are skipped here; the shape is
+// CheckCatalogueText's business.
+std::vector<std::string> CheckCatalogueQuality(const std::string& text);
+
+// The configuration against the catalogue it ships with (lines start with
+// "config: "): one unlock threshold per section, 0 for the first, strictly
+// rising, and each reachable by solving every riddle of the sections before it.
+std::vector<std::string> CheckConfigForCatalogue(const std::string& configText, const std::string& catalogueText);
+
+// Whether two words are the same or a plain inflection of each other: equal
+// after taking one common ending (ा ी े ों ें एँ ियाँ) off both, or one is the
+// other with a plural ending (ें ों एँ ियाँ) added. Deliberately simple;
+// हाथ/हाथी and कमर/कमरा stay apart, माला/माली do not.
+bool SameOrInflected(const std::string& a, const std::string& b);
+
 }  // namespace ContentCheck

@@ -21,8 +21,8 @@ namespace {
 
 int Usage() {
     std::cerr << "usage:\n"
-                 "  akshar-check catalogue FILE [--font FONT.ttf | --no-glyphs]\n"
-                 "  akshar-check config FILE\n"
+                 "  akshar-check catalogue FILE [--font FONT.ttf | --no-glyphs] [--playable-only]\n"
+                 "  akshar-check config FILE [--catalogue CATALOGUE]\n"
                  "  akshar-check split WORD...\n"
                  "exit status: 0 valid, 1 problems found, 2 usage or read error\n";
     return 2;
@@ -50,12 +50,14 @@ int Report(const std::vector<std::string>& problems, const std::string& okLine) 
 
 int Catalogue(const std::vector<std::string>& args) {
     std::string file, font = AKSHAR_DEFAULT_FONT;
-    bool glyphs = true;
+    bool glyphs = true, quality = true;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--font" && i + 1 < args.size())
             font = args[++i];
         else if (args[i] == "--no-glyphs")
             glyphs = false;
+        else if (args[i] == "--playable-only")  // what a device checks before it keeps a download
+            quality = false;
         else if (file.empty() && args[i].rfind("--", 0) != 0)
             file = args[i];
         else
@@ -82,19 +84,39 @@ int Catalogue(const std::vector<std::string>& args) {
 
     ContentCheck::CatalogueSummary summary;
     auto problems = ContentCheck::CheckCatalogueText(text, checker, &summary);
+    if (quality)
+        for (auto& line : ContentCheck::CheckCatalogueQuality(text)) problems.push_back(std::move(line));
     return Report(problems, "catalogue: " + std::to_string(summary.sections) + " sections, " +
                                 std::to_string(summary.riddles) + " riddles, no problems" +
                                 (checker ? "" : " (glyphs not checked)"));
 }
 
 int Config(const std::vector<std::string>& args) {
-    if (args.size() != 1) return Usage();
-    std::string text;
-    if (!ReadFile(args[0], text)) {
-        std::cerr << "config: cannot read " << args[0] << '\n';
+    std::string file, catalogueFile;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--catalogue" && i + 1 < args.size())
+            catalogueFile = args[++i];
+        else if (file.empty() && args[i].rfind("--", 0) != 0)
+            file = args[i];
+        else
+            return Usage();
+    }
+    if (file.empty()) return Usage();
+    std::string text, catalogue;
+    if (!ReadFile(file, text)) {
+        std::cerr << "config: cannot read " << file << '\n';
         return 2;
     }
-    return Report(ContentCheck::CheckConfigText(text), "config: no problems");
+    auto problems = ContentCheck::CheckConfigText(text);
+    if (!catalogueFile.empty()) {
+        if (!ReadFile(catalogueFile, catalogue)) {
+            std::cerr << "config: cannot read " << catalogueFile << '\n';
+            return 2;
+        }
+        for (auto& line : ContentCheck::CheckConfigForCatalogue(text, catalogue)) problems.push_back(std::move(line));
+    }
+    return Report(problems, catalogueFile.empty() ? "config: no problems"
+                                                  : "config: no problems, thresholds fit the catalogue");
 }
 
 // Units exactly as the board cuts them; " / " marks a break between words.

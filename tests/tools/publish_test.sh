@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# tools/publish: good content is copied byte for byte; bad content writes nothing and fails.
+#   publish_test.sh AKSHAR_CHECK SOURCE_DIR
+set -uo pipefail
+export AKSHAR_CHECK="$1"
+src="$2"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "publish_test: $*"; exit 1; }
+
+"$src/tools/publish" "$src/assets/Hindi.json" "$src/assets/RemoteConfig.json" "$tmp/good" > "$tmp/log" 2>&1 \
+  || { cat "$tmp/log"; fail "the packed content was refused"; }
+cmp "$src/assets/Hindi.json" "$tmp/good/Hindi.json" || fail "Hindi.json is not a byte copy"
+cmp "$src/assets/RemoteConfig.json" "$tmp/good/RemoteConfig.json" || fail "RemoteConfig.json is not a byte copy"
+(cd "$tmp/good" && sha256sum -c --quiet SHA256SUMS) || fail "SHA256SUMS does not match"
+
+# A quality problem in the catalogue.
+"$src/tools/publish" "$src/tests/tools/fixtures/quality_catalogue.json" "$src/assets/RemoteConfig.json" "$tmp/bad1" \
+  > "$tmp/log" 2>&1 && fail "a catalogue with repeated answers was published"
+grep -q "is an inflection of" "$tmp/log" || { cat "$tmp/log"; fail "the problem was not named"; }
+[ ! -e "$tmp/bad1" ] || fail "files were written for a refused catalogue"
+
+# Thresholds that do not fit the catalogue.
+"$src/tools/publish" "$src/assets/Hindi.json" "$src/tests/tools/fixtures/thresholds_config.json" "$tmp/bad2" \
+  > "$tmp/log" 2>&1 && fail "a configuration with unreachable thresholds was published"
+grep -q "unlockPuzzlesCount\[0\]" "$tmp/log" || { cat "$tmp/log"; fail "the threshold problem was not named"; }
+[ ! -e "$tmp/bad2" ] || fail "files were written for a refused configuration"
+# Against the live catalogue: two riddles of the first section swapped would break saved progress.
+python3 - "$src/assets/Hindi.json" "$tmp/swapped.json" <<'PY'
+import json, sys
+cat = json.load(open(sys.argv[1], encoding="utf-8"))
+lv = cat["ghar"]["Levels"]
+for f in ("rightAnswer", "questionText"):
+    lv[0][f], lv[1][f] = lv[1][f], lv[0][f]
+open(sys.argv[2], "w", encoding="utf-8").write(json.dumps(cat, ensure_ascii=False, indent=2) + "\n")
+PY
+"$src/tools/publish" "$tmp/swapped.json" "$src/assets/RemoteConfig.json" "$tmp/swapped-alone" > "$tmp/log" 2>&1 \
+  || { cat "$tmp/log"; fail "the swapped catalogue should pass on its own"; }
+"$src/tools/publish" --previous "$src/assets/Hindi.json" "$tmp/swapped.json" "$src/assets/RemoteConfig.json" "$tmp/bad3" \
+  > "$tmp/log" 2>&1 && fail "a catalogue that moves riddles under saved progress was published"
+grep -q "section 'ghar' riddle 1: the answer changed" "$tmp/log" || { cat "$tmp/log"; fail "the move was not named"; }
+[ ! -e "$tmp/bad3" ] || fail "files were written for a catalogue that breaks progress"
+"$src/tools/publish" --previous "$src/tests/tools/fixtures/first_four_sections.json" "$src/assets/Hindi.json" \
+  "$src/assets/RemoteConfig.json" "$tmp/grown" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "appending sections was refused"; }
+echo "publish_test: ok"
