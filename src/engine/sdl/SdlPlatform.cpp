@@ -160,6 +160,12 @@ private:
                 Push(e.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, {}, 0, k);
                 break;
             }
+            case SDL_TEXTINPUT: {
+                InputEvent ev{InputEvent::Type::Text, {}};
+                ev.text = e.text.text;
+                Input::Push(ev);
+                break;
+            }
             default: break;
         }
     }
@@ -228,6 +234,7 @@ bool InitDesktopPlatform(const AppConfig& config) {
     state->haptics = MakeDesktopHaptics();
     state->http = MakeCurlHttp();
     state->platform = std::make_unique<SdlPlatform>(state->window, state->graphics.get());
+    Input::SetTextInputSwitch([](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); });
 
     SetGraphics(state->graphics.get());
     SetAudio(state->audio.get());
@@ -244,6 +251,7 @@ void ShutdownDesktopPlatform() {
     if (!g_state) return;
     std::unique_ptr<DesktopState> state(g_state);
     g_state = nullptr;
+    Input::SetTextInputSwitch(nullptr);
     auto& services = Services::Get();
     if (services.browser == state->browser.get()) services.browser = nullptr;
     if (services.haptics == state->haptics.get()) services.haptics = nullptr;
