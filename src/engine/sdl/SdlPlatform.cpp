@@ -12,6 +12,8 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Services.h"
+#include "engine/Speech.h"
+#include "engine/sdl/EspeakSpeech.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/SdlGraphics.h"
 #include "engine/sdl/SdlLibraries.h"
@@ -188,6 +190,7 @@ struct DesktopState {
     SDL_Window* window = nullptr;
     std::unique_ptr<SdlGraphics> graphics;
     std::unique_ptr<IAudio> audio;
+    std::unique_ptr<ISpeech> speech;
     std::unique_ptr<IBrowser> browser;
     std::unique_ptr<IHaptics> haptics;
     std::unique_ptr<IHttp> http;
@@ -230,6 +233,7 @@ bool InitDesktopPlatform(const AppConfig& config) {
     }
 
     state->audio = MakeMixerAudio();
+    state->speech = MakeEspeakSpeech();
     state->browser = MakeDesktopBrowser();
     state->haptics = MakeDesktopHaptics();
     state->http = MakeCurlHttp();
@@ -238,6 +242,7 @@ bool InitDesktopPlatform(const AppConfig& config) {
 
     SetGraphics(state->graphics.get());
     SetAudio(state->audio.get());
+    SetSpeech(state->speech.get());
     auto& services = Services::Get();
     services.browser = state->browser.get();
     services.haptics = state->haptics.get();
@@ -256,12 +261,14 @@ void ShutdownDesktopPlatform() {
     if (services.browser == state->browser.get()) services.browser = nullptr;
     if (services.haptics == state->haptics.get()) services.haptics = nullptr;
     if (services.http == state->http.get()) services.http = nullptr;
+    if (Speech() == state->speech.get()) SetSpeech(nullptr);
     if (Audio() == state->audio.get()) SetAudio(nullptr);
     if (Graphics() == state->graphics.get()) SetGraphics(nullptr);
     state->platform.reset();
     state->http.reset();
     state->haptics.reset();  // closes the controller before its subsystem goes
     state->browser.reset();
+    state->speech.reset();
     state->audio.reset();
     state->graphics.reset();
     if (state->window) SDL_DestroyWindow(state->window);
