@@ -363,11 +363,22 @@ void Merge(TypingResult& into, const TypingResult& from) {
 
 }  // namespace
 
+std::vector<int> TilesStartingWith(const std::string& typed, const std::vector<BoardTile>& tiles) {
+    return LatinMatches(tiles, typed);
+}
+
+int TileSpeltBy(const std::string& typed, const std::vector<BoardTile>& tiles) { return ResolveLatin(tiles, typed); }
+
+void KeyboardTyping::Describe(const std::vector<BoardTile>& tiles, TypingResult& r) const {
+    r.candidates = devanagari_ ? DevanagariMatches(tiles, buffer_) : LatinMatches(tiles, buffer_);
+    r.completes = devanagari_ ? ExactDevanagari(tiles, buffer_) : ResolveLatin(tiles, buffer_);
+}
+
 TypingResult KeyboardTyping::Type(const std::string& text, const std::vector<BoardTile>& board) {
     std::vector<BoardTile> tiles = board;
     TypingResult result;
     for (char32_t c : Normalize(Decode(text))) Merge(result, TypeOne(c, tiles));
-    result.candidates = devanagari_ ? DevanagariMatches(tiles, buffer_) : LatinMatches(tiles, buffer_);
+    Describe(tiles, result);
     return result;
 }
 
@@ -471,7 +482,7 @@ TypingResult KeyboardTyping::Commit(const std::vector<BoardTile>& board) {
         Place(tiles, done, r);
         buffer_.clear();
     }
-    r.candidates = devanagari_ ? DevanagariMatches(tiles, buffer_) : LatinMatches(tiles, buffer_);
+    Describe(tiles, r);
     return r;
 }
 
@@ -486,7 +497,7 @@ bool KeyboardTyping::Backspace(const std::vector<BoardTile>& tiles, TypingResult
     buffer_ = Encode(u);
     if (result) {
         *result = {};
-        result->candidates = devanagari_ ? DevanagariMatches(tiles, buffer_) : LatinMatches(tiles, buffer_);
+        Describe(tiles, *result);
     }
     return true;
 }

@@ -27,8 +27,15 @@ struct BoardTile {
 struct TypingResult {
     std::vector<int> placed;      // tiles to place, in order, as if tapped
     std::vector<int> candidates;  // free tiles the typed text still leads to (to highlight)
+    int completes = -1;           // the tile Space / Enter would place now, or -1
     bool rejected = false;        // a typed character fitted no free tile and was dropped
 };
+
+// Latin letters on their own: the free tiles with a spelling that starts with `typed`, and the
+// one free tile (first of its unit in board order) that `typed` spells completely, -1 when
+// none or when two different units are spelt by it equally well.
+std::vector<int> TilesStartingWith(const std::string& typed, const std::vector<BoardTile>& tiles);
+int TileSpeltBy(const std::string& typed, const std::vector<BoardTile>& tiles);
 
 // Turns keyboard text into tiles. Devanagari code points build up until they equal a free
 // tile's unit (the first such tile in board order); Latin letters narrow the free tiles to
@@ -53,6 +60,7 @@ private:
     TypingResult TypeOne(char32_t c, std::vector<BoardTile>& tiles);
     TypingResult TypeLatin(char32_t c, std::vector<BoardTile>& tiles);
     TypingResult TypeDevanagari(char32_t c, std::vector<BoardTile>& tiles);
+    void Describe(const std::vector<BoardTile>& tiles, TypingResult& r) const;
 
     std::string buffer_;
     bool devanagari_ = false;

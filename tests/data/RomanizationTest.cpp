@@ -187,13 +187,20 @@ TEST(KeyboardTyping, AmbiguousPrefixPlacesNothingAndHighlights) {
     auto r = t.Type("k", board);
     EXPECT_TRUE(r.placed.empty());
     EXPECT_EQ(r.candidates, (std::vector<int>{0, 1, 3}));
+    EXPECT_EQ(r.completes, 0) << "Space would place क";
+    EXPECT_EQ(Romanization::TilesStartingWith("k", board), r.candidates);
+    EXPECT_EQ(Romanization::TileSpeltBy("k", board), 0);
+    EXPECT_EQ(Romanization::TileSpeltBy("kh", board), 1);
+    EXPECT_EQ(Romanization::TileSpeltBy("x", board), -1);
     r = t.Type("i", board);
     EXPECT_EQ(r.placed, std::vector<int>{3});
 
     // Two units spelt the same way: Space cannot choose, so nothing is placed.
     KeyboardTyping same;
     auto twins = Board({"दु:", "दुः"});
-    EXPECT_TRUE(same.Type("duH", twins).placed.empty());
+    r = same.Type("duH", twins);
+    EXPECT_TRUE(r.placed.empty());
+    EXPECT_EQ(r.completes, -1);
     EXPECT_TRUE(same.Commit(twins).placed.empty());
 
     // A slip keeps what was typed; Backspace takes back a letter, then reports an empty buffer.
