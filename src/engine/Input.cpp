@@ -63,10 +63,16 @@ struct State {
     std::weak_ptr<void> pressObjectAlive;
     int screenW = 0, screenH = 0;
     std::optional<Rect> safe;
+    Event<const std::string&> textTyped;
+    bool textInput = false;
 };
 State& S() {
     static State s;
     return s;
+}
+std::function<void(bool)>& TextInputSwitch() {
+    static std::function<void(bool)> f;
+    return f;
 }
 
 // Nearest ancestor-or-self component implementing I, like the UI event system's bubbling.
@@ -211,6 +217,9 @@ void ProcessFrame() {
             case InputEvent::Type::Quit: App::Get().RequestQuit(); break;
             case InputEvent::Type::Pause: World::Get().BroadcastPause(true); break;
             case InputEvent::Type::Resume: World::Get().BroadcastPause(false); break;
+            case InputEvent::Type::Text:
+                if (s.textInput && !e.text.empty()) SafeCall([&] { s.textTyped.Raise(e.text); });
+                break;
         }
     }
     // Keep the buffer's capacity for the next frame.
@@ -220,12 +229,34 @@ void ProcessFrame() {
 
 void Reset() {
     auto& s = S();
+    if (s.textInput) StopTextInput();
     int w = s.screenW, h = s.screenH;
     auto safe = s.safe;
     s = State{};
     s.screenW = w;
     s.screenH = h;
     s.safe = safe;
+}
+
+Event<const std::string&>& TextTyped() { return S().textTyped; }
+
+void StartTextInput() {
+    if (S().textInput) return;
+    S().textInput = true;
+    if (auto& f = TextInputSwitch()) f(true);
+}
+
+void StopTextInput() {
+    if (!S().textInput) return;
+    S().textInput = false;
+    if (auto& f = TextInputSwitch()) f(false);
+}
+
+bool textInputActive() { return S().textInput; }
+
+void SetTextInputSwitch(std::function<void(bool on)> change) {
+    TextInputSwitch() = std::move(change);
+    if (auto& f = TextInputSwitch()) f(S().textInput);
 }
 }  // namespace Input
 

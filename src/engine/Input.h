@@ -1,7 +1,9 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/Event.h"
 #include "engine/Math.h"
 
 namespace eng {
@@ -15,11 +17,12 @@ Key KeyFromName(const std::string& name);  // "escape", "back", "a" ... case-ins
 // Raw input events fed by the platform backend or the test driver. Positions are device
 // pixels of the game view (y down, origin top-left).
 struct InputEvent {
-    enum class Type { PointerDown, PointerMove, PointerUp, Wheel, KeyDown, KeyUp, Quit, Pause, Resume };
+    enum class Type { PointerDown, PointerMove, PointerUp, Wheel, KeyDown, KeyUp, Quit, Pause, Resume, Text };
     Type type;
     Vec2 position;
     float wheel = 0;
     Key key = Key::Unknown;
+    std::string text;  // Text: what the keyboard typed (UTF-8), after any input method
 };
 
 namespace Input {
@@ -33,6 +36,16 @@ bool pointerHeld();
 void Push(const InputEvent& e);
 void ProcessFrame();
 void Reset();
+
+// Typed text (a layout's characters, Devanagari or Latin), raised while text input is on, in
+// frame order with the keys. Space, Enter and Backspace also arrive as keys.
+Event<const std::string&>& TextTyped();
+// Text input is off by default, so no on-screen keyboard or input method covers the game.
+void StartTextInput();
+void StopTextInput();
+bool textInputActive();
+// The platform backend switches its text input with this (SDL_StartTextInput and friends).
+void SetTextInputSwitch(std::function<void(bool on)> change);
 }  // namespace Input
 
 // The game view in device pixels, and its safe area (not covered by notches), y up from the

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <sstream>
 
+#include <utf8cpp/utf8.h>
+
 #include "engine/AppState.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"
@@ -136,6 +138,34 @@ void Driver::PressKey(Key k) {
     Input::Push(up);  // goes up in the next frame
 }
 
+bool Driver::TypeText(const std::string& utf8) {
+    if (!Input::textInputActive()) return false;
+    std::u32string cps;
+    try {
+        cps = utf8::utf8to32(utf8);
+    } catch (const utf8::exception&) {
+        return false;
+    }
+    for (char32_t c : cps) {
+        if (c == U' ') {
+            InputEvent down{InputEvent::Type::KeyDown, {}};
+            down.key = Key::Space;
+            Input::Push(down);
+        }
+        InputEvent text{InputEvent::Type::Text, {}};
+        text.text = utf8::utf32to8(std::u32string(1, c));
+        Input::Push(text);
+        if (c == U' ') {
+            InputEvent up{InputEvent::Type::KeyUp, {}};
+            up.key = Key::Space;
+            Frames(1);
+            Input::Push(up);
+        }
+        Frames(1);
+    }
+    return true;
+}
+
 std::vector<std::string> Driver::VisibleLabels() const {
     RunLayout();
     std::vector<DrawItem> items;
@@ -209,6 +239,12 @@ int Driver::RunScriptText(const std::string& text, std::ostream& out, std::ostre
             if (k == Key::Unknown) return fail("unknown key '" + arg + "'");
             PressKey(k);
             Frames(1);
+        } else if (cmd == "type") {
+            // The rest of the line, as typed; keep a leading or trailing space by quoting it.
+            std::string t = arg;
+            if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
+            if (t.empty()) return fail("type needs a text");
+            if (!TypeText(t)) return fail("type: the game is not taking text input");
         } else if (cmd == "screenshot") {
             if (arg.empty()) return fail("screenshot needs a file name");
             if (!Screenshot(arg)) return fail("cannot write the screenshot " + arg);

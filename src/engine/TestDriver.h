@@ -25,11 +25,15 @@ public:
     bool TapText(const std::string& text);            // first visible interactable button whose own or child label reads text
     bool Drag(const std::string& pathOrName, float dxPixels, float dyPixels, int steps = 8);
     void PressKey(Key k);
+    // Text as a keyboard types it: one code point a frame through text input, a space also as
+    // the Space key. False (nothing sent) while the game has text input off, as a keyboard
+    // would type into nothing.
+    bool TypeText(const std::string& utf8);
     std::vector<std::string> VisibleLabels() const;  // every visible label's text, tree order
     std::string SceneName() const;
     bool Screenshot(const std::string& pngPath);     // renders a frame if none was rendered
 
-    // Script mode: one command a line (wait, frames, tap, tap-text, drag, key, screenshot,
+    // Script mode: one command a line (wait, frames, tap, tap-text, drag, key, type, screenshot,
     // print-scene, print-labels, quit; '#' starts a comment). Returns the process exit code:
     // 0, or 1 after one clear error line on `err` for an unknown command or a tap that finds nothing.
     int RunScript(const std::string& path, std::ostream& out, std::ostream& err);

@@ -12,6 +12,8 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Services.h"
+#include "engine/Speech.h"
+#include "engine/sdl/EspeakSpeech.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/SdlGraphics.h"
 #include "engine/sdl/SdlLibraries.h"
@@ -160,6 +162,12 @@ private:
                 Push(e.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, {}, 0, k);
                 break;
             }
+            case SDL_TEXTINPUT: {
+                InputEvent ev{InputEvent::Type::Text, {}};
+                ev.text = e.text.text;
+                Input::Push(ev);
+                break;
+            }
             default: break;
         }
     }
@@ -182,6 +190,7 @@ struct DesktopState {
     SDL_Window* window = nullptr;
     std::unique_ptr<SdlGraphics> graphics;
     std::unique_ptr<IAudio> audio;
+    std::unique_ptr<ISpeech> speech;
     std::unique_ptr<IBrowser> browser;
     std::unique_ptr<IHaptics> haptics;
     std::unique_ptr<IHttp> http;
@@ -224,13 +233,16 @@ bool InitDesktopPlatform(const AppConfig& config) {
     }
 
     state->audio = MakeMixerAudio();
+    state->speech = MakeEspeakSpeech();
     state->browser = MakeDesktopBrowser();
     state->haptics = MakeDesktopHaptics();
     state->http = MakeCurlHttp();
     state->platform = std::make_unique<SdlPlatform>(state->window, state->graphics.get());
+    Input::SetTextInputSwitch([](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); });
 
     SetGraphics(state->graphics.get());
     SetAudio(state->audio.get());
+    SetSpeech(state->speech.get());
     auto& services = Services::Get();
     services.browser = state->browser.get();
     services.haptics = state->haptics.get();
@@ -244,16 +256,19 @@ void ShutdownDesktopPlatform() {
     if (!g_state) return;
     std::unique_ptr<DesktopState> state(g_state);
     g_state = nullptr;
+    Input::SetTextInputSwitch(nullptr);
     auto& services = Services::Get();
     if (services.browser == state->browser.get()) services.browser = nullptr;
     if (services.haptics == state->haptics.get()) services.haptics = nullptr;
     if (services.http == state->http.get()) services.http = nullptr;
+    if (Speech() == state->speech.get()) SetSpeech(nullptr);
     if (Audio() == state->audio.get()) SetAudio(nullptr);
     if (Graphics() == state->graphics.get()) SetGraphics(nullptr);
     state->platform.reset();
     state->http.reset();
     state->haptics.reset();  // closes the controller before its subsystem goes
     state->browser.reset();
+    state->speech.reset();
     state->audio.reset();
     state->graphics.reset();
     if (state->window) SDL_DestroyWindow(state->window);

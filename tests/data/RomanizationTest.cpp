@@ -1,0 +1,318 @@
+// Typing the answer: spellings of letter units and the keyboard matchers, over the catalogue.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <utf8cpp/utf8.h>
+
+#include "data/LevelManager.h"
+#include "data/Romanization.h"
+#include "data/StaticBehaviors.h"
+
+namespace {
+
+using Romanization::BoardTile;
+using Romanization::KeyboardTyping;
+using Units = std::vector<std::string>;
+
+std::vector<BoardTile> Board(const Units& units) {
+    std::vector<BoardTile> b;
+    for (auto& u : units) b.push_back({u, true});
+    return b;
+}
+
+std::string Join(const Units& u) {
+    std::string s;
+    for (std::size_t i = 0; i < u.size(); ++i) s += (i ? "|" : "") + u[i];
+    return s;
+}
+
+// Plays typed text on a board the way the puzzle screen will: placed tiles stop being free.
+struct Player {
+    std::vector<BoardTile> board;
+    KeyboardTyping typing;
+    Units placed;
+    bool rejected = false;
+
+    explicit Player(const Units& units) : board(Board(units)) {}
+    void Apply(const Romanization::TypingResult& r) {
+        for (int i : r.placed) {
+            EXPECT_TRUE(board[static_cast<std::size_t>(i)].free) << "placed a tile twice: " << board[static_cast<std::size_t>(i)].unit;
+            board[static_cast<std::size_t>(i)].free = false;
+            placed.push_back(board[static_cast<std::size_t>(i)].unit);
+        }
+        rejected = rejected || r.rejected;
+    }
+    // Each code point arrives on its own, as from a keyboard; a space is the Space key.
+    void Type(const std::string& text) {
+        std::u32string u = utf8::utf8to32(text);
+        for (char32_t c : u) {
+            if (c == U' ') {
+                Apply(typing.Commit(board));
+                continue;
+            }
+            Apply(typing.Type(utf8::utf32to8(std::u32string(1, c)), board));
+        }
+    }
+    void Commit() { Apply(typing.Commit(board)); }
+};
+
+struct Riddle {
+    std::string answer;
+    Units units;  // without the word gaps
+};
+
+std::vector<Riddle> Catalogue() {
+    std::ifstream f(std::string(AKSHAR_SOURCE_ASSETS) + "/Hindi.json");
+    std::stringstream ss;
+    ss << f.rdbuf();
+    auto j = nlohmann::json::parse(ss.str());
+    std::vector<Riddle> out;
+    for (auto& [key, section] : j.items())
+        for (auto& level : section["Levels"]) {
+            Riddle r{level["rightAnswer"].get<std::string>(), {}};
+            for (auto& u : StaticBehaviors::SpaceInCharater(r.answer))
+                if (u != " ") r.units.push_back(u);
+            out.push_back(r);
+        }
+    return out;
+}
+
+// The board the game deals at worst: every extra letter of the pool, ahead of the answer's
+// units (backwards) in board order, so a matcher that takes the first near fit is caught.
+Units FullBoard(const Riddle& r) {
+    Units b = LevelManager::LetterPool();
+    b.insert(b.end(), r.units.rbegin(), r.units.rend());
+    return b;
+}
+
+TEST(Romanization, SpellingsOfUnits) {
+    struct Case {
+        const char* unit;
+        std::vector<const char*> accepted;
+    } cases[] = {
+        {"क", {"ka", "k"}},
+        {"ख", {"kha", "kh"}},
+        {"आ", {"A", "aa"}},
+        {"ई", {"I", "ii", "ee"}},
+        {"की", {"kI", "kii", "kee"}},
+        {"दू", {"dU", "duu", "doo"}},
+        {"क्ष", {"kSha", "ksha", "x", "ksh"}},
+        {"हिं", {"hiM", "hin"}},
+        {"आँ", {"A.N", "A~", "aa~", "aan"}},
+        {"दु:", {"du:", "duH"}},
+        {"दुः", {"duH"}},
+        {"ड़", {".Da", "D.a", "R", "ra"}},
+        {"\u0921\u093C\u0940", {".DI", "Ri", "ree"}},
+        {"ज़", {"za", "z", "j.a"}},
+        {"\u095B", {"za", "z"}},  // the precomposed letter spells like ज + nukta
+        {"फ़", {"fa", "f"}},
+        {"व", {"va", "wa", "w"}},
+        {"श", {"sha", "sh"}},
+        {"ष", {"Sha", "shh"}},
+        {"छ", {"Cha", "chha", "chh"}},
+        {"च", {"cha", "ch", "ca"}},
+        {"प्रा", {"prA", "praa"}},
+        {"स्ते", {"ste"}},
+        {"ज्ञा", {"j~nA", "gyaa"}},
+        {"्", {".h"}},
+        {"़ें", {".eM", ".en", "en"}},
+        {"मैं", {"maiM", "main"}},
+    };
+    for (const auto& c : cases) {
+        auto all = Romanization::RomanizationsOf(c.unit);
+        for (const char* s : c.accepted)
+            EXPECT_NE(std::find(all.begin(), all.end(), s), all.end()) << c.unit << " should accept '" << s << "'";
+    }
+    EXPECT_TRUE(Romanization::RomanizationsOf("😀").empty());
+    EXPECT_TRUE(Romanization::RomanizationsOf(" ").empty());
+    EXPECT_EQ(Romanization::UntypeableUnits({"क", "😀", " ", "😀"}), Units{"😀"});
+}
+
+TEST(KeyboardTyping, TypedSpellingsPlaceTheMeantTile) {
+    struct Case {
+        Units board;
+        const char* typed;  // ' ' is the Space key
+        Units placed;
+    } cases[] = {
+        {{"घ", "र", "ग", "रा", "स"}, "ghar ", {"घ", "र"}},
+        {{"क", "ख", "ग"}, "kha", {"ख"}},
+        {{"क", "ख", "ग"}, "k ", {"क"}},
+        {{"क", "ख", "ग"}, "kkh", {"क", "ख"}},          // the second k finishes the first
+        {{"आ", "अ", "ई", "इ"}, "A", {"आ"}},
+        {{"आ", "अ", "ई", "इ"}, "aa", {"आ"}},
+        {{"आ", "अ", "ई", "इ"}, "a ", {"अ"}},            // the ITRANS spelling beats the loose one
+        {{"आ", "अ", "ई", "इ"}, "ee", {"ई"}},
+        {{"आ", "अ", "ई", "इ"}, "I", {"ई"}},
+        {{"न", "ण", "म"}, "na ", {"न"}},
+        {{"न", "ण", "म"}, "Na", {"ण"}},
+        {{"न", "ण", "म"}, "nam", {"न", "म"}},
+        {{"क्ष", "क", "मा"}, "kshamaa", {"क्ष", "मा"}},
+        {{"ज़", "ज", "फ़", "फ"}, "z", {"ज़"}},
+        {{"ज़", "ज", "फ़", "फ"}, "ja ", {"ज"}},
+        {{"ज़", "ज", "फ़", "फ"}, "f", {}},               // f is also a loose फ
+        {{"ज़", "ज", "फ़", "फ"}, "f ", {"फ़"}},
+        {{"ज़", "ज", "फ़", "फ"}, "pha ", {"फ"}},
+        {{"दू", "ध", "ती"}, "doodh", {"दू", "ध"}},
+        {{"पा", "नी", "न"}, "paanee", {"पा", "नी"}},
+        {{"चाँ", "द", "चा"}, "chA.Nd ", {"चाँ", "द"}},
+        {{"चाँ", "द", "चा"}, "chA~d ", {"चाँ", "द"}},
+        {{"हिं", "दी", "हि"}, "hiMdI", {"हिं", "दी"}},
+        {{"दु:", "ख", "दु"}, "duHkh", {"दु:", "ख"}},
+        {{"ल", "ड़", "की", "ड"}, "la.Dkii", {"ल", "ड़", "की"}},
+        {{"व", "श", "छ", "च"}, "washchh", {"व", "श", "छ"}},
+        {{"व", "श", "छ", "च"}, "ch ", {"च"}},
+        // Devanagari: code points build up to a unit; क waits while कि could still follow.
+        {{"कि", "ता", "ब", "क"}, "किताब", {"कि", "ता", "ब"}},
+        {{"कि", "ता", "ब", "क"}, "कब ", {"क", "ब"}},
+        {{"क", "क", "म"}, "ककम", {"क", "क", "म"}},     // duplicates: one tile each time
+        {{"ल", "\u0921\u093C\u0940"}, "ल\u095C\u0940", {"ल", "\u0921\u093C\u0940"}},  // precomposed ड़
+    };
+    for (const auto& c : cases) {
+        Player p(c.board);
+        p.Type(c.typed);
+        EXPECT_EQ(p.placed, c.placed) << "typed '" << c.typed << "' on " << Join(c.board) << " placed " << Join(p.placed);
+    }
+}
+
+TEST(KeyboardTyping, AmbiguousPrefixPlacesNothingAndHighlights) {
+    KeyboardTyping t;
+    auto board = Board({"क", "ख", "म", "कि"});
+    auto r = t.Type("k", board);
+    EXPECT_TRUE(r.placed.empty());
+    EXPECT_EQ(r.candidates, (std::vector<int>{0, 1, 3}));
+    EXPECT_EQ(r.completes, 0) << "Space would place क";
+    EXPECT_EQ(Romanization::TilesStartingWith("k", board), r.candidates);
+    EXPECT_EQ(Romanization::TileSpeltBy("k", board), 0);
+    EXPECT_EQ(Romanization::TileSpeltBy("kh", board), 1);
+    EXPECT_EQ(Romanization::TileSpeltBy("x", board), -1);
+    r = t.Type("i", board);
+    EXPECT_EQ(r.placed, std::vector<int>{3});
+
+    // Two units spelt the same way: Space cannot choose, so nothing is placed.
+    KeyboardTyping same;
+    auto twins = Board({"दु:", "दुः"});
+    r = same.Type("duH", twins);
+    EXPECT_TRUE(r.placed.empty());
+    EXPECT_EQ(r.completes, -1);
+    EXPECT_TRUE(same.Commit(twins).placed.empty());
+
+    // A slip keeps what was typed; Backspace takes back a letter, then reports an empty buffer.
+    KeyboardTyping slip;
+    auto chh = Board({"छ", "छा"});
+    r = slip.Type("Cq", chh);
+    EXPECT_TRUE(r.rejected);
+    EXPECT_TRUE(r.placed.empty());
+    EXPECT_EQ(slip.buffer(), "C");
+    EXPECT_TRUE(slip.Backspace(chh));
+    EXPECT_FALSE(slip.Backspace(chh));
+    // A complete letter followed by one that fits nothing is still placed.
+    KeyboardTyping done;
+    r = done.Type("kq", board);
+    EXPECT_EQ(r.placed, std::vector<int>{0});
+    EXPECT_TRUE(r.rejected);
+
+    // Devanagari that can no longer become a free unit starts over from the new character.
+    KeyboardTyping deva;
+    auto b2 = Board({"कि", "ता"});
+    r = deva.Type("कु", b2);
+    EXPECT_TRUE(r.placed.empty());
+    EXPECT_TRUE(r.rejected);
+    r = deva.Type("ता", b2);
+    EXPECT_EQ(r.placed, std::vector<int>{1});
+}
+
+// Every riddle of the packed catalogue, typed on its fullest board: in Devanagari, and in the
+// main spelling of each unit; each time exactly the answer's tiles, in order.
+TEST(KeyboardTyping, EveryCatalogueAnswerTypesInBothScripts) {
+    auto riddles = Catalogue();
+    ASSERT_GT(riddles.size(), 100u);
+    for (const auto& r : riddles) {
+        const Units board = FullBoard(r);
+        Player deva(board);
+        for (auto& u : r.units) deva.Type(u);
+        deva.Commit();
+        EXPECT_EQ(deva.placed, r.units) << r.answer << " in Devanagari placed " << Join(deva.placed);
+
+        Player latin(board);
+        std::string typed;
+        for (auto& u : r.units) {
+            auto sp = Romanization::RomanizationsOf(u);
+            ASSERT_FALSE(sp.empty()) << u;
+            typed += sp.front();
+        }
+        latin.Type(typed);
+        latin.Commit();
+        EXPECT_EQ(latin.placed, r.units) << r.answer << " typed '" << typed << "' placed " << Join(latin.placed);
+    }
+}
+
+// Each unit of each board: every one of its spellings, typed then Space, places that unit when
+// the pair check says it can be told apart; and a prefix shared with another free unit places
+// nothing.
+TEST(KeyboardTyping, EveryCatalogueUnitSelectableAndPrefixesSafe) {
+    std::set<std::string> units;
+    for (const auto& r : Catalogue())
+        for (auto& u : FullBoard(r)) units.insert(u);
+    for (const auto& r : Catalogue()) {
+        const Units board = FullBoard(r);
+        auto pairs = Romanization::IndistinguishableUnits(board);
+        EXPECT_TRUE(pairs.empty()) << r.answer << ": " << (pairs.empty() ? "" : pairs[0].first + " / " + pairs[0].second);
+    }
+    // All catalogue units on one board: the hardest case for the matcher.
+    const Units all(units.begin(), units.end());
+    const auto hidden = Romanization::IndistinguishableUnits(all);
+    EXPECT_LE(hidden.size(), 2u);  // near-twins such as दु: / दुः only
+    auto isHidden = [&](const std::string& u) {
+        for (auto& [a, b] : hidden)
+            if (a == u || b == u) return true;
+        return false;
+    };
+    for (const auto& u : all) {
+        auto spellings = Romanization::SpellingsOf(u);
+        ASSERT_FALSE(spellings.empty()) << u;
+        bool someSelects = false;
+        for (auto& s : spellings) {
+            Player p(all);
+            p.Type(s.text);
+            p.Commit();
+            ASSERT_LE(p.placed.size(), 1u) << "'" << s.text << "' placed " << Join(p.placed);
+            if (p.placed.size() == 1 && p.placed[0] == u) someSelects = true;
+            if (p.placed.size() == 1 && p.placed[0] != u) {
+                // Another unit may own this spelling more strictly, never a mere prefix of it.
+                auto other = Romanization::SpellingsOf(p.placed[0]);
+                bool spells = std::any_of(other.begin(), other.end(), [&](auto& o) { return o.text == s.text; });
+                bool prefix = std::any_of(other.begin(), other.end(), [&](auto& o) { return o.text.rfind(s.text, 0) == 0; });
+                EXPECT_TRUE(spells || prefix) << "'" << s.text << "' meant " << u << " placed " << p.placed[0];
+            }
+        }
+        if (!isHidden(u)) {
+            EXPECT_TRUE(someSelects) << u << " cannot be typed on the full board";
+        }
+        // Every proper prefix of the main spelling that another unit shares places nothing.
+        const std::string& main = spellings.front().text;
+        for (std::size_t n = 1; n < main.size(); ++n) {
+            const std::string pre = main.substr(0, n);
+            int sharing = 0;
+            for (const auto& v : all) {
+                if (v == u) continue;
+                auto sv = Romanization::RomanizationsOf(v);
+                if (std::any_of(sv.begin(), sv.end(), [&](auto& o) { return o.rfind(pre, 0) == 0; })) ++sharing;
+            }
+            if (sharing == 0) continue;
+            KeyboardTyping t;
+            auto r = t.Type(pre, Board(all));
+            EXPECT_TRUE(r.placed.empty()) << "prefix '" << pre << "' of " << u << " placed a tile";
+        }
+    }
+    EXPECT_FALSE(Romanization::IndistinguishableUnits({"दु:", "दुः", "क"}).empty());
+    EXPECT_TRUE(Romanization::IndistinguishableUnits({"न", "ण", "ट", "त"}).empty());
+}
+
+}  // namespace
