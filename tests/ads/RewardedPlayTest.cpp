@@ -46,6 +46,7 @@ protected:
         for (int i = 0; i < maxFrames && !cond(); ++i) driver_.Frames(1);
         return cond();
     }
+    void OpenFirstRiddle();
     bool Visible(const std::string& name) {
         auto* go = eng::Driver::Find(name);
         return go && go->activeInHierarchy();
@@ -56,7 +57,8 @@ protected:
     eng::Driver driver_;
 };
 
-TEST_F(RewardedPlayTest, EarnCoinsPopupAdPaysTwentyFiveCoinsAfterItCloses) {
+// Loader, start menu, then the first riddle of the first section as the level list opens it.
+void RewardedPlayTest::OpenFirstRiddle() {
     auto& world = eng::World::Get();
     world.LoadSceneImmediate("Loader");
     ASSERT_TRUE(FramesUntil([&] { return world.activeSceneName() == "StartMenu"; }, 120));
@@ -78,6 +80,11 @@ TEST_F(RewardedPlayTest, EarnCoinsPopupAdPaysTwentyFiveCoinsAfterItCloses) {
     world.LoadScene("GameScene");
     ASSERT_TRUE(FramesUntil([&] { return world.activeSceneName() == "GameScene"; }, 10));
     driver_.Frames(30);
+}
+
+TEST_F(RewardedPlayTest, EarnCoinsPopupAdPaysTwentyFiveCoinsAfterItCloses) {
+    ASSERT_NO_FATAL_FAILURE(OpenFirstRiddle());
+    DataManager* store = DataManager::Instance;
     ASSERT_TRUE(Tamarind::Advertising::IsRewardedAdReady()) << "pre-loaded in the background";
     EXPECT_TRUE(Visible("BannerAd")) << "the banner stays across scenes";
 
@@ -96,6 +103,45 @@ TEST_F(RewardedPlayTest, EarnCoinsPopupAdPaysTwentyFiveCoinsAfterItCloses) {
     driver_.Wait(3.0f);  // the coin flight credits coin by coin
     EXPECT_FALSE(MobileAdsSdk::TestCreative::IsShowing());
     EXPECT_EQ(store->GetCoinsCount(), before + 25);
+}
+
+// A player who opens the earn-coins popup again and again through a long session: each round waits a
+// different time for the next ad (so the background loader's 10 s passes fall at every point of
+// the show), watches one through and lingers on its close button, then skips the next one. A
+// loader pass in the middle of a show must neither take the reward away nor hand it to the ad
+// after it.
+TEST_F(RewardedPlayTest, AdsWatchedAcrossLoaderPassesPayOnceAndSkippedOnesNothing) {
+    ASSERT_NO_FATAL_FAILURE(OpenFirstRiddle());
+    DataManager* store = DataManager::Instance;
+    auto nextAd = [&] {
+        if (!Visible("WatchAdBtn") && (!driver_.Tap("EarnCoinsBtn") || !FramesUntil([&] { return Visible("WatchAdBtn"); }, 30)))
+            return false;
+        return FramesUntil([] { return Tamarind::Advertising::IsRewardedAdReady(); }, 40 * 30);
+    };
+
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_TRUE(nextAd());
+        driver_.Wait(12.0f + 1.7f * static_cast<float>(round));
+        int before = store->GetCoinsCount();
+        ASSERT_TRUE(driver_.Tap("WatchAdBtn"));
+        ASSERT_TRUE(FramesUntil([] { return MobileAdsSdk::TestCreative::IsShowing(); }, 10));
+        ASSERT_TRUE(FramesUntil([&] { return Visible("CloseAdBtn"); }, 6 * 30));
+        driver_.Wait(12.0f);  // the close button waits while a loader pass or two go by
+        ASSERT_TRUE(driver_.Tap("CloseAdBtn"));
+        driver_.Wait(3.0f);
+        EXPECT_EQ(store->GetCoinsCount(), before + 25) << "watched to the end";
+
+        ASSERT_TRUE(nextAd());
+        before = store->GetCoinsCount();
+        ASSERT_TRUE(driver_.Tap("WatchAdBtn"));
+        ASSERT_TRUE(FramesUntil([] { return MobileAdsSdk::TestCreative::IsShowing(); }, 10));
+        driver_.Wait(1.0f);
+        ASSERT_TRUE(driver_.Tap("SkipAdBtn"));
+        driver_.Wait(3.0f);
+        EXPECT_EQ(store->GetCoinsCount(), before) << "skipped";
+        EXPECT_FALSE(MobileAdsSdk::TestCreative::IsShowing());
+    }
 }
 
 }  // namespace
