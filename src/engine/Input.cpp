@@ -63,6 +63,7 @@ struct State {
     std::weak_ptr<void> pressObjectAlive;
     int screenW = 0, screenH = 0;
     std::optional<Rect> safe;
+    Input::KeyCapture capture = nullptr;
 };
 State& S() {
     static State s;
@@ -186,6 +187,7 @@ Vec2 pointerPosition() { return S().pointer; }
 bool pointerHeld() { return S().pointerHeld; }
 
 void Push(const InputEvent& e) { S().queue.push_back(e); }
+void SetKeyCapture(KeyCapture capture) { S().capture = capture; }
 
 void ProcessFrame() {
     auto& s = S();
@@ -197,6 +199,7 @@ void ProcessFrame() {
     for (auto& e : events) {
         switch (e.type) {
             case InputEvent::Type::KeyDown:
+                if (s.capture && s.capture(e.key)) break;
                 if (!s.held[Index(e.key)]) s.down[Index(e.key)] = true;
                 s.held[Index(e.key)] = true;
                 break;

@@ -144,4 +144,36 @@ TEST_F(RewardedPlayTest, AdsWatchedAcrossLoaderPassesPayOnceAndSkippedOnesNothin
     }
 }
 
+// The creative takes all input while it is open: Back closes it (as its skip button would
+// during the countdown, as its close button would after it) and never reaches the riddle below.
+TEST_F(RewardedPlayTest, BackClosesTheAdInsteadOfLeavingTheRiddle) {
+    ASSERT_NO_FATAL_FAILURE(OpenFirstRiddle());
+    DataManager* store = DataManager::Instance;
+    auto& world = eng::World::Get();
+    struct Case {
+        float watchSeconds;
+        int paid;
+    } cases[] = {{2.0f, 0}, {6.0f, 25}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("Back after " + std::to_string(c.watchSeconds) + " s");
+        if (!Visible("WatchAdBtn")) {
+            ASSERT_TRUE(driver_.Tap("EarnCoinsBtn"));
+        }
+        ASSERT_TRUE(FramesUntil([&] { return Visible("WatchAdBtn"); }, 30));
+        ASSERT_TRUE(FramesUntil([] { return Tamarind::Advertising::IsRewardedAdReady(); }, 40 * 30));
+        const int before = store->GetCoinsCount();
+        ASSERT_TRUE(driver_.Tap("WatchAdBtn"));
+        ASSERT_TRUE(FramesUntil([] { return MobileAdsSdk::TestCreative::IsShowing(); }, 10));
+        driver_.Wait(c.watchSeconds);
+        driver_.PressKey(eng::Key::Escape);
+        driver_.Wait(3.0f);
+        EXPECT_FALSE(MobileAdsSdk::TestCreative::IsShowing());
+        EXPECT_EQ(world.activeSceneName(), "GameScene");
+        EXPECT_EQ(store->GetCoinsCount(), before + c.paid);
+    }
+    // With the ad gone, Back is the riddle's again.
+    driver_.PressKey(eng::Key::Escape);
+    EXPECT_TRUE(FramesUntil([&] { return world.activeSceneName() == "PuzzlesScene"; }, 10));
+}
+
 }  // namespace
