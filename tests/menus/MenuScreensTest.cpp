@@ -142,6 +142,39 @@ TEST_F(DirectoryTest, TwoBackPressesWithinHalfASecondQuit) {
     EXPECT_TRUE(quit->requested) << "presses 0.3 s apart";
 }
 
+// Hiding the directory ends its routines; showing it again starts them afresh: one Back press
+// before the on-screen back arrow must not count towards a quit later, and the pulse comes back.
+TEST_F(DirectoryTest, ShownAgainItCountsBackPressesAfreshAndPulsesAgain) {
+    OpenDirectory();
+    driver.PressKey(eng::Key::Escape);
+    driver.Wait(0.2f);
+    ASSERT_TRUE(driver.Tap("DirectoryBackBtn"));
+    driver.Frames(2);
+    ASSERT_FALSE(Visible("directorys"));
+    driver.Wait(1.0f);
+    ASSERT_TRUE(driver.Tap("PlayBtn"));
+    driver.Frames(2);
+    ASSERT_TRUE(Visible("directorys"));
+
+    auto* tile = Find("Section_0");
+    ASSERT_NE(tile, nullptr);
+    const float rest = tile->transform()->localScale.x;
+    float largest = rest;
+    for (int i = 0; i < 60; ++i) {  // the first pulse comes 1 s after the directory is shown
+        driver.Frames(1);
+        largest = std::max(largest, tile->transform()->localScale.x);
+    }
+    EXPECT_GT(largest, rest + 0.02f) << "the tiles pulse again";
+
+    driver.PressKey(eng::Key::Escape);
+    driver.Frames(1);
+    EXPECT_FALSE(quit->requested) << "a single press in the directory shown again";
+    driver.Wait(0.2f);
+    driver.PressKey(eng::Key::Escape);
+    driver.Frames(1);
+    EXPECT_TRUE(quit->requested) << "two presses 0.2 s apart";
+}
+
 TEST_F(MenuFixture, EmptyCatalogueBuildsNoTilesAndLogsNothing) {
     PutContent("{}");
     settings->SetInt("PRIVACYPPSKEY", 0);
