@@ -167,25 +167,38 @@ TEST_F(Store, ProgressSurvivesARestart) {
     EXPECT_EQ(again->GetCoinsCount(), 43);
 }
 
-TEST_F(Store, UnreadableSavesAreMovedAsideAndPlayStartsEmpty) {
+// A damaged saves.json costs the riddle states in it, never the section progress: over the
+// start that finds the damage and two more, each saving as play goes on.
+TEST_F(Store, UnreadableSavesAreMovedAsideAndSectionProgressSurvivesLaterStarts) {
     PutContent();
     Write("saves.json", "{\"ghar_1\": {broken");
     settings->SetString("SOLVE_PUZZLES", R"({"ghar": {"currentLevel": 3, "solvedLevels": [1]}})");
     settings->SetInt("COINS", 12);
     DataManager* dm = MakeStore();
     EXPECT_TRUE(dm->levelInfo.empty());
-    EXPECT_TRUE(dm->savedData.contains("ghar"));  // the progress itself was fine
+    ASSERT_TRUE(dm->savedData.contains("ghar"));  // the progress itself was fine
     EXPECT_EQ(dm->GetCoinsCount(), 12);
-    EXPECT_FALSE(realFolder->Exists("saves.json"));
     EXPECT_EQ(Read("saves.json.corrupt-1"), "{\"ghar_1\": {broken");
     EXPECT_TRUE(std::any_of(eng::Log::Lines().begin(), eng::Log::Lines().end(), [](const eng::Log::Line& l) {
         return l.level == eng::Log::Level::Error && l.text.find("saves.json is not readable") == 0;
     }));
 
-    dm->GetData("ghar");
-    dm->SaveGameState(nullptr);
-    OrderedMap<std::string, std::shared_ptr<SectionInfo>> back;
-    EXPECT_TRUE(ReadSaves(Read("saves.json"), back, nullptr));
+    for (int start = 2; start <= 3; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        eng::World::Get().Reset();
+        ASSERT_EQ(DataManager::Instance, nullptr);
+        eng::Log::Clear();
+        dm = MakeStore();
+        EXPECT_FALSE(eng::Log::ContainsError("SOLVE_PUZZLES is empty although saves.json exists; starting without section progress"));
+        ASSERT_TRUE(dm->savedData.contains("ghar"));
+        EXPECT_EQ((*dm->savedData.find("ghar"))->solvedLevels, std::vector<int>{1});
+        EXPECT_EQ((*dm->savedData.find("ghar"))->currentLevel, 3);
+        dm->GetData("ghar");
+        dm->SaveGameState(nullptr);  // the first save of this start
+        OrderedMap<std::string, std::shared_ptr<SectionInfo>> back;
+        EXPECT_TRUE(ReadSaves(Read("saves.json"), back, nullptr));
+        EXPECT_TRUE(back.contains("ghar_1"));
+    }
     EXPECT_EQ(Read("saves.json.corrupt-1"), "{\"ghar_1\": {broken");  // still kept
 }
 
@@ -283,15 +296,23 @@ TEST_F(Store, BadLookupsLogInsteadOfCrashing) {
     EXPECT_EQ(cs.puzzleData.rightAnswer, "किताब");
     EXPECT_TRUE(eng::Log::ContainsError("Row 7 is outside the display-order list of 2; using row 0"));
 
-    // A section shortened under the saved position: the lookup fails softly.
+    // A section shortened under the saved position: the lookup fails softly, keeping the riddle
+    // of the previous lookup.
     eng::Log::Clear();
     dm->temp = {5};
     dm->currentLevelNum = 0;
     cs = dm->GetData("खेल");
     EXPECT_EQ(cs.sectionLength, 3);
-    EXPECT_FALSE(eng::Log::Lines().empty());
+    EXPECT_EQ(cs.puzzleData.rightAnswer, "किताब");
+    EXPECT_TRUE(eng::Log::ContainsError("GetData: saved level 5 is outside section 'खेल' of 3 riddles"));
+
+    // No display-order list at all: level 0.
     dm->temp.clear();
-    EXPECT_NO_FATAL_FAILURE(dm->GetData("ghar"));
+    cs = dm->GetData("ghar");
+    EXPECT_TRUE(eng::Log::ContainsError("The display-order list is empty; using level 0"));
+    EXPECT_EQ(cs.puzzleData.rightAnswer, "ताला");
+    ASSERT_NE(cs.sectionSavedInfo, nullptr);
+    EXPECT_EQ(cs.sectionSavedInfo->currentLevel, 0);
 }
 
 TEST_F(Store, SecondCopyRemovesItselfWithoutLoadingOrSubscribing) {
