@@ -20,6 +20,12 @@
 
 namespace {
 
+int adstestCount(const std::string& prefix) {
+    int n = 0;
+    for (auto& l : eng::Log::Lines()) n += l.text.rfind(prefix, 0) == 0;
+    return n;
+}
+
 class RewardedPlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -46,7 +52,7 @@ protected:
         for (int i = 0; i < maxFrames && !cond(); ++i) driver_.Frames(1);
         return cond();
     }
-    void OpenFirstRiddle();
+    void OpenFirstRiddle(bool withAds = true);
     bool Visible(const std::string& name) {
         auto* go = eng::Driver::Find(name);
         return go && go->activeInHierarchy();
@@ -58,7 +64,7 @@ protected:
 };
 
 // Loader, start menu, then the first riddle of the first section as the level list opens it.
-void RewardedPlayTest::OpenFirstRiddle() {
+void RewardedPlayTest::OpenFirstRiddle(bool withAds) {
     auto& world = eng::World::Get();
     world.LoadSceneImmediate("Loader");
     ASSERT_TRUE(FramesUntil([&] { return world.activeSceneName() == "StartMenu"; }, 120));
@@ -68,7 +74,9 @@ void RewardedPlayTest::OpenFirstRiddle() {
     ASSERT_FALSE(store->SectionsData->empty());
 
     // The banner asked for by the start menu arrives at the bottom of the screen.
-    ASSERT_TRUE(FramesUntil([&] { return Visible("BannerAd"); }, 60));
+    if (withAds) {
+        ASSERT_TRUE(FramesUntil([&] { return Visible("BannerAd"); }, 60));
+    }
 
     // Open the first riddle of the first section, as the level list would.
     store->currentSectionName = store->SectionsData->begin()->first;
@@ -174,6 +182,40 @@ TEST_F(RewardedPlayTest, BackClosesTheAdInsteadOfLeavingTheRiddle) {
     // With the ad gone, Back is the riddle's again.
     driver_.PressKey(eng::Key::Escape);
     EXPECT_TRUE(FramesUntil([&] { return world.activeSceneName() == "PuzzlesScene"; }, 10));
+}
+
+// No network, whether the device reports none (--offline) or the ad network is switched off
+// (--no-ads): every ad load fails, no creative opens and the watch button pays nothing.
+TEST_F(RewardedPlayTest, WithoutANetworkNoAdLoadsOrPays) {
+    for (const char* option : {"offline", "no-ads"}) {
+        SCOPED_TRACE(option);
+        testsupport::StopGame();
+        testsupport::ResetAdStatics();
+        testsupport::ResetGameStatics();
+        eng::Log::Clear();
+        eng::AppConfig cfg = testsupport::HeadlessConfig(tmp_.path);
+        if (std::string(option) == "offline") cfg.offline = true;
+        else cfg.options["no-ads"] = "1";
+        ASSERT_TRUE(eng::App::Get().InitForTests(cfg));
+        RegisterScenes();
+        ASSERT_NO_FATAL_FAILURE(OpenFirstRiddle(false));
+        DataManager* store = DataManager::Instance;
+        driver_.Wait(25.0f);  // the first background pass and its retry after the loading interval
+        EXPECT_FALSE(Tamarind::Advertising::IsRewardedAdReady());
+        EXPECT_FALSE(Visible("BannerAd"));
+        EXPECT_GE(eng::Log::Count(std::string("Rewarded ad failed to load an ad with error : ") +
+                                  MobileAdsSdk::LoadAdError(2, "com.google.android.gms.ads", "Network error.").ToString()),
+                  2);
+        EXPECT_EQ(adstestCount("Rewarded ad loaded with response : "), 0);
+
+        const int before = store->GetCoinsCount();
+        ASSERT_TRUE(driver_.Tap("EarnCoinsBtn"));
+        ASSERT_TRUE(FramesUntil([&] { return Visible("WatchAdBtn"); }, 30));
+        ASSERT_TRUE(driver_.Tap("WatchAdBtn"));
+        driver_.Wait(8.0f);
+        EXPECT_FALSE(MobileAdsSdk::TestCreative::IsShowing());
+        EXPECT_EQ(store->GetCoinsCount(), before);
+    }
 }
 
 }  // namespace

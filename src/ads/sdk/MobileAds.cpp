@@ -331,6 +331,8 @@ void MobileAds::SetNetwork(Network n) { S().network = n; }
 
 Network MobileAds::CurrentNetwork() {
     if (S().network != Network::Auto) return S().network;
+    // A device without a network (--offline) loads no ads either, as with --no-ads.
+    if (eng::App::Get().config().offline) return Network::None;
     std::string v = eng::App::Get().Option("no-ads");
     return (!v.empty() && v != "0" && v != "false") ? Network::None : Network::Test;
 }
