@@ -9,6 +9,7 @@
 #include "engine/Scene.h"
 #include "engine/Services.h"
 #include "menus/Feedback.h"
+#include "menus/Notice.h"
 #include "menus/MusicManager.h"
 
 namespace {
@@ -299,8 +300,13 @@ void DataManager::SaveDataToJson(const std::string& filePath) {
         ok = folder->WriteText(std::filesystem::path(filePath).filename().string(), saves);
     else
         ok = WriteFileAtomically(filePath, saves);
+    // A full disk fails every save until space comes back: the player is told, and the log
+    // told, once per failure streak; every later change tries again.
+    if (!ok && lastWriteOk_) {
+        eng::Log::Error("Could not write " + filePath);
+        menus::ShowNotice(menus::kSaveFailedNotice);
+    }
     lastWriteOk_ = ok;
-    if (!ok) eng::Log::Error("Could not write " + filePath);
 }
 
 const std::vector<PuzzleData>* DataManager::GetPuzzlesData(const std::string& dirname) const {

@@ -1,9 +1,12 @@
 // The game data store: lookups through the display-order list, saving, coins and flags.
 #include <algorithm>
+#include <sstream>
 
 #include "DataFixture.h"
 #include "data/Formats.h"
+#include "engine/TestDriver.h"
 #include "engine/UI.h"
+#include "menus/Notice.h"
 
 namespace {
 
@@ -145,6 +148,56 @@ TEST_F(Store, FailedWriteKeepsTheOldFileAndThisSessionsProgress) {
     folder->failWritesOf.clear();
     dm->SaveGameState(nullptr);
     EXPECT_NE(Read("saves.json").find("ghar_4"), std::string::npos);
+}
+
+// A full disk: a riddle played on while nothing can be written. The player is told once per
+// failure streak, the log says it once, and the save after space comes back writes everything.
+TEST_F(Store, AFullDiskIsToldOncePerStreakAndTheNextChangeSavesAgain) {
+    PutContent();
+    DataManager* dm = MakeStore();
+    dm->GetData("ghar");
+    dm->SaveGameState(nullptr);
+    eng::Driver driver;
+    auto notices = [&] {
+        std::vector<std::string> shown;
+        for (auto& line : driver.VisibleObjects("Notice"))
+            if (line.rfind("Notice ", 0) == 0) shown.push_back(line);
+        return shown;
+    };
+    auto couldNotWrite = [&] { return eng::Log::Count("Could not write " + realFolder->PathOf("saves.json")); };
+    ASSERT_TRUE(notices().empty());
+
+    for (int streak = 1; streak <= 2; ++streak) {
+        SCOPED_TRACE("streak " + std::to_string(streak));
+        folder->failWritesOf = "saves.json";
+        for (int change = 0; change < 15; ++change) {  // every tap of a riddle saves
+            dm->EarnCoins(1);
+            dm->SaveGameState(nullptr);
+            Frames(1);
+        }
+        EXPECT_EQ(couldNotWrite(), streak);
+        auto shown = notices();
+        ASSERT_EQ(shown.size(), 1u);
+        std::istringstream in(shown[0]);
+        std::string name;
+        float x, y, w, h;
+        in >> name >> x >> y >> w >> h;
+        EXPECT_GE(x, 0);
+        EXPECT_GE(y, 0);
+        EXPECT_LE(x + w, eng::Screen::width());
+        EXPECT_LE(y + h, eng::Screen::height());
+        auto* label = eng::Driver::Find("Notice")->Find("Text")->GetComponent<eng::Text>();
+        EXPECT_EQ(label->text(), menus::kSaveFailedNotice);
+        for (int i = 0; i < 5 * 30; ++i) Frames(1);
+        EXPECT_TRUE(notices().empty()) << "the message goes after a few seconds";
+
+        folder->failWritesOf.clear();
+        dm->temp = {streak + 1};
+        dm->GetData("ghar");
+        dm->SaveGameState(nullptr);  // the next change after space came back
+        EXPECT_NE(Read("saves.json").find("ghar_" + std::to_string(streak + 1)), std::string::npos);
+        EXPECT_TRUE(notices().empty());
+    }
 }
 
 TEST_F(Store, ProgressSurvivesARestart) {
