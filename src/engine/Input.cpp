@@ -186,6 +186,7 @@ Vec2 pointerPosition() { return S().pointer; }
 bool pointerHeld() { return S().pointerHeld; }
 
 void Push(const InputEvent& e) { S().queue.push_back(e); }
+bool HasPending() { return !S().queue.empty(); }
 
 void ProcessFrame() {
     auto& s = S();

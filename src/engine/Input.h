@@ -32,6 +32,7 @@ bool pointerHeld();
 // to UI handlers through raycasts) at the start of the frame.
 void Push(const InputEvent& e);
 void ProcessFrame();
+bool HasPending();  // events queued and not yet dispatched
 void Reset();
 }  // namespace Input
 
