@@ -54,7 +54,7 @@ public:
     // Tests: install nothing but what is already set in Services/Graphics/Audio, headless.
     bool InitForTests(const AppConfig& config);
     void Step();                           // one frame
-    static constexpr double kStillCheckSeconds = 0.25;  // below the clock's 1/3 s stall clamp
+    static constexpr double kStillCheckSeconds = 0.1;  // well below the clock's 1/3 s stall clamp
     // Seconds after the start of the last Step before the next is needed if no input comes.
     double nextStepIn() const;
     // Whether the next Step is due at realtime `now` (same clock as IPlatform::NowSeconds): input

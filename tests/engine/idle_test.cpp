@@ -224,10 +224,11 @@ TEST_F(IdleTest, ExposedWindowsAndWakeRequestsAndTheSwitch) {
     EXPECT_EQ(drawn(), before + 1);
 
     // A game-side timer the engine cannot see asks for a Step in time.
-    App::Get().WakeIn(0.1);
-    EXPECT_NEAR(App::Get().nextStepIn(), 0.1, 1e-9);
+    ASSERT_GT(App::kStillCheckSeconds, 0.08);
+    App::Get().WakeIn(0.08);
+    EXPECT_NEAR(App::Get().nextStepIn(), 0.08, 1e-9);
     Frames(1);
-    EXPECT_NEAR(App::Get().nextStepIn(), 0.1 - kFrame, 1e-6);
+    EXPECT_NEAR(App::Get().nextStepIn(), 0.08 - kFrame, 1e-6);
 
     App::Get().SetIdleSkip(false);
     Frames(5);
