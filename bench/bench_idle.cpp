@@ -156,12 +156,52 @@ double PressLatencyMs(eng::GameObject* go, double after) {
     return latency;
 }
 
-void Row(const char* screen, double seconds) {
-    Figures on = Measure(seconds, true);
-    Figures off = Measure(seconds, false);
+// A mouse moving over the still screen without pressing: 125 motion events a second pushed from
+// another thread, as a desktop mouse sends them.
+Figures Hover(double seconds, bool skip) {
+    auto& app = eng::App::Get();
+    app.SetIdleSkip(skip);
+    Run(0.5);
+    std::atomic<bool> stop{false};
+    std::thread mover([&] {
+        int i = 0;
+        while (!stop) {
+            SDL_Event e{};
+            e.type = SDL_MOUSEMOTION;
+            e.motion.x = 100 + (i % 200);
+            e.motion.y = 700 + (i % 50);
+            e.motion.xrel = 1;
+            SDL_PushEvent(&e);
+            ++i;
+            std::this_thread::sleep_for(std::chrono::milliseconds(8));
+        }
+    });
+    long drawn0 = eng::FramesDrawn();
+    std::int64_t steps0 = eng::Time::frameCount();
+    double cpu0 = CpuSeconds(), wall0 = Now();
+    Run(seconds);
+    double wall = Now() - wall0;
+    Figures f;
+    f.cpuPerWall = (CpuSeconds() - cpu0) / wall;
+    f.drawnPerSecond = static_cast<double>(eng::FramesDrawn() - drawn0) / wall;
+    f.stepsPerSecond = static_cast<double>(eng::Time::frameCount() - steps0) / wall;
+    stop = true;
+    mover.join();
+    app.SetIdleSkip(true);
+    Run(0.5);
+    return f;
+}
+
+void Print(const char* screen, const Figures& on, const Figures& off) {
     std::printf("| %s | %.4f | %.1f | %.1f | %.4f | %.1f | %.1f |\n", screen, on.cpuPerWall, on.drawnPerSecond, on.stepsPerSecond,
                 off.cpuPerWall, off.drawnPerSecond, off.stepsPerSecond);
     std::fflush(stdout);
+}
+
+void Row(const char* screen, double seconds) {
+    Figures on = Measure(seconds, true);
+    Figures off = Measure(seconds, false);
+    Print(screen, on, off);
 }
 
 }  // namespace
@@ -193,6 +233,11 @@ int main(int argc, char** argv) {
     int rc = 0;
     if (StartMenu()) {
         Row("start menu, still", seconds);
+        {
+            Figures on = Hover(seconds, true);
+            Figures off = Hover(seconds, false);
+            Print("start menu, the mouse moving over it", on, off);
+        }
         if (auto* play = eng::Driver::Find("PlayBtn")) {
             auto t = eng::Tweens::Scale(play, {1.1f, 1.1f, 1}, 0.5f).SetLoops(-1, eng::LoopType::Yoyo);
             Row("start menu, a tween running", seconds);

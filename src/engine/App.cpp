@@ -367,11 +367,17 @@ bool App::StepDue(double now) const {
 void App::WaitForNextStep() {
     auto& st = State();
     if (st.config.headless || !st.platform) return;
-    // Frames keep their pace; input during this sleep is taken at the next frame.
     double frame = 1.0 / Time::targetFrameRate();
     double spent = st.platform->NowSeconds() - st.stepStart;
-    if (spent < frame) st.platform->SleepSeconds(frame - spent);
-    // A still screen: wait for input or the next due time, whichever comes first.
+    if (st.nextStepIn <= frame) {
+        // Something moves: frames keep their pace, input in this sleep is taken at the next.
+        if (spent < frame) st.platform->SleepSeconds(frame - spent);
+        return;
+    }
+    // A still screen: wait for input or the next due time, whichever comes first. Input wakes
+    // the loop at once, but no sooner than half a frame after the last Step, so a pointer moving
+    // over a still screen costs at most twice the frame rate of cheap Steps.
+    if (spent < frame / 2) st.platform->SleepSeconds(frame / 2 - spent);
     double left = st.stepStart + st.nextStepIn - st.platform->NowSeconds();
     if (left > 0 && !Input::HasPending()) st.platform->WaitForEvent(left);
 }
@@ -388,7 +394,7 @@ void App::WakeIn(double seconds) {
     // Asked between Steps (a callback on a still screen): the wait already promised shortens.
     double in = std::max(0.0, seconds);
     if (st.platform) in += st.platform->NowSeconds() - st.stepStart;
-    st.nextStepIn = std::min(st.nextStepIn, std::max(in, 0.0));
+    st.nextStepIn = std::min(st.nextStepIn, in);
 }
 
 int App::Run(const std::string& firstScene) {

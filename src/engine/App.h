@@ -61,12 +61,12 @@ public:
     // is queued, or the wait of nextStepIn() has passed.
     bool StepDue(double now) const;
     bool lastStepDrew() const;  // the last Step drew and presented a frame
-    // The desktop loop's pause after a Step: the rest of the frame time, then on a still screen
-    // until input arrives or nextStepIn() has passed. Nothing when headless.
+    // The desktop loop's pause after a Step: the rest of the frame time while anything moves; on
+    // a still screen until input arrives or nextStepIn() has passed. Nothing when headless.
     void WaitForNextStep();
     void SetIdleSkip(bool on);  // as --no-idle-skip when off (benchmarks compare both)
     // Game-side work with a due time the engine cannot see (a timer kept in Update): a Step runs
-    // no later than this many real seconds from now.
+    // no later than this many real seconds from now. Main thread only.
     void WakeIn(double seconds);
     int Run(const std::string& firstScene);  // until quit; handles --seconds, --screenshot, --script
     void Shutdown();
