@@ -8,6 +8,7 @@
 #include "engine/Render.h"
 #include "engine/TestDriver.h"
 #include "engine/UI.h"
+#include "engine/sdl/SdlBackend.h"
 
 using namespace eng;
 
@@ -243,4 +244,83 @@ TEST_F(IdleTest, ExposedWindowsAndWakeRequestsAndTheSwitch) {
     ASSERT_TRUE(ParseCommandLine(2, argv, {}, cfg, error)) << error;
     EXPECT_FALSE(cfg.idleSkip);
     EXPECT_NE(Usage({}).find("--no-idle-skip"), std::string::npos);
+}
+
+namespace {
+// A little scene on the real software renderer: a fade, a slide that stops, a label that
+// changes once, still stretches in between.
+struct Scene {
+    Image* fade = nullptr;
+    Image* slide = nullptr;
+    Text* label = nullptr;
+};
+Scene BuildScene() {
+    Scene s;
+    auto* c = GameObject::Create("Canvas");
+    c->AddComponent<Canvas>();
+    auto* bg = GameObject::Create("Bg", c);
+    bg->transform()->Stretch();
+    bg->AddComponent<Image>()->color = Color::Hex(0x204060);
+    auto make = [&](const char* name, Vec2 size, Vec2 pos, Color col) {
+        auto* go = GameObject::Create(name, c);
+        go->transform()->SetSize(size);
+        go->transform()->anchoredPosition = pos;
+        auto* img = go->AddComponent<Image>();
+        img->color = col;
+        return img;
+    };
+    s.fade = make("Fade", {300, 300}, {0, 300}, Color(1, 1, 1, 0));
+    s.slide = make("Slide", {120, 120}, {-200, -200}, Color(1, 0.5f, 0));
+    s.label = GameObject::Create("Label", c)->AddComponent<Text>();
+    s.label->rectTransform()->SetSize({600, 120});
+    s.label->fontSize = 48;
+    s.label->SetText("पहेली");
+    return s;
+}
+}  // namespace
+
+TEST_F(IdleTest, TheSoftwareRenderersPicturesAreTheSameWithAndWithoutSkipping) {
+    ASSERT_TRUE(sdl::InitHeadlessLibraries());
+    auto sdlGraphics = sdl::MakeHeadlessGraphics(360, 640);
+    ASSERT_TRUE(sdlGraphics);
+    IGraphics* saved = Graphics();
+    auto run = [&](bool skip, long& drawnFrames) {
+        World::Get().Reset();
+        KillAllTweens();
+        SetGraphics(sdlGraphics.get());
+        ForgetShownFrame();
+        Screen::SetSize(360, 640);
+        App::Get().SetIdleSkip(skip);
+        Scene s = BuildScene();
+        std::vector<std::vector<std::uint32_t>> pictures;
+        long before = FramesDrawn();
+        for (int f = 0; f < 90; ++f) {
+            if (f == 5) Tweens::ImageColor(s.fade, Color(1, 1, 1, 1), 0.3f);
+            if (f == 30) Tweens::AnchorPos(s.slide->gameObject(), {200, -200}, 0.4f).SetEase(Ease::OutQuad);
+            if (f == 60) s.label->SetText("उत्तर");
+            if (f == 75) s.slide->color.a = 0.5f;
+            Frames(1);
+            std::vector<std::uint32_t> px;
+            int w = 0, h = 0;
+            EXPECT_TRUE(sdl::ReadFramePixels(sdlGraphics.get(), px, w, h));
+            pictures.push_back(std::move(px));
+        }
+        drawnFrames = FramesDrawn() - before;
+        App::Get().SetIdleSkip(true);
+        World::Get().Reset();
+        ForgetShownFrame();
+        SetGraphics(saved);
+        return pictures;
+    };
+    long drawnSkipping = 0, drawnAll = 0;
+    auto skipping = run(true, drawnSkipping);
+    auto all = run(false, drawnAll);
+    EXPECT_EQ(drawnAll, 90);
+    // First frame, the fade's 9 or 10, the slide's 12 or 13, the label, the alpha.
+    EXPECT_LT(drawnSkipping, 30);
+    EXPECT_GT(drawnSkipping, 20);
+    ASSERT_EQ(skipping.size(), all.size());
+    for (std::size_t f = 0; f < all.size(); ++f) EXPECT_TRUE(skipping[f] == all[f]) << "frame " << f << " differs";
+    EXPECT_NE(all[0], all[89]) << "the scene did change";
+    Screen::SetSize(450, 800);
 }
