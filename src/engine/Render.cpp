@@ -282,6 +282,7 @@ struct FramePair {
     FrameList shown, next;
     bool haveShown = false;
     bool redraw = true;  // the backend's picture cannot be trusted (start-up, exposed, reset)
+    const IGraphics* shownOn = nullptr;  // the backend that drew `shown`
     long drawn = 0, skipped = 0;
 };
 FramePair& Frames() {
@@ -308,13 +309,14 @@ bool RenderFrame(bool onlyIfChanged) {
     if (!gfx) return false;
     auto& f = Frames();
     Record(f.next);
-    if (onlyIfChanged && f.haveShown && !f.redraw && f.next.SameAs(f.shown)) {
+    if (onlyIfChanged && f.haveShown && !f.redraw && f.shownOn == gfx && f.next.SameAs(f.shown)) {
         ++f.skipped;
         return false;
     }
     std::swap(f.shown, f.next);
     f.haveShown = true;
     f.redraw = false;
+    f.shownOn = gfx;
     f.shown.Replay(gfx);
     ++f.drawn;
     return true;

@@ -224,6 +224,18 @@ TEST_F(IdleTest, ExposedWindowsAndWakeRequestsAndTheSwitch) {
     Frames(1);
     EXPECT_EQ(drawn(), before + 1);
 
+    // Another backend has not shown this screen yet.
+    NullGraphics other;
+    IGraphics* saved = Graphics();
+    SetGraphics(&other);
+    Frames(2);
+    SetGraphics(saved);
+    EXPECT_EQ(other.frames, 1);
+    EXPECT_EQ(other.draws.size(), 3u);
+    before = drawn();
+    Frames(2);
+    EXPECT_EQ(drawn(), before + 1) << "and the first one is drawn on again once";
+
     // A game-side timer the engine cannot see asks for a Step in time.
     ASSERT_GT(App::kStillCheckSeconds, 0.08);
     App::Get().WakeIn(0.08);
@@ -231,9 +243,10 @@ TEST_F(IdleTest, ExposedWindowsAndWakeRequestsAndTheSwitch) {
     Frames(1);
     EXPECT_NEAR(App::Get().nextStepIn(), 0.08 - kFrame, 1e-6);
 
+    before = drawn();
     App::Get().SetIdleSkip(false);
     Frames(5);
-    EXPECT_EQ(drawn(), before + 6) << "without idle skipping every frame draws";
+    EXPECT_EQ(drawn(), before + 5) << "without idle skipping every frame draws";
     EXPECT_DOUBLE_EQ(App::Get().nextStepIn(), kFrame);
     App::Get().SetIdleSkip(true);
 
