@@ -1,6 +1,7 @@
 #include <cstdio>
 #include "engine/App.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +43,7 @@ const std::vector<OptionSpec>& EngineOptions() {
         {"script", true, "play a test-driver script (implies --headless)"},
         {"offline", false, "the device reports no network"},
         {"window", true, "window (or headless view) size in pixels, e.g. 720x1280"},
+        {"no-idle-skip", false, "draw every frame even when nothing changed (for comparison)"},
         {"help", false, "show this help"},
     };
     return opts;
@@ -145,6 +147,8 @@ bool ParseCommandLine(int argc, char** argv, const std::vector<OptionSpec>& game
             }
             out.windowWidth = w;
             out.windowHeight = h;
+        } else if (name == "no-idle-skip") {
+            out.idleSkip = false;
         } else if (name == "help") {
             out.help = true;
         }
@@ -166,7 +170,12 @@ std::string Usage(const std::vector<OptionSpec>& gameOptions) {
     std::ostringstream u;
     u << "Usage: akshar [options]\n\nOptions:\n";
     auto line = [&](const OptionSpec& o) {
-        std::string left = "--" + o.name + (o.takesValue ? " " + ValueName(o.name) : "");
+        std::string left = "--";
+        left += o.name;
+        if (o.takesValue) {
+            left += ' ';
+            left += ValueName(o.name);
+        }
         u << "  " << left;
         for (std::size_t n = left.size(); n < 24; ++n) u << ' ';
         u << ' ' << o.help << "\n";
@@ -231,6 +240,10 @@ bool App::InitForTests(const AppConfig& config) {
     st.platform = nullptr;
     st.quit = false;
     st.rendered = false;
+    st.wakeAt = -1;
+    st.nextStepIn = 0;
+    st.lastStepDrew = false;
+    ForgetShownFrame();
     Time::UseVirtualClock(true);
     Time::SetTargetFrameRate(config.fps);
     Time::Reset();
@@ -298,9 +311,12 @@ void App::Step() {
         double now = st.platform->NowSeconds();
         if (st.lastNow >= 0) real = now - st.lastNow;
         st.lastNow = now;
+        st.stepStart = now;
     }
     Time::BeginFrame(static_cast<float>(real));
+    if (st.wakeAt >= 0 && Time::realtimeAsDouble() + 1e-6 >= st.wakeAt) st.wakeAt = -1;
     if (st.platform) st.platform->PumpEvents();
+    bool hadInput = Input::HasPending();
     Input::ProcessFrame();
     if (auto* http = Services::Get().http) http->Poll();
     world.RunStarts();
@@ -310,18 +326,75 @@ void App::Step() {
     world.RunPendingDestroys();
     double t1 = NowMs();
     RunLayout();
+    bool drew = false;
     if (renderingEnabled && Graphics()) {
-        RenderFrame();
+        drew = RenderFrame(st.config.idleSkip);
         st.rendered = true;
     }
     double t2 = NowMs();
-    Routines::ResumeEndOfFrame();
+    int lateRoutines = Routines::ResumeEndOfFrame();
     if (auto* s = Services::Get().settings) s->EndOfFrame();
+    // What runs after the frame was drawn shows in the next one.
+    bool lateWork = lateRoutines > 0 || world.HasPendingWork();
     world.RunPendingDestroys();
     world.RunDeferredLoad();
     st.lastUpdateMs = t1 - t0;
     st.lastRenderMs = t2 - t1;
+    st.lastStepDrew = drew;
+    st.nextStepIn = NextStepIn(drew || hadInput || lateWork);
     if (quitRequested()) st.running = false;
+}
+
+double App::NextStepIn(bool busy) const {
+    auto& st = State();
+    double frame = 1.0 / Time::targetFrameRate();
+    if (!st.config.idleSkip || busy || Tweens::ActiveCount() > 0 || Input::HasPending() || World::Get().HasPendingWork())
+        return frame;
+    double wait = kStillCheckSeconds;
+    if (double r = Routines::NextWake(); r >= 0) wait = std::min(wait, r);
+    if (st.wakeAt >= 0) wait = std::min(wait, st.wakeAt - Time::realtimeAsDouble());
+    return std::max(frame, wait);
+}
+
+double App::nextStepIn() const { return State().nextStepIn; }
+bool App::lastStepDrew() const { return State().lastStepDrew; }
+
+bool App::StepDue(double now) const {
+    auto& st = State();
+    return Input::HasPending() || now >= st.stepStart + st.nextStepIn;
+}
+
+void App::WaitForNextStep() {
+    auto& st = State();
+    if (st.config.headless || !st.platform) return;
+    double frame = 1.0 / Time::targetFrameRate();
+    double spent = st.platform->NowSeconds() - st.stepStart;
+    if (st.nextStepIn <= frame) {
+        // Something moves: frames keep their pace, input in this sleep is taken at the next.
+        if (spent < frame) st.platform->SleepSeconds(frame - spent);
+        return;
+    }
+    // A still screen: wait for input or the next due time, whichever comes first. Input wakes
+    // the loop at once, but no sooner than half a frame after the last Step, so a pointer moving
+    // over a still screen costs at most twice the frame rate of cheap Steps.
+    if (spent < frame / 2) st.platform->SleepSeconds(frame / 2 - spent);
+    double left = st.stepStart + st.nextStepIn - st.platform->NowSeconds();
+    if (left > 0 && !Input::HasPending()) st.platform->WaitForEvent(left);
+}
+
+void App::SetIdleSkip(bool on) {
+    State().config.idleSkip = on;
+    if (!on) RequestRedraw();
+}
+
+void App::WakeIn(double seconds) {
+    auto& st = State();
+    double at = Time::realtimeAsDouble() + std::max(0.0, seconds);
+    if (st.wakeAt < 0 || at < st.wakeAt) st.wakeAt = at;
+    // Asked between Steps (a callback on a still screen): the wait already promised shortens.
+    double in = std::max(0.0, seconds);
+    if (st.platform) in += st.platform->NowSeconds() - st.stepStart;
+    st.nextStepIn = std::min(st.nextStepIn, in);
 }
 
 int App::Run(const std::string& firstScene) {
@@ -338,20 +411,15 @@ int App::Run(const std::string& firstScene) {
         rc = driver.RunScript(st.config.script, std::cout, std::cerr);
     } else {
         while (!quitRequested()) {
-            double start = st.platform ? st.platform->NowSeconds() : 0;
             Step();
             if (st.config.seconds >= 0 && Time::timeAsDouble() + 1e-6 >= st.config.seconds) break;
-            if (!st.config.headless && st.platform) {
-                double frame = 1.0 / Time::targetFrameRate();
-                double spent = st.platform->NowSeconds() - start;
-                if (spent < frame) st.platform->SleepSeconds(frame - spent);
-            }
+            WaitForNextStep();
         }
     }
     if (!st.config.screenshot.empty() && Graphics()) {
         if (!st.rendered) {
             RunLayout();
-            RenderFrame();
+            RenderFrame(st.config.idleSkip);
             st.rendered = true;
         }
         if (Graphics()->SaveScreenshot(st.config.screenshot)) {
@@ -371,6 +439,7 @@ void App::Shutdown() {
     auto& sv = Services::Get();
     if (sv.settings) sv.settings->Save();
     // Everything holding textures or sounds goes before the backend that made them.
+    ForgetShownFrame();
     World::Get().Reset();
     KillAllTweens();
     Input::Reset();

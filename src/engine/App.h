@@ -26,6 +26,7 @@ struct AppConfig {
     bool help = false;
     int windowWidth = 450, windowHeight = 800;  // window size in pixels (headless: the view)
     int fps = 30;                       // virtual clock step and the default frame target
+    bool idleSkip = true;               // --no-idle-skip: draw, present and tick every frame
     std::map<std::string, std::string> options;  // game options: name -> value ("1" for flags)
 };
 
@@ -37,6 +38,13 @@ std::string Usage(const std::vector<OptionSpec>& gameOptions);
 //   input events -> Start of new components -> Update/LateUpdate -> routines resumed after the
 //   frame's updates -> tweens -> layout -> render -> end-of-frame routines -> settings flush ->
 //   pending destroys -> deferred scene load.
+//
+// A frame whose draw calls equal the last drawn frame's is neither drawn nor presented. After
+// each Step the App knows how soon the next one is needed: one frame time while anything moves
+// (a frame drew, input arrived, tweens, routines waiting a frame, queued work), else until the
+// earliest timed routine or WakeIn() time, checking at least every kStillCheckSeconds for what
+// game code does in Update. The desktop loop waits that long for input; a browser loop skips its
+// ticks until StepDue().
 class App {
 public:
     static App& Get();
@@ -46,6 +54,20 @@ public:
     // Tests: install nothing but what is already set in Services/Graphics/Audio, headless.
     bool InitForTests(const AppConfig& config);
     void Step();                           // one frame
+    static constexpr double kStillCheckSeconds = 0.1;  // well below the clock's 1/3 s stall clamp
+    // Seconds after the start of the last Step before the next is needed if no input comes.
+    double nextStepIn() const;
+    // Whether the next Step is due at realtime `now` (same clock as IPlatform::NowSeconds): input
+    // is queued, or the wait of nextStepIn() has passed.
+    bool StepDue(double now) const;
+    bool lastStepDrew() const;  // the last Step drew and presented a frame
+    // The desktop loop's pause after a Step: the rest of the frame time while anything moves; on
+    // a still screen until input arrives or nextStepIn() has passed. Nothing when headless.
+    void WaitForNextStep();
+    void SetIdleSkip(bool on);  // as --no-idle-skip when off (benchmarks compare both)
+    // Game-side work with a due time the engine cannot see (a timer kept in Update): a Step runs
+    // no later than this many real seconds from now. Main thread only.
+    void WakeIn(double seconds);
     int Run(const std::string& firstScene);  // until quit; handles --seconds, --screenshot, --script
     void Shutdown();
     bool quitRequested() const;
@@ -57,6 +79,9 @@ public:
     double lastUpdateMs() const;
     double lastRenderMs() const;
     bool renderingEnabled = true;
+
+private:
+    double NextStepIn(bool busy) const;
 };
 
 }  // namespace eng

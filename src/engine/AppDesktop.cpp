@@ -6,6 +6,7 @@
 #include "engine/AppState.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/Render.h"
 #include "engine/Time.h"
 
 namespace eng {
@@ -16,6 +17,10 @@ bool App::Init(const AppConfig& config) {
     st.quit = false;
     st.rendered = false;
     st.lastNow = -1;
+    st.wakeAt = -1;
+    st.nextStepIn = 0;
+    st.lastStepDrew = false;
+    ForgetShownFrame();
     Time::UseVirtualClock(config.headless);
     Time::SetTargetFrameRate(config.fps);
     Time::Reset();

@@ -19,6 +19,10 @@ struct AppState {
     bool rendered = false;  // a frame was drawn since start-up
     double lastNow = -1;
     double lastUpdateMs = 0, lastRenderMs = 0;
+    double stepStart = 0;   // platform seconds at the start of the last Step
+    double nextStepIn = 0;  // seconds after stepStart the next Step is needed
+    double wakeAt = -1;     // realtime of the earliest WakeIn; negative: none
+    bool lastStepDrew = false;
 
     std::unique_ptr<IGraphics> graphics;
     std::unique_ptr<IAudio> audio;

@@ -194,6 +194,7 @@ bool pointerHeld() { return S().pointerHeld; }
 
 void Push(const InputEvent& e) { S().queue.push_back(e); }
 void SetKeyCapture(KeyCapture capture) { S().capture = capture; }
+bool HasPending() { return !S().queue.empty(); }
 
 void ProcessFrame() {
     auto& s = S();

@@ -39,6 +39,7 @@ void Push(const InputEvent& e);
 using KeyCapture = bool (*)(Key);
 void SetKeyCapture(KeyCapture capture);
 void ProcessFrame();
+bool HasPending();  // events queued and not yet dispatched
 void Reset();
 
 // Typed text (a layout's characters, Devanagari or Latin), raised while text input is on, in

@@ -14,6 +14,8 @@ public:
     virtual void PumpEvents() = 0;          // window/input events -> Input::Push; sets Screen size
     virtual double NowSeconds() = 0;        // monotonic real time
     virtual void SleepSeconds(double s) = 0;
+    // Sleeps until an input or window event arrives or s seconds pass; the event stays queued.
+    virtual void WaitForEvent(double s) { SleepSeconds(s); }
     virtual bool headless() const = 0;
 };
 

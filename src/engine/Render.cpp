@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/Graphics.h"
 #include "engine/Input.h"
@@ -22,6 +23,85 @@ Vec2 ScreenToWorld(Vec2 p) {
 
 namespace {
 Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// One recorded draw call or clip change of a frame. The texture is held, so while a frame is
+// kept for comparison no other texture can take its address.
+struct FrameCommand {
+    TextureRef texture;  // null: a colour fill (or a clip change)
+    Rect src;
+    Quad dst;
+    Color tint;
+    std::optional<Rect> clip;
+    bool isClip = false;
+};
+
+bool SameRect(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height; }
+bool SameClip(const std::optional<Rect>& a, const std::optional<Rect>& b) {
+    return a.has_value() == b.has_value() && (!a || SameRect(*a, *b));
+}
+bool SameCommand(const FrameCommand& a, const FrameCommand& b) {
+    if (a.isClip != b.isClip) return false;
+    if (a.isClip) return SameClip(a.clip, b.clip);
+    if (a.texture != b.texture || !SameRect(a.src, b.src) || !(a.tint == b.tint)) return false;
+    for (int i = 0; i < 4; ++i)
+        if (a.dst.p[i].x != b.dst.p[i].x || a.dst.p[i].y != b.dst.p[i].y) return false;
+    return true;
+}
+
+// A whole frame: view size, clear colour and the commands in order.
+struct FrameList {
+    int width = 0, height = 0;
+    Color clear;
+    std::vector<FrameCommand> commands;  // capacity kept between frames
+    std::size_t used = 0;
+
+    void Begin(int w, int h, Color c) {
+        width = w;
+        height = h;
+        clear = c;
+        used = 0;
+    }
+    FrameCommand& Next() {
+        if (used == commands.size()) commands.emplace_back();
+        return commands[used++];
+    }
+    void Draw(const TextureRef& tex, Rect src, const Quad& dst, Color tint) {
+        FrameCommand& c = Next();
+        c.isClip = false;
+        c.texture = tex;
+        c.src = src;
+        c.dst = dst;
+        c.tint = tint;
+        c.clip.reset();
+    }
+    void Clip(const std::optional<Rect>& r) {
+        FrameCommand& c = Next();
+        c.isClip = true;
+        c.texture.reset();
+        c.clip = r;
+    }
+    // Drops the textures of commands beyond the end of this frame.
+    void Trim() {
+        for (std::size_t i = used; i < commands.size(); ++i) commands[i].texture.reset();
+    }
+    bool SameAs(const FrameList& o) const {
+        if (width != o.width || height != o.height || !(clear == o.clear) || used != o.used) return false;
+        for (std::size_t i = 0; i < used; ++i)
+            if (!SameCommand(commands[i], o.commands[i])) return false;
+        return true;
+    }
+    void Replay(IGraphics* gfx) const {
+        gfx->BeginFrame(width, height, clear);
+        for (std::size_t i = 0; i < used; ++i) {
+            const FrameCommand& c = commands[i];
+            if (c.isClip)
+                gfx->SetClip(c.clip);
+            else
+                gfx->Draw(c.texture.get(), c.src, c.dst, c.tint);
+        }
+        gfx->EndFrame();
+    }
+};
 
 // Screen quad of a local rectangle of rt: top-left, top-right, bottom-right, bottom-left.
 Quad QuadOf(const RectTransform* rt, float x0, float y0, float x1, float y1) {
@@ -77,12 +157,14 @@ float AlignYUp(TextAlign a) {
     }
 }
 
-void DrawImage(IGraphics* gfx, Image* img) {
+void DrawImage(FrameList* gfx, Image* img) {
     Color tint = Mul(img->color, img->transitionTint);
     if (tint.a <= 0) return;
     const RectTransform* rt = img->rectTransform();
     Rect r = rt->rect();
-    const Texture* tex = img->sprite ? img->sprite->texture.get() : nullptr;
+    static const TextureRef kNone;
+    const TextureRef& texRef = img->sprite ? img->sprite->texture : kNone;
+    const Texture* tex = texRef.get();
     Rect src{};
     if (tex) {
         src = img->sprite->textureRect;
@@ -112,7 +194,7 @@ void DrawImage(IGraphics* gfx, Image* img) {
                 if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
                 Rect s{us[i], vs[j + 1], us[i + 1] - us[i], vs[j] - vs[j + 1]};
                 if (s.width <= 0 || s.height <= 0) continue;
-                gfx->Draw(tex, s, QuadOf(rt, xs[i], ys[j], xs[i + 1], ys[j + 1]), tint);
+                gfx->Draw(texRef, s, QuadOf(rt, xs[i], ys[j], xs[i + 1], ys[j + 1]), tint);
             }
         return;
     }
@@ -128,10 +210,10 @@ void DrawImage(IGraphics* gfx, Image* img) {
             r.height = h;
         }
     }
-    gfx->Draw(tex, src, QuadOf(rt, r.x, r.y, r.xMax(), r.yMax()), tint);
+    gfx->Draw(texRef, src, QuadOf(rt, r.x, r.y, r.xMax(), r.yMax()), tint);
 }
 
-void DrawText(IGraphics* gfx, Text* t, float scale) {
+void DrawText(FrameList* gfx, Text* t, float scale) {
     Color tint = Mul(t->color, t->transitionTint);
     const RectTransform* rt = t->rectTransform();
     Rect r = rt->rect();
@@ -141,11 +223,11 @@ void DrawText(IGraphics* gfx, Text* t, float scale) {
     float x = r.x + (r.width - tw) * AlignX(t->alignment);
     float y = r.y + (r.height - th) * AlignYUp(t->alignment);
     Rect src{0, 0, static_cast<float>(tex->width), static_cast<float>(tex->height)};
-    gfx->Draw(tex.get(), src, QuadOf(rt, x, y, x + tw, y + th), tint);
+    gfx->Draw(tex, src, QuadOf(rt, x, y, x + tw, y + th), tint);
 }
 
 struct Walk {
-    IGraphics* gfx = nullptr;  // null: collect only
+    FrameList* gfx = nullptr;  // null: collect only
     std::vector<DrawItem>* collect = nullptr;
     float scale = 1;
     std::optional<Rect> applied;
@@ -153,7 +235,7 @@ struct Walk {
     void SetClip(const std::optional<Rect>& c) {
         if (!gfx || c == applied) return;
         applied = c;
-        gfx->SetClip(c);
+        gfx->Clip(c);
     }
 
     void Node(GameObject* go, const std::optional<Rect>& clip) {
@@ -194,21 +276,65 @@ std::vector<std::pair<int, GameObject*>>& CanvasList() {
     static std::vector<std::pair<int, GameObject*>> list;  // reused every frame
     return list;
 }
-}  // namespace
 
-void RenderFrame() {
-    IGraphics* gfx = Graphics();
-    if (!gfx) return;
-    gfx->BeginFrame(Screen::width(), Screen::height(), Color::Black());
+// The frame last handed to the backend, and the one being recorded.
+struct FramePair {
+    FrameList shown, next;
+    bool haveShown = false;
+    bool redraw = true;  // the backend's picture cannot be trusted (start-up, exposed, reset)
+    const IGraphics* shownOn = nullptr;  // the backend that drew `shown`
+    long drawn = 0, skipped = 0;
+};
+FramePair& Frames() {
+    static FramePair f;
+    return f;
+}
+
+void Record(FrameList& out) {
+    out.Begin(Screen::width(), Screen::height(), Color::Black());
     auto& canvases = CanvasList();
     RootCanvases(canvases);
     Walk walk;
-    walk.gfx = gfx;
+    walk.gfx = &out;
     walk.scale = CanvasScale();
-    gfx->SetClip(std::nullopt);
+    out.Clip(std::nullopt);
     for (auto& [order, go] : canvases) walk.Node(go, std::nullopt);
     walk.SetClip(std::nullopt);
-    gfx->EndFrame();
+    out.Trim();
+}
+}  // namespace
+
+bool RenderFrame(bool onlyIfChanged) {
+    IGraphics* gfx = Graphics();
+    if (!gfx) return false;
+    auto& f = Frames();
+    Record(f.next);
+    if (onlyIfChanged && f.haveShown && !f.redraw && f.shownOn == gfx && f.next.SameAs(f.shown)) {
+        ++f.skipped;
+        return false;
+    }
+    std::swap(f.shown, f.next);
+    f.haveShown = true;
+    f.redraw = false;
+    f.shownOn = gfx;
+    f.shown.Replay(gfx);
+    ++f.drawn;
+    return true;
+}
+
+void RequestRedraw() { Frames().redraw = true; }
+
+long FramesDrawn() { return Frames().drawn; }
+long FramesSkipped() { return Frames().skipped; }
+
+void ForgetShownFrame() {
+    auto& f = Frames();
+    f.shown.Begin(0, 0, Color::Black());
+    f.shown.Trim();
+    f.next.Begin(0, 0, Color::Black());
+    f.next.Trim();
+    f.haveShown = false;
+    f.redraw = true;
 }
 
 void CollectDrawOrder(std::vector<DrawItem>& out) {

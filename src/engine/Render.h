@@ -15,8 +15,18 @@ class Graphic;
 Vec2 WorldToScreen(Vec2 world);
 Vec2 ScreenToWorld(Vec2 screen);
 
-// Draws every active root canvas (by sortOrder, then tree order) through Graphics().
-void RenderFrame();
+// Draws every active root canvas (by sortOrder, then tree order) through Graphics(). The frame
+// is first recorded as a list of draw calls; with onlyIfChanged, a list equal to the one last
+// drawn (same view, same textures, rectangles, tints and clips) is not drawn or presented again,
+// so a still screen costs a walk of the tree and nothing more. Returns whether it drew.
+bool RenderFrame(bool onlyIfChanged = false);
+// The next RenderFrame draws even if nothing changed: the window was exposed or resized, or the
+// backend lost its picture.
+void RequestRedraw();
+// Forgets the frame last drawn (the graphics backend changed).
+void ForgetShownFrame();
+long FramesDrawn();    // frames handed to the backend since start-up
+long FramesSkipped();  // frames found equal to the last one and not drawn
 
 // The graphics in draw order with their clip rectangle in pixels (nullopt: none). Used by the
 // pointer raycasts (walked backwards) and by the test driver.

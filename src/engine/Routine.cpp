@@ -1,5 +1,6 @@
 #include "engine/Routine.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -135,8 +136,9 @@ bool Ready(Entry* e, bool endOfFrame) {
     return false;
 }
 
-void ResumePhase(bool endOfFrame) {
+int ResumePhase(bool endOfFrame) {
     auto& s = S();
+    int ran = 0;
     s.inEndOfFrame = endOfFrame;
     s.inPhase = true;
     // Routines started during the pass wait for the next one: only the entries present now.
@@ -151,12 +153,14 @@ void ResumePhase(bool endOfFrame) {
         if (!Ready(e, endOfFrame) || e->dead) continue;
         // In the end-of-frame pass an EndOfFrame wait set now belongs to the next frame.
         Step(e);
+        ++ran;
         if (endOfFrame && !e->dead && e->h && e->h.promise().wait == Routine::WaitKind::EndOfFrame)
             e->h.promise().resumeFrame = Time::frameCount() + 1;
     }
     s.inEndOfFrame = false;
     s.inPhase = false;
     Compact();
+    return ran;
 }
 }  // namespace
 
@@ -202,8 +206,28 @@ bool IsRunning(RoutineHandle id) {
     return false;
 }
 
-void ResumeAfterUpdates() { ResumePhase(false); }
-void ResumeEndOfFrame() { ResumePhase(true); }
+int ResumeAfterUpdates() { return ResumePhase(false); }
+int ResumeEndOfFrame() { return ResumePhase(true); }
+
+double NextWake() {
+    double soonest = -1;
+    auto take = [&](double t) { soonest = soonest < 0 ? t : std::min(soonest, t); };
+    for (auto& e : S().entries) {
+        if (e->dead || !e->h) continue;
+        auto& p = e->h.promise();
+        switch (p.wait) {
+            case Routine::WaitKind::Seconds:
+                take(std::max(0.0, p.resumeAt - Time::timeAsDouble()));
+                break;
+            case Routine::WaitKind::Realtime:
+                take(std::max(0.0, p.resumeAt - Time::realtimeAsDouble()));
+                break;
+            default:
+                return 0;
+        }
+    }
+    return soonest;
+}
 
 int Count() {
     int n = 0;

@@ -94,8 +94,12 @@ RoutineHandle Start(Component* owner, Routine r);
 void Stop(RoutineHandle h);
 void StopAll(const Component* owner);
 bool IsRunning(RoutineHandle h);
-void ResumeAfterUpdates();  // Seconds, SecondsRealtime, NextFrame, WaitUntil
-void ResumeEndOfFrame();    // EndOfFrame
+int ResumeAfterUpdates();  // Seconds, SecondsRealtime, NextFrame, WaitUntil; returns how many ran
+int ResumeEndOfFrame();    // EndOfFrame; returns how many ran
+// Seconds until the earliest routine can resume: 0 when one waits for a frame (NextFrame,
+// EndOfFrame, WaitUntil), a timed wait's remaining game or real seconds, or a negative value
+// when none is waiting.
+double NextWake();
 int Count();                // running routines
 void Reset();               // destroys every routine (tests)
 }  // namespace Routines

@@ -75,6 +75,15 @@ void World::LoadSceneImmediate(const std::string& name) {
     }
 }
 
+bool World::HasPendingWork() const {
+    if (!impl_->pending.empty() || !impl_->creation.empty() || !impl_->destroyObjects.empty() || !impl_->destroyComponents.empty())
+        return true;
+    // A component waiting to be enabled waits for whatever enables it, which is seen itself.
+    for (auto& t : impl_->starts)
+        if (t.ok() && t.c->isActiveAndEnabled()) return true;
+    return false;
+}
+
 void World::RunDeferredLoad() {
     if (impl_->pending.empty()) return;
     std::string name = impl_->pending;

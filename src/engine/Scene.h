@@ -54,6 +54,9 @@ public:
     void RunUpdates();       // Update then LateUpdate
     void RunPendingDestroys();
     void RunDeferredLoad();  // end of frame: the deferred scene load, if any
+    // Work queued for a later phase or frame: a scene load, components to create or start,
+    // objects or components to destroy.
+    bool HasPendingWork() const;
     void BroadcastPause(bool paused);
     void BroadcastQuit();
 

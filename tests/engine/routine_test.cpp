@@ -2,6 +2,7 @@
 
 #include "EngineFixture.h"
 #include "engine/Object.h"
+#include "engine/UI.h"
 
 using namespace eng;
 
@@ -75,6 +76,8 @@ TEST_F(RoutineTest, NextFrameResumesAfterTheUpdatesOfEachFollowingFrame) {
 
 TEST_F(RoutineTest, EndOfFrameResumesAfterRenderInTheSameFrame) {
     Runner* r = Make();
+    // Something new on screen, so this frame is drawn (a still one would not be).
+    GameObject::Create("C")->AddComponent<Canvas>()->gameObject()->AddComponent<Image>();
     long renderedBefore = gfx()->frames;
     r->StartRoutine(r->AtEndOfFrame(gfx()));
     Frames(1);

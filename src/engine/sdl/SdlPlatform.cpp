@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
@@ -11,6 +12,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/Render.h"
 #include "engine/Services.h"
 #include "engine/Speech.h"
 #include "engine/sdl/EspeakSpeech.h"
@@ -51,11 +53,25 @@ public:
     void SleepSeconds(double s) override {
         if (s > 0) std::this_thread::sleep_for(std::chrono::duration<double>(s));
     }
+    void WaitForEvent(double s) override {
+        if (s <= 0) return;
+        if (!window_) {
+            SleepSeconds(s);
+            return;
+        }
+        // The event is taken here and handled first by the next PumpEvents: peeking would leave it
+        // behind SDL's end-of-poll marker, and that pump would not see it.
+        if (!hasWaited_ && SDL_WaitEventTimeout(&waited_, static_cast<int>(std::ceil(s * 1000))) == 1) hasWaited_ = true;
+    }
 
     void PumpEvents() override {
         if (!window_) {
             PumpHeadless();
             return;
+        }
+        if (hasWaited_) {
+            hasWaited_ = false;
+            Translate(waited_);
         }
         SDL_Event e;
         while (SDL_PollEvent(&e)) Translate(e);
@@ -112,11 +128,20 @@ private:
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                     UpdateLayout();
+                // The window's picture is not kept for us: present again even if nothing changed.
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
+                    e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    RequestRedraw();
                 break;
-            case SDL_RENDER_TARGETS_RESET: graphics_->OnTargetsReset(); break;
+            case SDL_RENDER_TARGETS_RESET:
+                graphics_->OnTargetsReset();
+                RequestRedraw();
+                break;
             case SDL_RENDER_DEVICE_RESET:
                 Log::Error("The graphics device was reset; pictures may be missing until restart");
                 graphics_->OnTargetsReset();
+                RequestRedraw();
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
@@ -182,6 +207,8 @@ private:
     float pointToPixel_ = 1;
     bool fingerDown_ = false;
     SDL_FingerID finger_ = 0;
+    SDL_Event waited_{};  // what ended the last WaitForEvent
+    bool hasWaited_ = false;
 };
 
 struct DesktopState {
