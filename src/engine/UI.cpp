@@ -299,7 +299,9 @@ void LayoutAlong(HorizontalOrVerticalLayoutGroup& g, int axis) {
     used += g.spacing * static_cast<float>(n - 1);
     float extra = mainAvail - used;
     float pos = s.padStart;
-    if (extra > 0 && sumFlex <= 0) pos += extra * s.alignMain;
+    // Flexible children take any room to spare; otherwise the block is aligned, and a block
+    // larger than the group overflows by the same rule (centred overflow spills both ways).
+    if (extra < 0 || sumFlex <= 0) pos += extra * s.alignMain;
     ForEachLayoutChild(go, [&](GameObject* ch) {
         float pref = MainPreferred(ch, axis, s);
         float f = FlexibleSize(ch, axis);

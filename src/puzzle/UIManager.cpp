@@ -195,9 +195,14 @@ std::vector<LetterField*> UIManager::CreateLetterFields(const std::vector<std::s
         return row;
     };
     eng::GameObject* row = newRow();
+    float spacing = 0;
+    if (auto* h = row->GetComponent<eng::HorizontalLayoutGroup>()) spacing = h->spacing;
     int inRow = 0;
     int rows = 1;
+    // Each row's width as its layout will ask for it: pieces and the spacing between them.
     float rowWidth = 0, widest = 0;
+    int piecesInRow = 0;
+    auto addPiece = [&](float w) { rowWidth += w + (piecesInRow++ > 0 ? spacing : 0); };
     for (const auto& entry : arr) {
         if (entry == " ") {
             eng::GameObject* spacer = eng::Instantiate(letterFieldPrefab, row);
@@ -212,7 +217,7 @@ std::vector<LetterField*> UIManager::CreateLetterFields(const std::vector<std::s
             } else if (auto* anim = spacer->GetComponent<eng::Animation>()) {
                 anim->SetEnabled(false);
             }
-            rowWidth += kSpacerWidth;
+            addPiece(kSpacerWidth);
             continue;
         }
         if (inRow == kMaxSlotsPerRow) {
@@ -220,6 +225,7 @@ std::vector<LetterField*> UIManager::CreateLetterFields(const std::vector<std::s
             row = newRow();
             inRow = 0;
             rowWidth = 0;
+            piecesInRow = 0;
             ++rows;
         }
         eng::GameObject* go = eng::Instantiate(letterFieldPrefab, row);
@@ -235,20 +241,20 @@ std::vector<LetterField*> UIManager::CreateLetterFields(const std::vector<std::s
         field->button = b;
         b->onClick.Subscribe([field] { StaticBehaviors::Clear(field); });
         ++inRow;
-        rowWidth += kSlotWidth;
+        addPiece(kSlotWidth);
     }
     widest = std::max(widest, rowWidth);
 
-    // Short answers get bigger slots; long ones shrink to the area. The area's own size is the
-    // room the screen gives the answer.
+    // Short answers get bigger slots; long ones shrink until the widest row and the stack of
+    // rows fit the area. The area's own size is the room the screen gives the answer; its
+    // layout centres the rows, and each row centres its slots.
     auto* rt = lettersFields->transform();
     const eng::Vec2 room = rt->size();
     if (widest > 0 && room.x > 0 && room.y > 0) {
-        float spacing = 0;
-        if (auto* h = row->GetComponent<eng::HorizontalLayoutGroup>()) spacing = h->spacing;
-        float needW = widest + spacing * kMaxSlotsPerRow;
-        float needH = rows * (kSlotHeight + 10.f);
-        float s = std::min({1.45f, room.x / needW, room.y / needH});
+        float rowGap = 0;
+        if (auto* v = lettersFields->GetComponent<eng::VerticalLayoutGroup>()) rowGap = v->spacing;
+        const float needH = rows * kSlotHeight + (rows - 1) * rowGap;
+        const float s = std::min({kMaxAnswerScale, room.x / widest, room.y / needH});
         rt->localScale = {s, s, 1};
     }
     return result;
