@@ -285,11 +285,12 @@ eng::Routine UIManager::RevealSavedLetters(std::vector<LetterField*> fields, std
     std::vector<int> work = LevelManager::revealedLetterIndex;
     const std::vector<std::string> units = StaticBehaviors::SpaceInCharater(LevelManager::rightAnswerNoSpaces);
     bool firstStep = true;
+    int restored = 0;
     while (!work.empty()) {
         const int i = work.front();
         if (i < 0 || i >= static_cast<int>(fields.size()) || i >= static_cast<int>(units.size()) || !fields[i]) {
             if (firstStep) eng::Log::Error("an error occured");
-            co_return;
+            break;
         }
         LetterField* slot = fields[i];
         work.erase(work.begin());
@@ -322,8 +323,13 @@ eng::Routine UIManager::RevealSavedLetters(std::vector<LetterField*> fields, std
             tile->button->interactable = false;
         }
         firstStep = false;
+        ++restored;
         co_await eng::NextFrame{};
     }
+    // The saved reveals may fill the whole row: a riddle left in the half second between its
+    // last reveal and being recorded (Back pressed then) has no tile left to tap. Check the
+    // row once, as a tap would, so a full right row completes.
+    if (restored > 0) StaticBehaviors::CheckAnswer(fields, [this](bool ok) { CheckResult(ok); });
 }
 
 void UIManager::CheckResult(bool isCorrect) {
