@@ -143,8 +143,14 @@ void OnLevelComplete(std::shared_ptr<SectionInfo> data) {
     if (auto* progress = dm->savedData.find(data->sectionName); progress && *progress)
         solved = static_cast<int>((*progress)->solvedLevels.size());
     const int length = dm->GetData(data->sectionName).sectionLength;
+    // Continue goes down the level list, whose rows need not follow the riddles' numbers. The
+    // level state has moved the row on already unless the solved riddle sat in the last row,
+    // so a row that still holds the solved riddle means the list is done.
+    const int row = dm->currentLevelNum;
+    const bool listed = row >= 0 && row < static_cast<int>(dm->temp.size());
+    const bool nextRow = listed ? dm->temp[static_cast<std::size_t>(row)] != data->currentLevel : data->currentLevel < length - 1;
     if (solved < length)
-        LoadScene(data->currentLevel < length - 1 ? "GameScene" : "PuzzlesScene");
+        LoadScene(nextRow ? "GameScene" : "PuzzlesScene");
     else
         LoadScene("StartMenu");
     ++DataManager::gameCount;

@@ -238,6 +238,41 @@ TEST_F(PlayTest, ContinueAfterTheSectionsLastRiddleLeavesForTheListOrTheMenu) {
     EXPECT_EQ(driver_.SceneName(), "StartMenu");
 }
 
+TEST_F(PlayTest, ContinueFollowsTheLevelListsRowsNotTheRiddlesNumbers) {
+    // The list shows the section's last riddle first: [3, 0, 1, 2].
+    const struct {
+        int row;
+        std::vector<std::string> answer;
+        const char* scene;
+        int nextRow;
+    } cases[] = {
+        {3, {"कि", "ता", "ब"}, "PuzzlesScene", 3},  // the list's last row, riddle 2: back to the list
+        {0, {"पा", "पा"}, "GameScene", 1},           // the section's last riddle in the first row: go on
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        store_->GetData("test");
+        Progress()->solvedLevels = {c.row == 3 ? 3 : 2};  // one other riddle solved earlier
+        store_->temp = {3, 0, 1, 2};
+        store_->currentLevelNum = c.row;
+        eng::World::Get().LoadSceneImmediate("GameScene");
+        driver_.Frames(30);
+        ui_ = UIManager::Instance();
+        ASSERT_NE(ui_, nullptr);
+        TapAnswer(c.answer);
+        driver_.Wait(1.5f);
+        ASSERT_TRUE(Visible("LevelCompletePanel"));
+        ASSERT_TRUE(driver_.Tap("ContinueBtn"));
+        FollowLoad();
+        EXPECT_EQ(driver_.SceneName(), c.scene);
+        EXPECT_EQ(store_->currentLevelNum, c.nextRow);
+        if (driver_.SceneName() == "GameScene") {
+            EXPECT_FALSE(Visible("SharePanel")) << "an unsolved riddle opens, not the one just solved";
+            EXPECT_EQ(LevelManager::rightAnswer, "ताला");
+        }
+    }
+}
+
 TEST_F(PlayTest, ASolvedRiddleShowsTheSolvedPanelInsteadOfTheBoard) {
     store_->GetData("test");
     Progress()->solvedLevels = {0};
