@@ -33,6 +33,7 @@ void LetterClick(Letter* letter, std::vector<LetterField*>& list, CheckCallback 
 }
 
 void CheckAnswer(std::vector<LetterField*>& fields, CheckCallback checkResult) {
+    if (fields.empty()) return;  // a row without slots spells nothing, not a right answer
     std::string row;
     for (auto* f : fields)
         if (f && f->text) row += f->text->text();

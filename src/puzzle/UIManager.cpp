@@ -47,6 +47,14 @@ const PuzzleData* CurrentPuzzle() {
     return &(*levels)[index];
 }
 
+// An answer the player can spell: at least one letter that is not white space.
+bool HasAnswer(const std::string& answer) {
+    return std::any_of(answer.begin(), answer.end(), [](char c) { return c != ' ' && c != '\t' && c != '\n' && c != '\r'; });
+}
+
+// Shown in place of the board when a riddle came without its answer.
+constexpr const char* kNoAnswerNote = "इस पहेली का उत्तर उपलब्ध नहीं है";
+
 int CurrentSectionLength() {
     auto* dm = puzzle::Store();
     if (!dm) return 0;
@@ -140,6 +148,22 @@ void UIManager::SpawnTask(std::shared_ptr<SectionInfo> data) {
     }
 
     auto* dm = puzzle::Store();
+    if (!HasAnswer(LevelManager::rightAnswer)) {
+        // Nothing to spell: no tiles, no slots and no hints to buy, so nothing can pay.
+        eng::Log::Error("Riddle " + std::to_string(data ? data->currentLevel + 1 : 0) + " of section '" +
+                        (dm ? dm->currentSectionName : std::string()) + "' has no answer; it is shown without a board");
+        if (hintText) {
+            // Where the answer would be, so the empty screen explains itself.
+            StaticBehaviors::SetDisplayText(hintText, kNoAnswerNote);
+            if (lettersFields) hintText->gameObject()->transform()->anchoredPosition = lettersFields->transform()->anchoredPosition;
+            hintText->fontSize = std::max(hintText->fontSize, 34);
+        }
+        if (revealBtn) revealBtn->gameObject()->SetActive(false);
+        for (auto* b : buttons)
+            if (b) b->gameObject()->SetActive(false);
+        if (lettersBoard) lettersBoard->SetActive(false);
+        return;
+    }
     bool solved = false;
     if (dm && data) {
         if (auto* progress = dm->savedData.find(dm->currentSectionName); progress && *progress) {
