@@ -233,7 +233,7 @@ void SetChildRect(GameObject* child, float x, float y, float w, float h) {
     auto* c = child->transform();
     c->anchorMin = c->anchorMax = {0, 1};
     c->sizeDelta = {w, h};
-    c->anchoredPosition = {x + c->pivot.x * w, -(y + (1 - c->pivot.y) * h)};
+    c->anchoredPosition = {x + c->pivot.x * w + c->layoutOffset.x, -(y + (1 - c->pivot.y) * h) + c->layoutOffset.y};
 }
 
 float Axis(Vec2 v, int axis) { return axis == 0 ? v.x : v.y; }
@@ -338,6 +338,15 @@ float PreferredAlong(const HorizontalOrVerticalLayoutGroup& g, int groupAxis, in
     return total + s.crossStart + s.crossEnd;
 }
 }  // namespace
+
+bool PlacedByLayout(const GameObject* go) {
+    if (!go || !go->parent() || !InLayout(const_cast<GameObject*>(go))) return false;
+    for (auto& c : go->parent()->components()) {
+        if (c->destroyed() || !c->enabled()) continue;
+        if (dynamic_cast<GridLayoutGroup*>(c.get()) || dynamic_cast<HorizontalOrVerticalLayoutGroup*>(c.get())) return true;
+    }
+    return false;
+}
 
 static int GridColumns(const GridLayoutGroup& g, float width) {
     if (g.constraint == GridLayoutGroup::Constraint::FixedColumnCount) return std::max(1, g.constraintCount);

@@ -223,6 +223,8 @@ private:
 // then layout groups place their children (parents first). Runs once per frame after the tweens;
 // call it to get positions at once (root: nullptr lays out everything).
 void RunLayout(GameObject* root = nullptr);
+// Whether a layout group places this object (its parent has one and the object takes part).
+bool PlacedByLayout(const GameObject* go);
 // Canvas units to device pixels for the game view (the root canvas scaler's factor).
 float CanvasScale();
 // The root canvas' size in canvas units.

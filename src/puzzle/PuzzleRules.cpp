@@ -46,7 +46,7 @@ void CheckAnswer(std::vector<LetterField*>& fields, CheckCallback checkResult) {
 void Clear(LetterField* item) {
     if (!item) return;
     if (item->isLocked) {
-        eng::Tweens::ShakeX(item->gameObject(), 0.1f, 0.1f);
+        eng::Tweens::ShakeX(item->gameObject(), eng::WorldUnitsToCanvas(0.1f), 0.1f);
         puzzle::Sound("wrong");
         return;
     }

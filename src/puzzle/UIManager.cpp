@@ -33,10 +33,6 @@ T* Need(T* p, const char* source) {
     return p;
 }
 
-// Our canvas units are about a hundredth of the original scene's world units, so shakes given
-// as 0.1 there are 10 here; anything smaller would not move a pixel.
-constexpr float kShake = 10.f;
-
 const PuzzleData* CurrentPuzzle() {
     auto* dm = puzzle::Store();
     if (!dm) return nullptr;
@@ -375,7 +371,7 @@ eng::Routine UIManager::WrongAnsAnim() {
         if (lettersFields) {
             // A new shake each frame; finishing the old one first keeps the area from drifting.
             eng::Tweens::KillAll(lettersFields, true);
-            eng::Tweens::ShakeX(lettersFields, kShake, 0.2f);
+            eng::Tweens::ShakeX(lettersFields, eng::WorldUnitsToCanvas(0.1f), 0.2f);
         }
         co_await eng::NextFrame{};
     }
