@@ -142,17 +142,32 @@ Graphic* Button::Target() {
     return GetComponent<Graphic>();
 }
 
+namespace {
+// How a button that cannot be pressed is drawn: greyed and see-through, icon and caption too.
+constexpr Color kDisabledTint(0.6f, 0.6f, 0.6f, 0.7f);
+
+// Every graphic of the button's own subtree; a button nested inside keeps its own look.
+void TintSubtree(GameObject* go, const Button* owner, Color tint) {
+    if (auto* other = go->GetComponent<Button>(); other && other != owner) return;
+    for (auto& c : go->components())
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !c->destroyed()) g->transitionTint = tint;
+    for (auto& ch : go->children()) TintSubtree(ch.get(), owner, tint);
+}
+}  // namespace
+
 void Button::ApplyTransition() {
     lastInteractable_ = interactable;
-    if (transition == Transition::ColorTint) {
-        if (Graphic* g = Target()) {
-            if (!interactable)
-                g->transitionTint = Color(0.78f, 0.78f, 0.78f, 0.5f);
-            else if (pressed_)
-                g->transitionTint = Color(0.78f, 0.78f, 0.78f, 1);
-            else
-                g->transitionTint = Color::White();
+    if (transition != Transition::None && gameObject()) {
+        // A button's press feedback alone would leave a dead button looking live.
+        const bool dim = !interactable;
+        if (dim != dimmed_) {
+            TintSubtree(gameObject(), this, dim ? kDisabledTint : Color::White());
+            dimmed_ = dim;
         }
+    }
+    if (transition == Transition::ColorTint) {
+        if (Graphic* g = Target(); g && interactable)
+            g->transitionTint = pressed_ ? Color(0.78f, 0.78f, 0.78f, 1) : Color::White();
     } else if (transition == Transition::Scale && rectTransform()) {
         auto* rt = rectTransform();
         if (pressed_ && !scaled_) {
