@@ -23,6 +23,7 @@
 #include "engine/sdl/SdlBackend.h"
 #include "puzzle/Letter.h"
 #include "puzzle/LetterField.h"
+#include "puzzle/Toast.h"
 #include "puzzle/UIManager.h"
 #include "screens/Screens.h"
 
@@ -40,6 +41,30 @@ std::string Ocr(const std::string& png) {
         pclose(p);
     }
     return out;
+}
+
+// The part of the frame on screen inside an object's rectangle, as a PPM picture for OCR.
+bool SaveCrop(eng::GameObject* go, const std::string& ppm) {
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    if (!go || !eng::sdl::ReadFramePixels(eng::Graphics(), px, w, h)) return false;
+    eng::Vec2 c[4];
+    go->transform()->GetWorldCorners(c);
+    const eng::Vec2 a = eng::WorldToScreen(c[1]), b = eng::WorldToScreen(c[3]);
+    const int x0 = std::max(0, static_cast<int>(a.x)), y0 = std::max(0, static_cast<int>(a.y));
+    const int x1 = std::min(w, static_cast<int>(b.x)), y1 = std::min(h, static_cast<int>(b.y));
+    if (x1 <= x0 || y1 <= y0) return false;
+    FILE* f = std::fopen(ppm.c_str(), "wb");
+    if (!f) return false;
+    std::fprintf(f, "P6\n%d %d\n255\n", x1 - x0, y1 - y0);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const std::uint32_t p = px[static_cast<std::size_t>(y) * w + x];
+            const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                                          static_cast<unsigned char>(p)};
+            std::fwrite(rgb, 1, 3, f);
+        }
+    return std::fclose(f) == 0;
 }
 
 class RenderedGameTest : public ::testing::Test {
@@ -196,17 +221,34 @@ TEST_F(RenderedGameTest, HintPopupAndSolvedPanelRender) {
     Keep(solvedPng, "game-solved.png");
     ASSERT_TRUE(driver_.Tap("SolvedShareBtn"));
     driver_.Frames(3);
+    // The player is told where the picture went.
+    ASSERT_NE(Toast::Current(), nullptr) << "no confirmation on screen";
+    const std::string told = Toast::Current()->text(), where = Toast::Current()->detail();
+    const std::string toastPng = dir_ + "/toast.png";
+    ASSERT_TRUE(driver_.Screenshot(toastPng));
+    const std::string toastCrop = dir_ + "/toast.ppm";
+    ASSERT_TRUE(SaveCrop(Toast::Current()->gameObject()->Find("Pill"), toastCrop));
+    driver_.Wait(3.0f);
+    EXPECT_EQ(Toast::Current(), nullptr) << "the confirmation goes by itself";
+    // Sharing the same riddle again replaces its picture.
+    ASSERT_TRUE(driver_.Tap("SolvedShareBtn"));
+    driver_.Frames(3);
     int pictures = 0;
     std::error_code ec;
+    std::string path;
     for (auto& e : std::filesystem::directory_iterator(dir_ + "/shares", ec)) {
         ++pictures;
+        path = e.path().string();
         EXPECT_EQ(e.path().parent_path(), std::filesystem::path(dir_ + "/shares"));
     }
     EXPECT_EQ(pictures, 1);
-    EXPECT_TRUE(eng::Log::Contains("share picture saved: " + [&] {
-        for (auto& e : std::filesystem::directory_iterator(dir_ + "/shares", ec)) return e.path().string();
-        return std::string();
-    }()));
+    EXPECT_EQ(eng::Log::Count("share picture saved: " + path), 2);
+    EXPECT_EQ(told, "तस्वीर सहेजी गई");
+    EXPECT_EQ(where, path);
+
+    if (!HaveTesseract()) GTEST_SKIP() << "tesseract is not installed";
+    const std::string read = Ocr(toastCrop);
+    EXPECT_NE(read.find("तस्वीर सहेजी गई"), std::string::npos) << "read back: " << read;
 }
 
 TEST_F(RenderedGameTest, AskAFriendButtonSlidesInAndSavesWhatThePlayerSees) {
@@ -224,10 +266,18 @@ TEST_F(RenderedGameTest, AskAFriendButtonSlidesInAndSavesWhatThePlayerSees) {
     ASSERT_TRUE(driver_.Tap("AskFriendBtn"));
     driver_.Wait(1.0f);
     EXPECT_NEAR(btn->transform()->anchoredPosition.x, parked, 0.5f) << "a press sends it away";
+    ASSERT_NE(Toast::Current(), nullptr);
+    EXPECT_EQ(Toast::Current()->text(), "तस्वीर सहेजी गई");
+    EXPECT_EQ(Toast::Current()->detail(), dir_ + "/shares/ask-a-friend-" + section_ + "-1.png");
+    // It comes back later; a second press keeps one picture of this riddle.
+    driver_.Wait(21.0f);
+    ASSERT_TRUE(driver_.Tap("AskFriendBtn"));
+    driver_.Wait(1.0f);
     int pictures = 0;
     std::error_code ec;
     for (auto& e : std::filesystem::directory_iterator(dir_ + "/shares", ec)) pictures += e.path().extension() == ".png";
     EXPECT_EQ(pictures, 1);
+    EXPECT_EQ(eng::Log::Count("share picture saved: " + dir_ + "/shares/ask-a-friend-" + section_ + "-1.png"), 2);
 }
 
 namespace {
