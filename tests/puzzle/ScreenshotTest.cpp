@@ -309,6 +309,70 @@ float ColourfulnessOf(eng::Driver& driver, const std::string& png, const std::st
 }
 }  // namespace
 
+namespace {
+// How much of an object stands out from the card beside it on the frame on screen: the share
+// of the pixels in its rectangle far (over 100 in RGB) from the colour of a strip of the card
+// just to its left.
+float StandsOut(eng::Driver& driver, const std::string& png, const std::string& name) {
+    EXPECT_TRUE(driver.Screenshot(png));
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(eng::sdl::ReadFramePixels(eng::Graphics(), px, w, h));
+    auto* go = eng::Driver::Find(name);
+    EXPECT_NE(go, nullptr) << name;
+    if (!go || px.empty()) return 0;
+    eng::Vec2 c[4];
+    go->transform()->GetWorldCorners(c);
+    const eng::Vec2 a = eng::WorldToScreen(c[1]), b = eng::WorldToScreen(c[3]);
+    const int x0 = std::max(8, static_cast<int>(a.x)), y0 = std::max(0, static_cast<int>(a.y));
+    const int x1 = std::min(w, static_cast<int>(b.x)), y1 = std::min(h, static_cast<int>(b.y));
+    auto rgb = [&](int x, int y, int i) { return static_cast<double>((px[static_cast<std::size_t>(y) * w + x] >> (16 - 8 * i)) & 0xFF); };
+    double card[3] = {0, 0, 0};
+    int n = 0;
+    for (int y = y0 + (y1 - y0) / 3; y < y1 - (y1 - y0) / 3; ++y)
+        for (int x = x0 - 8; x < x0 - 2; ++x, ++n)
+            for (int i = 0; i < 3; ++i) card[i] += rgb(x, y, i);
+    if (n == 0) return 0;
+    for (double& v : card) v /= n;
+    int far = 0, all = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++all) {
+            double d = 0;
+            for (int i = 0; i < 3; ++i) d += (rgb(x, y, i) - card[i]) * (rgb(x, y, i) - card[i]);
+            far += d > 100.0 * 100.0;
+        }
+    return all ? static_cast<float>(far) / all : 0;
+}
+}  // namespace
+
+TEST_F(RenderedGameTest, ThePopupsCloseButtonsStandOutFromTheirCards) {
+    const std::string png = dir_ + "/close.png";
+    eng::World::Get().LoadSceneImmediate("GameScene");
+    driver_.Wait(1.0f);
+    std::vector<std::pair<std::string, float>> seen;
+    ASSERT_TRUE(driver_.Tap("HintSolve"));
+    driver_.Wait(0.5f);
+    seen.emplace_back("hint popup", StandsOut(driver_, png, "GameCanvas/HintPopup/Window/CloseBtn"));
+    ASSERT_TRUE(driver_.Tap("GameCanvas/HintPopup/Window/CloseBtn"));
+    driver_.Frames(2);
+    ASSERT_TRUE(driver_.Tap("EarnCoinsBtn"));
+    driver_.Wait(0.5f);
+    seen.emplace_back("earn-coins popup", StandsOut(driver_, png, "GameCanvas/EarnCoinsPopup/Window/CloseBtn"));
+    ASSERT_TRUE(driver_.Tap("GameCanvas/EarnCoinsPopup/Window/CloseBtn"));
+    driver_.Frames(2);
+    store_->GetData(section_);
+    (*store_->savedData.find(section_))->solvedLevels = {0};
+    eng::World::Get().LoadSceneImmediate("GameScene");
+    driver_.Wait(1.0f);
+    seen.emplace_back("solved-riddle panel", StandsOut(driver_, png, "SolvedCloseBtn"));
+    for (const auto& [what, share] : seen) {
+        SCOPED_TRACE(what);
+        // A coloured button on the cream card, as on the settings and wheel cards: most of its
+        // square is far from the card's colour (a white cross alone is not).
+        EXPECT_GT(share, 0.4f);
+    }
+}
+
 TEST_F(RenderedGameTest, ButtonsThatCannotBePressedLookDisabled) {
     const int last = static_cast<int>(store_->temp.size()) - 1;
     const std::string png = dir_ + "/buttons.png";
