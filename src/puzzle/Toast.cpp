@@ -7,7 +7,7 @@
 #include "menus/GameArt.h"
 
 namespace {
-Toast* current = nullptr;
+eng::Weak<Toast> current;  // gone with its scene, however the scene ends
 constexpr float kFade = 0.3f;  // seconds of fading out at the end
 }  // namespace
 
@@ -29,8 +29,8 @@ eng::Text* AddLine(eng::GameObject* parent, const char* name, const std::string&
 }  // namespace
 
 void Toast::Show(const std::string& text, const std::string& detail, float seconds) {
-    if (current) eng::GameObject::Destroy(current->gameObject());
-    current = nullptr;
+    if (Toast* old = current.get()) eng::GameObject::Destroy(old->gameObject());
+    current = {};
 
     auto* root = eng::GameObject::Create("Toast");
     root->AddComponent<eng::Canvas>()->sortOrder = kSortOrder;
@@ -51,10 +51,13 @@ void Toast::Show(const std::string& text, const std::string& detail, float secon
     toast->label_ = AddLine(pill, "Text", text, 36, detail.empty() ? 0.f : 22.f, 56);
     toast->label_->face = eng::FontFace::Bold;
     if (!detail.empty()) toast->detail_ = AddLine(pill, "Detail", detail, 22, -30.f, 36);
-    current = toast;
+    current = eng::Weak<Toast>(toast);
 }
 
-Toast* Toast::Current() { return current; }
+Toast* Toast::Current() {
+    Toast* t = current.get();
+    return t && !t->destroyed() && !t->gameObject()->destroyed() ? t : nullptr;
+}
 
 namespace {
 const std::string& TextOf(const eng::Text* t) {
@@ -70,7 +73,6 @@ void Toast::Update() {
     remaining_ -= eng::Time::deltaTime();
     if (remaining_ <= 0) {
         eng::GameObject::Destroy(gameObject());
-        if (current == this) current = nullptr;
         return;
     }
     if (remaining_ < kFade) {
@@ -82,5 +84,5 @@ void Toast::Update() {
 }
 
 void Toast::OnDestroy() {
-    if (current == this) current = nullptr;
+    if (current.get() == this) current = {};
 }
