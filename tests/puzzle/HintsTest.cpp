@@ -379,3 +379,24 @@ TEST_F(HintsTest, EveryLetterRevealedThenBackBeforeTheRiddleIsRecordedStillCompl
     EXPECT_EQ(Progress()->solvedLevels, std::vector<int>{0});
     EXPECT_EQ(store_->GetCoinsCount(), beforeHint + 5);
 }
+
+TEST_F(HintsTest, RemovingWrongLettersFromABoardWithoutAnyIsNotPaidFor) {
+    // A board of exactly the answer's tiles: nothing on it is wrong.
+    store_->howMuchLettersOnBoard = 2;
+    Open(0);  // ताला
+    ASSERT_EQ(WrongInteractableTiles(), 0);
+    const int start = store_->GetCoinsCount();
+    UseHint("HintRemove");
+    EXPECT_EQ(store_->GetCoinsCount(), start);
+    EXPECT_EQ(InteractableTiles(), 2);
+    EXPECT_TRUE(ui_->buttons[1]->interactable) << "still there for a board that has wrong letters";
+    ASSERT_NE(Toast::Current(), nullptr) << "the player is told why nothing happened";
+
+    // With a wrong tile on the board it is paid for and does its work.
+    store_->howMuchLettersOnBoard = 12;
+    Open(0);
+    ASSERT_GT(WrongInteractableTiles(), 0);
+    UseHint("HintRemove");
+    EXPECT_EQ(store_->GetCoinsCount(), start - LevelManager::hintsCost[1]);
+    EXPECT_FALSE(ui_->buttons[1]->interactable);
+}
