@@ -8,10 +8,11 @@
 #include "menus/Feedback.h"
 #include "puzzle/PuzzleAccess.h"
 #include "puzzle/PuzzleRules.h"
+#include "puzzle/Toast.h"
 #include "puzzle/UIManager.h"
 
 namespace {
-constexpr float kShake = 10.f;  // canvas units; see UIManager
+constexpr const char* kTooFewCoins = "पर्याप्त सिक्के नहीं हैं";
 }
 
 HintPopup::HintPopup() {
@@ -56,8 +57,10 @@ void HintPopup::UseClicked() {
     }
     if (watchAd) {
         eng::Tweens::KillAll(watchAd->gameObject(), true);
-        eng::Tweens::ShakeX(watchAd->gameObject(), kShake, 0.5f);
+        eng::Tweens::ShakeX(watchAd->gameObject(), eng::WorldUnitsToCanvas(0.1f), 0.5f);
     }
+    // The shake points at the free way out; the words say why the hint did not happen.
+    Toast::Show(kTooFewCoins);
     StaticBehaviors::VibrateTaptic(StaticBehaviors::TapticNotification::Success, 1);
 }
 

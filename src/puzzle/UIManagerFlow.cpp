@@ -13,7 +13,12 @@
 #include "puzzle/LetterField.h"
 #include "puzzle/PuzzleAccess.h"
 #include "puzzle/PuzzleRules.h"
+#include "puzzle/Toast.h"
 #include "puzzle/UIManager.h"
+
+namespace {
+constexpr const char* kNoWrongLetters = "बोर्ड पर कोई गलत अक्षर नहीं है";
+}
 
 eng::Routine UIManager::LevelCompleteCoroutine() {
     co_await eng::Seconds{0.5f};
@@ -76,6 +81,13 @@ void UIManager::UseHint(int index) {
     if (!dm) return;
     // Once the row is right, or while a solve is filling it, a hint has nothing left to do.
     if (levelCompleted_ || solving_) return;
+    // Every slot locked: no hint can change the row, so none is paid for. The row is checked
+    // instead, which completes a right one.
+    if (std::none_of(letterFieldsList.begin(), letterFieldsList.end(), [](LetterField* f) { return f && !f->isLocked; })) {
+        eng::Log::Info("hint " + std::to_string(index) + ": every letter is already revealed");
+        StaticBehaviors::CheckAnswer(letterFieldsList, [this](bool ok) { CheckResult(ok); });
+        return;
+    }
     eng::GameObject* group = CoinGroup();
     switch (index) {
         case 2:
@@ -86,6 +98,12 @@ void UIManager::UseHint(int index) {
                                           });
             break;
         case 1:
+            if (StaticBehaviors::WrongTilesOnBoard(letterFieldsList, letterList) == 0) {
+                // Nothing to take away: not paid for, and still there for later.
+                eng::Log::Info("hint 1: no wrong letter on the board");
+                Toast::Show(kNoWrongLetters);
+                return;
+            }
             dm->SpendCoins(1, group);
             StaticBehaviors::RemoveWrongLetters(letterFieldsList, letterList, LevelManager::rightAnswerList);
             if (buttons.size() > 1 && buttons[1]) buttons[1]->interactable = false;

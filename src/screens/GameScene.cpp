@@ -30,6 +30,10 @@ using eng::Vec2;
 
 constexpr float kBoardScale = 1.3f;  // 77-unit cells drawn at about 100 units: a thumb's size
 constexpr float kTopBarY = 585.f;
+// The popups' close buttons: a red button with the cross, as on the settings and wheel cards,
+// so the way out reads on the cream card.
+constexpr Vec2 kCloseSize{80, 80};
+constexpr const char* kCloseArt = "button_red";
 
 GameObject* MakeTile(GameObject* parent) {
     auto* go = ui::Node(parent, "Letter", {LettersBoard::kCellSize, LettersBoard::kCellSize});
@@ -122,7 +126,7 @@ GameObject* BuildHintPopup(GameObject* canvas) {
     popup->hintButton = ui::ButtonWidget(win, "UseHintBtn", "button_orange", "संकेत लें", {420, 96}, {0, -65}, "coin_small", 38);
     popup->watchAd = ui::ButtonWidget(win, "WatchAdBtn", "button_green", "विज्ञापन देखें, एक अक्षर मुफ़्त", {480, 90}, {0, -180},
                                       "icon_video", 30);
-    popup->close = ui::IconButton(win, "CloseBtn", "icon_close", {84, 84}, {270, 240});
+    popup->close = ui::IconButton(win, "CloseBtn", "icon_close", kCloseSize, {262, 222}, kCloseArt);
     panel->SetActive(false);
     return panel;
 }
@@ -136,7 +140,7 @@ GameObject* BuildEarnCoinsPopup(GameObject* canvas) {
     ui::Picture(win, "Coins", "coin", {150, 150}, {0, 40})->preserveAspect = true;
     ui::Label(win, "Note", "एक छोटा विज्ञापन देखें", 32, {520, 50}, {0, -70}, ui::color::Muted);
     popup->watchAd = ui::ButtonWidget(win, "WatchAdBtn", "button_green", "विज्ञापन देखें", {400, 96}, {0, -165}, "icon_video", 38);
-    popup->close = ui::IconButton(win, "CloseBtn", "icon_close", {84, 84}, {260, 220});
+    popup->close = ui::IconButton(win, "CloseBtn", "icon_close", kCloseSize, {252, 202}, kCloseArt);
     panel->SetActive(false);
     return panel;
 }
@@ -185,7 +189,7 @@ GameObject* BuildSharePanel(GameObject* canvas) {
     sp->wordText->bestFit = true;
     sp->showAnsBtn = ui::ButtonWidget(card, "ShowAnsBtn", "button_orange", "उत्तर देखें", {420, 96}, {0, -175}, "icon_open", 36);
     sp->shareBtn = ui::ButtonWidget(card, "SolvedShareBtn", "button_teal", "दोस्तों को भेजें", {420, 96}, {0, -285}, "icon_share", 34);
-    sp->backBtn = ui::IconButton(card, "SolvedCloseBtn", "icon_close", {84, 84}, {270, 360});
+    sp->backBtn = ui::IconButton(card, "SolvedCloseBtn", "icon_close", kCloseSize, {262, 352}, kCloseArt);
     panel->SetActive(false);
     return panel;
 }
@@ -246,8 +250,11 @@ void BuildGameScene() {
     mgr->revealBtn = ui::ButtonWidget(canvas, "RevealBtn", "button_green", "एक अक्षर", {300, 84}, {0, 165}, "icon_hint_reveal", 32);
     PriceBadge(mgr->revealBtn->gameObject(), HintPrice(2), {300, 84});
 
-    // The answer rows.
-    auto* fields = ui::Node(canvas, "LettersFields", {690, 190}, {0, 25});
+    // The answer rows, in the room between the buttons above (bottom edge at 120) and the top
+    // of a full letter board (3 rows of 77 with 8 between, drawn at kBoardScale around y -215).
+    constexpr float kBoardTop = -215.f + (3 * 77 + 2 * 8) * kBoardScale * 0.5f;
+    constexpr float kAnswerTop = 120.f - 4, kAnswerBottom = kBoardTop + 4;
+    auto* fields = ui::Node(canvas, "LettersFields", {690, kAnswerTop - kAnswerBottom}, {0, (kAnswerTop + kAnswerBottom) * 0.5f});
     auto* v = fields->AddComponent<eng::VerticalLayoutGroup>();
     v->spacing = 10;
     v->childAlignment = eng::TextAlign::MiddleCenter;
