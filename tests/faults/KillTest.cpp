@@ -412,6 +412,11 @@ void Worker(int id, unsigned seed, const Plan& plan, const std::vector<Riddle>& 
 class KillTest : public ::testing::Test {
 protected:
     void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+        // 200 kills of a sanitized game take minutes, and a preloaded library would come before
+        // the sanitizer's runtime; the Debug suite runs these on the same code.
+        GTEST_SKIP() << "the kill loop runs in the Debug suite";
+#endif
         riddles = PackedRiddles("ghar", kChainRiddles);
         ASSERT_EQ(static_cast<int>(riddles.size()), kChainRiddles);
         // On tmpfs when there is one: a kill tests the process, not the disk, and the game syncs
@@ -463,10 +468,6 @@ protected:
 };
 
 TEST_F(KillTest, SigkillAtRandomMomentsAndInsideWritesLosesNoSavedProgress) {
-#if defined(__SANITIZE_ADDRESS__)
-    // 200 kills of a sanitized game take minutes; the Debug suite runs this loop on the same code.
-    GTEST_SKIP() << "the kill loop runs in the Debug suite";
-#endif
     plan.kills = (200 + workers - 1) / workers + 1;
     auto t0 = std::chrono::steady_clock::now();
     RunWorkers();
@@ -516,9 +517,6 @@ TEST_F(KillTest, SigkillAtRandomMomentsAndInsideWritesLosesNoSavedProgress) {
 // The loop must see a store that writes in place: with the temporary file taken away, every kill
 // inside a write leaves a file cut short, and the loop reports each one.
 TEST_F(KillTest, TheLoopReportsEveryKillOfAStoreThatWritesInPlace) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the kill loop runs in the Debug suite";
-#endif
     plan.kills = 8;
     plan.everyKillInAWrite = true;
     plan.inPlace = true;
