@@ -128,7 +128,7 @@ int openat(int dirfd, const char* path, int flags, ...) {
     va_start(ap, flags);
     mode_t mode = ModeOf(flags, ap);
     va_end(ap);
-    if (path && path[0] == '/') return OpenWatched(path, flags, mode, Real<OpenFn>("open"));
+    if (path[0] == '/') return OpenWatched(path, flags, mode, Real<OpenFn>("open"));
     return Real<OpenatFn>("openat")(dirfd, path, flags, mode);
 }
 
@@ -137,7 +137,7 @@ int openat64(int dirfd, const char* path, int flags, ...) {
     va_start(ap, flags);
     mode_t mode = ModeOf(flags, ap);
     va_end(ap);
-    if (path && path[0] == '/') return OpenWatched(path, flags, mode, Real<OpenFn>("open64"));
+    if (path[0] == '/') return OpenWatched(path, flags, mode, Real<OpenFn>("open64"));
     return Real<OpenatFn>("openat64")(dirfd, path, flags, mode);
 }
 
