@@ -2,6 +2,8 @@
 // states (write + read back). Peak memory is reported as a counter.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include <sys/resource.h>
 
 #include <cstdlib>
@@ -135,4 +137,4 @@ BENCHMARK(BM_SaveGameState)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchmain::Run(argc, argv); }

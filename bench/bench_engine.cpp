@@ -4,6 +4,8 @@
 // not shaped again (shapes_per_frame must be 0 once the first frame is drawn).
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -170,11 +172,7 @@ BENCHMARK(BM_ShapeQuestion)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    if (!EngineFixture::Start()) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    App::Get().Shutdown();
-    return 0;
+    int rc = benchmain::Run(argc, argv, [] { return EngineFixture::Start(); });
+    if (App::Get().running()) App::Get().Shutdown();
+    return rc;
 }

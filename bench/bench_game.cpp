@@ -3,6 +3,8 @@
 // shaped again). Also a full coin payout, which must not create objects.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -110,8 +112,8 @@ void BM_CoinPayout(benchmark::State& state) {
     state.counters["coin_objects_created"] = static_cast<double>(created);
     state.counters["idle_coins_after"] = m->idleCoins();
 }
-BENCHMARK(BM_CoinPayout)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CoinPayout)->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(5));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchmain::Run(argc, argv); }

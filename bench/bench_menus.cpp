@@ -2,6 +2,8 @@
 // while it is shown. Runs the real scene headless on the software renderer with real fonts.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -80,7 +82,7 @@ void BM_OpenLevelList1000(benchmark::State& state) {
     state.counters["activeRows"] = ctl ? ctl->activeRowCount() : 0;
     state.counters["shapesPerOpen"] = benchmark::Counter(static_cast<double>(shapes), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_OpenLevelList1000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OpenLevelList1000)->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(10));
 
 // What opening would cost if every row's question were shortened (measured) up front.
 void BM_ShortenEveryRow1000(benchmark::State& state) {
@@ -96,7 +98,7 @@ void BM_ShortenEveryRow1000(benchmark::State& state) {
         ctl->EnsureRowsVisible(0, 999);
     }
 }
-BENCHMARK(BM_ShortenEveryRow1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ShortenEveryRow1000)->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(5));
 
 // A frame while the list stands still: nothing may be shaped again.
 void BM_LevelListSteadyFrame(benchmark::State& state) {
@@ -114,4 +116,4 @@ BENCHMARK(BM_LevelListSteadyFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchmain::Run(argc, argv); }

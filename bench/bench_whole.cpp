@@ -3,6 +3,8 @@
 // level list of 1,000 riddles, one save of 10,000 riddle records, and the peak memory of a
 // scripted play-through of the real binary.
 #include <benchmark/benchmark.h>
+
+#include "BenchMain.h"
 #include <simdjson.h>
 
 #include <arpa/inet.h>
@@ -176,7 +178,7 @@ void BM_ColdStartToStartMenuFrame(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_ColdStartToStartMenuFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ColdStartToStartMenuFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(10));
 
 // ---- one game for the frame benchmarks -------------------------------------------------------
 
@@ -371,13 +373,13 @@ void BM_Frame_LevelList(benchmark::State& s) { SceneFrame(s, LevelList); }
 void BM_Frame_Riddle(benchmark::State& s) { SceneFrame(s, Riddle); }
 void BM_Frame_LevelComplete(benchmark::State& s) { SceneFrame(s, Complete); }
 // 300 frames: ten seconds of play at 30 frames a second.
-BENCHMARK(BM_Frame_PrivacyPolicy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(BM_Frame_Loader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(BM_Frame_StartMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(BM_Frame_Directory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(BM_Frame_LevelList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(BM_Frame_Riddle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(BM_Frame_LevelComplete)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_Frame_PrivacyPolicy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(300));
+BENCHMARK(BM_Frame_Loader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(300));
+BENCHMARK(BM_Frame_StartMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(300));
+BENCHMARK(BM_Frame_Directory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(300));
+BENCHMARK(BM_Frame_LevelList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(300));
+BENCHMARK(BM_Frame_Riddle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(300));
+BENCHMARK(BM_Frame_LevelComplete)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(60));
 
 // ---- what one screen of drawing costs the software renderer ---------------------------------
 
@@ -420,11 +422,11 @@ void BM_Blit_NativeSizeTinted(benchmark::State& s) { Blit(s, "bg_menu", eng::Col
 void BM_Blit_Stretched(benchmark::State& s) { Blit(s, "panel", eng::Color::White()); }
 void BM_Blit_StretchedTinted(benchmark::State& s) { Blit(s, "panel", eng::Color(1, 0.9f, 0.8f, 1)); }
 void BM_Blit_Fill(benchmark::State& s) { Blit(s, "", eng::Color(0, 0, 0, 0.5f)); }
-BENCHMARK(BM_Blit_NativeSize)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
-BENCHMARK(BM_Blit_NativeSizeTinted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
-BENCHMARK(BM_Blit_Stretched)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
-BENCHMARK(BM_Blit_StretchedTinted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
-BENCHMARK(BM_Blit_Fill)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_Blit_NativeSize)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(60));
+BENCHMARK(BM_Blit_NativeSizeTinted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(60));
+BENCHMARK(BM_Blit_Stretched)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(60));
+BENCHMARK(BM_Blit_StretchedTinted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(60));
+BENCHMARK(BM_Blit_Fill)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(60));
 
 // ---- level list of 1,000 riddles -------------------------------------------------------------
 
@@ -465,7 +467,7 @@ void BM_OpenLevelList1000(benchmark::State& state) {
     eng::World::Get().LoadSceneImmediate("StartMenu");
     eng::App::Get().Step();
 }
-BENCHMARK(BM_OpenLevelList1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_OpenLevelList1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(20));
 
 // ---- one save of 10,000 riddle records ------------------------------------------------------
 
@@ -517,7 +519,7 @@ void BM_Save10000Records(benchmark::State& state) {
     dm->levelInfo = keep;
     dm->SaveGameState(nullptr);
 }
-BENCHMARK(BM_Save10000Records)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Save10000Records)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(20));
 
 // ---- catalogue load against simdjson -----------------------------------------------------------
 
@@ -590,7 +592,7 @@ void BM_CatalogueLoad_RatioToSimdjson(benchmark::State& state) {
     state.counters["simdjson_ms"] = s;
     state.counters["ratio"] = s > 0 ? g / s : 0;
 }
-BENCHMARK(BM_CatalogueLoad_RatioToSimdjson)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_CatalogueLoad_RatioToSimdjson)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(15));
 
 // The store's own load of the same catalogue from the data folder (read, parse, keep).
 void BM_StoreLoadsCatalogue20x500(benchmark::State& state) {
@@ -612,7 +614,7 @@ void BM_StoreLoadsCatalogue20x500(benchmark::State& state) {
     folder->WriteText("Hindi.json", keep);
     dm->InitializePuzzleData();
 }
-BENCHMARK(BM_StoreLoadsCatalogue20x500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_StoreLoadsCatalogue20x500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(15));
 
 // ---- peak memory of a full play-through ------------------------------------------------------
 
@@ -643,16 +645,22 @@ void BM_PlayThroughPeakMemory(benchmark::State& state) {
     // The reveal button fills the last slot of riddle 2; riddle 3 goes to the solve hint.
     s << "tap RevealBtn\nwait 4\ntap ContinueBtn\nwait 1.5\n";
     // Every second riddle of a run brings the house cross-promotion first; close it.
-    s << "wait 1\ntap CloseBtn\nwait 0.5\n";
+    s << "wait 1\ntap PromoCloseBtn\nwait 0.5\n";
     s << "tap HintSolve\nwait 0.5\ntap UseHintBtn\nwait 5\ntap ContinueBtn\nwait 1.5\n";
     s << "tap BackBtn\nwait 1\nprint-scene\nquit\n";
     std::string dir = MakeTempDir("memory");
     fs::path script = fs::path(dir) / "play.txt";
     WriteFile(script, s.str());
     fs::path data = fs::path(dir) / "data";
-    fs::create_directories(data);
     for (auto _ : state) {
-        std::vector<std::string> args = {AKSHAR_BIN, "--headless", "--offline", "--window", "720x1280", "--seed", "9",
+        // A new player each time: the script starts at the consent screen.
+        std::error_code ec;
+        fs::remove_all(data, ec);
+        fs::create_directories(data);
+        // A smoke run plays the same script in a small window: the software renderer's cost of
+        // a full-size view would make it take most of a minute in a Debug build.
+        std::vector<std::string> args = {AKSHAR_BIN, "--headless", "--offline", "--window",
+                                         benchmain::Smoke() ? "180x320" : "720x1280", "--seed", "9",
                                          "--data-dir", data.string(), "--script", script.string()};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -685,26 +693,41 @@ void BM_PlayThroughPeakMemory(benchmark::State& state) {
         state.counters["peak_rss_MiB"] = hwmKiB / 1024.0;
         state.counters["ru_maxrss_MiB"] = ru.ru_maxrss / 1024.0;
         state.counters["exit_code"] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        state.counters["ended_in_list"] = ReadFile(fs::path(dir) / "out.txt").find("PuzzlesScene") != std::string::npos ? 1 : 0;
+        const bool inList = ReadFile(fs::path(dir) / "out.txt").find("PuzzlesScene") != std::string::npos;
+        state.counters["ended_in_list"] = inList ? 1 : 0;
+        // The figure is for the whole game only: the script played to its end, three riddles solved.
+        size_t solved = 0;
+        {
+            auto settings = nlohmann::json::parse(ReadFile(data / "settings.json"), nullptr, false);
+            OrderedMap<std::string, std::shared_ptr<DataToSave>> progress;
+            if (settings.is_object() && settings.contains("SOLVE_PUZZLES") && settings["SOLVE_PUZZLES"].is_string() &&
+                ReadProgress(settings["SOLVE_PUZZLES"].get<std::string>(), progress, &error))
+                if (auto* g = progress.find("ghar"); g && *g) solved = (*g)->solvedLevels.size();
+        }
+        state.counters["riddles_solved"] = static_cast<double>(solved);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             std::string err = ReadFile(fs::path(dir) / "err.txt");
             auto at = err.find("script line");
-            state.SetLabel(at == std::string::npos ? "the game failed" : err.substr(at, err.find('\n', at) - at));
+            state.SkipWithError(at == std::string::npos ? "the game failed" : err.substr(at, err.find('\n', at) - at).c_str());
+            break;
+        }
+        if (!inList || solved != 3) {
+            state.SkipWithError(("the play-through stopped short: " + std::to_string(solved) + " riddles solved" +
+                                 (inList ? "" : ", not back in the level list"))
+                                    .c_str());
+            break;
         }
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
-BENCHMARK(BM_PlayThroughPeakMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PlayThroughPeakMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(1));
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    int rc = benchmain::Run(argc, argv);
     // The game goes down before the statics that hold it.
     if (eng::App::Get().running()) eng::App::Get().Shutdown();
-    return 0;
+    return rc;
 }

@@ -5,6 +5,7 @@
 // fixed seed. A "restart" tears the world down and boots it again on the same folder.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -310,7 +311,14 @@ public:
         return go && go->activeInHierarchy();
     }
     int Coins() const { return DataManager::Instance ? DataManager::Instance->GetCoinsCount() : -1; }
-    int StoredCoins() { return settings->GetInt("COINS", -1); }
+    // The balance in settings.json on disk, read afresh (not through the store, which would
+    // answer from memory whether or not it ever wrote the file); -1 when it does not read.
+    int StoredCoins() const {
+        auto text = data ? data->ReadText("settings.json") : std::nullopt;
+        if (!text) return -1;
+        auto j = nlohmann::json::parse(*text, nullptr, false);
+        return j.is_object() && j.contains("COINS") && j["COINS"].is_number_integer() ? j["COINS"].get<int>() : -1;
+    }
     std::vector<int> Solved(const std::string& section) const {
         auto* dm = DataManager::Instance;
         if (!dm) return {};

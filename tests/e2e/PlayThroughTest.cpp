@@ -20,10 +20,12 @@ protected:
         OpenRow(static_cast<int>(it - dm->temp.begin()));
         ASSERT_EQ(dm->CurrentLevelIndex(), levelIndex);
     }
-    // Pays out a coin flight: waits until the balance stops moving at `expected`.
+    // Pays out a coin flight: waits until the balance stops moving at `expected`, which is
+    // then on disk too (the settings are written by the end of every frame that changed them).
     void ExpectCoinsSettle(int expected, float seconds = 6) {
         game->RunUntil([&] { return game->Coins() == expected; }, seconds);
         EXPECT_EQ(game->Coins(), expected);
+        EXPECT_EQ(game->StoredCoins(), expected) << "coins are stored at every change";
     }
     // The background loader replaces a used rewarded ad within its loading interval (20 s) plus
     // its checking interval (10 s); until then the watch buttons do nothing, so a player waits.

@@ -1,10 +1,14 @@
 // Letterbox maths, the browser's address rules, haptics records and the mixer backend.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
+
+#include <SDL2/SDL_mixer.h>
 
 #include "engine/Log.h"
 #include "engine/sdl/SdlBackend.h"
@@ -113,9 +117,9 @@ TEST(SdlHaptics, EveryCallIsRecordedWithoutAController) {
     EXPECT_EQ(h->calls, (std::vector<std::string>{"effect 0", "heavy", "effect 5"}));
 }
 
-// A minimal valid WAV: 16-bit mono, a few samples of silence.
-std::string WriteWav(const std::filesystem::path& path) {
-    const std::uint32_t samples = 441, dataBytes = samples * 2;
+// A minimal valid WAV: 16-bit mono silence, 10 ms unless told.
+std::string WriteWav(const std::filesystem::path& path, std::uint32_t samples = 441) {
+    const std::uint32_t dataBytes = samples * 2;
     std::ofstream out(path, std::ios::binary);
     auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
@@ -148,16 +152,12 @@ protected:
         std::filesystem::remove_all(dir);
         Log::SetEcho(true);
     }
-    void CheckClips(IAudio& audio) {
+    // Loading: a sound file makes a named clip; a missing file or one that is not a sound
+    // makes none and one error line each.
+    void CheckLoads(IAudio& audio) {
         auto clip = audio.Load(wav);
         ASSERT_NE(clip, nullptr);
         EXPECT_EQ(clip->name, "blup.wav");
-        audio.PlayOneShot(*clip, 0.5f);
-        for (int i = 0; i < 40; ++i) audio.PlayOneShot(*clip, 1.f);  // more than the 16 channels
-        audio.PlayMusic(*clip, true, 0.7f);
-        audio.SetMusicVolume(0);
-        audio.StopMusic();
-
         Log::Clear();
         EXPECT_EQ(audio.Load((dir / "missing.wav").string()), nullptr);
         EXPECT_EQ(audio.Load((dir / "notes.txt").string()), nullptr);
@@ -168,11 +168,73 @@ protected:
     std::string wav;
 };
 
-TEST_F(SdlAudioTest, MixerLoadsAndPlaysClips) {
+// Read back from SDL_mixer itself: which channels play what, at which volume.
+int ChannelsPlaying() { return Mix_Playing(-1); }
+// The mixer knows a channel's age to the millisecond: effects a little apart have one oldest.
+void Apart() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
+
+TEST_F(SdlAudioTest, MixerPlaysEffectsOnSixteenChannelsTheOldestGivingWay) {
     ASSERT_TRUE(sdl::InitHeadlessLibraries());
     auto audio = sdl::MakeMixerAudio();
-    EXPECT_TRUE(sdl::AudioDeviceOpen(audio.get())) << "SDL_AUDIODRIVER=dummy opens a device";
-    CheckClips(*audio);
+    ASSERT_TRUE(sdl::AudioDeviceOpen(audio.get())) << "SDL_AUDIODRIVER=dummy opens a device";
+    CheckLoads(*audio);
+    // Clips of a few seconds, so none ends while the test looks.
+    auto hum = audio->Load(WriteWav(dir / "hum.wav", 44100 * 4));
+    auto blip = audio->Load(WriteWav(dir / "blip.wav", 44100 * 4));
+    auto tune = audio->Load(WriteWav(dir / "tune.wav", 44100 * 4));
+    ASSERT_TRUE(hum && blip && tune);
+    ASSERT_EQ(Mix_AllocateChannels(-1), 16);
+    ASSERT_EQ(ChannelsPlaying(), 0);
+
+    // One effect: one channel, at its volume.
+    audio->PlayOneShot(*hum, 0.5f);
+    ASSERT_EQ(ChannelsPlaying(), 1);
+    int oldest = -1;
+    for (int c = 0; c < 16; ++c)
+        if (Mix_Playing(c)) oldest = c;
+    ASSERT_GE(oldest, 0);
+    EXPECT_EQ(Mix_Volume(oldest, -1), 64);
+    Mix_Chunk* humChunk = Mix_GetChunk(oldest);
+    ASSERT_NE(humChunk, nullptr);
+
+    // Effects overlap up to the 16 channels.
+    for (int i = 0; i < 15; ++i) {
+        Apart();
+        audio->PlayOneShot(*hum, 1.f);
+    }
+    EXPECT_EQ(ChannelsPlaying(), 16);
+    for (int c = 0; c < 16; ++c) EXPECT_EQ(Mix_GetChunk(c), humChunk) << "channel " << c;
+
+    // All busy: the next effect still plays, on the oldest effect's channel.
+    Apart();
+    audio->PlayOneShot(*blip, 0.25f);
+    EXPECT_EQ(ChannelsPlaying(), 16);
+    Mix_Chunk* blipChunk = Mix_GetChunk(oldest);
+    EXPECT_NE(blipChunk, humChunk) << "the oldest effect did not give way";
+    EXPECT_EQ(Mix_Volume(oldest, -1), 32);
+    int humsLeft = 0;
+    for (int c = 0; c < 16; ++c) humsLeft += Mix_GetChunk(c) == humChunk && Mix_Playing(c) ? 1 : 0;
+    EXPECT_EQ(humsLeft, 15) << "more than one effect was stopped for the new one";
+    // 41 in all: each new one replaces one, never more.
+    for (int i = 0; i < 24; ++i) {
+        Apart();
+        audio->PlayOneShot(*blip, 1.f);
+    }
+    EXPECT_EQ(ChannelsPlaying(), 16);
+    int blips = 0;
+    for (int c = 0; c < 16; ++c) blips += Mix_GetChunk(c) == blipChunk ? 1 : 0;
+    EXPECT_EQ(blips, 16) << "the 25 newest effects hold every channel";
+
+    // Music is one stream beside the effects, at its volume; 0 mutes it, stop ends it.
+    audio->PlayMusic(*tune, true, 0.7f);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 90);
+    EXPECT_EQ(ChannelsPlaying(), 16);
+    audio->SetMusicVolume(0);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    audio->StopMusic();
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+
     auto kept = audio->Load(wav);
     audio.reset();  // clips may outlive the mixer
     kept.reset();
@@ -187,7 +249,7 @@ TEST_F(SdlAudioTest, WithoutADeviceTheSilentBackendStillChecksClips) {
     if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else unsetenv("SDL_AUDIODRIVER");
     EXPECT_FALSE(sdl::AudioDeviceOpen(audio.get()));
-    CheckClips(*audio);
+    CheckLoads(*audio);
 }
 
 }  // namespace

@@ -88,16 +88,39 @@ protected:
 
 // ---- stored files ----------------------------------------------------------------------------
 
+// What a start found, for a case to check its recovery against.
+struct Recovery {
+    std::string damage;       // the Damages() name
+    std::string bad;          // what the damaged file (or value) held
+    bool consentAsked = false;
+    int coins = -1;           // the balance at the start menu
+    std::vector<int> solved;  // "ghar" progress at the start menu
+    size_t riddleStates = 0;  // records read from saves.json
+};
+
+class StoredFiles;
+
 struct StoredCase {
-    std::string file;                  // in the data folder; "SOLVE_PUZZLES" is the value in settings.json
-    std::vector<std::string> mention;  // an error line names one of these
+    std::string file;  // in the data folder; "SOLVE_PUZZLES" is the value in settings.json
     std::string wrongTypes;
+    // Checks the start the damage led to, with the data folder as it stands at the start menu.
+    std::function<void(const Recovery&, StoredFiles&)> check;
 };
 void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.file; }
 
-class StoredFiles : public BadContent, public ::testing::WithParamInterface<StoredCase> {};
+class StoredFiles : public BadContent, public ::testing::WithParamInterface<StoredCase> {
+public:
+    using BadContent::FileText;
+    std::string Packed(const std::string& name) { return game->resources->LoadText(name).value_or("(not packed)"); }
+    nlohmann::json SettingsOnDisk() { return nlohmann::json::parse(FileText("settings.json"), nullptr, false); }
+    bool Exists(const std::string& name) { return std::filesystem::exists(std::filesystem::path(dir) / name); }
+    eng::ISettingsStore& Settings() { return *game->settings; }
+};
 
-TEST_P(StoredFiles, EachDamageIsLoggedAndTheGameStillPlays) {
+// What the first run left: consent given, riddle 1 of "ghar" solved, 100 + 5 coins.
+constexpr int kLeftCoins = 105, kStartCoinsServed = 100;
+
+TEST_P(StoredFiles, EachDamageIsRecoveredAsDocumentedAndTheGameStillPlays) {
     const StoredCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(PlayOnce());
     const std::string settingsGood = FileText("settings.json");
@@ -112,34 +135,131 @@ TEST_P(StoredFiles, EachDamageIsLoggedAndTheGameStillPlays) {
         SCOPED_TRACE(c.file + " " + d.name);
         for (auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove(e.path());
         for (auto& [name, text] : pristine) WriteFile(name, text);
-        std::string bad = d.make(good);
+        Recovery r;
+        r.damage = d.name;
+        r.bad = d.make(good);
         if (c.file == "SOLVE_PUZZLES") {
             auto s = nlohmann::json::parse(settingsGood);
-            s["SOLVE_PUZZLES"] = bad;
+            s["SOLVE_PUZZLES"] = r.bad;
             WriteFile("settings.json", s.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+            r.bad = nlohmann::json::parse(FileText("settings.json"))["SOLVE_PUZZLES"].get<std::string>();  // as stored
         } else {
-            WriteFile(c.file, bad);
+            WriteFile(c.file, r.bad);
         }
         Boot(ServerOptions(), kStartTime, /*online=*/false);  // the damaged local copy is all there is
+        r.consentAsked = Game::Visible("AcceptBtn");
+        ASSERT_NO_FATAL_FAILURE(ToStartMenu());
+        r.coins = game->Coins();
+        r.solved = game->Solved("ghar");
+        r.riddleStates = DataManager::Instance ? DataManager::Instance->levelInfo.size() : 0;
+        c.check(r, *this);
         ASSERT_NO_FATAL_FAILURE(ExpectPlayable(c.file + " " + d.name));
-        bool named = false;
-        for (auto& m : c.mention) named = named || AnyErrorMentions(m);
-        EXPECT_TRUE(named) << "no error line names " << c.mention.front() << "; the errors were:\n" << ErrorLines();
         game.reset();
+    }
+}
+
+// An error line reads all of these parts, in this order.
+::testing::AssertionResult Logged(std::vector<std::string> parts) {
+    for (auto& l : eng::Log::Lines()) {
+        if (l.level != eng::Log::Level::Error) continue;
+        size_t at = 0;
+        bool all = true;
+        for (auto& p : parts) {
+            at = l.text.find(p, at);
+            if (at == std::string::npos) {
+                all = false;
+                break;
+            }
+            at += p.size();
+        }
+        if (all) return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "no error line reads \"" << parts.front() << "…\"; the errors were:\n" << ErrorLines();
+}
+
+// Everything but the damaged file is as the player left it.
+void ExpectRestKept(const Recovery& r, bool progressKept = true) {
+    EXPECT_FALSE(r.consentAsked) << "consent asked again";
+    EXPECT_EQ(r.coins, kLeftCoins);
+    if (progressKept) {
+        EXPECT_EQ(r.solved, std::vector<int>{0});
+    }
+}
+
+void SettingsRecovery(const Recovery& r, StoredFiles& t) {
+    // Either way the player starts as new: consent asked, the start coins, no section progress.
+    EXPECT_TRUE(r.consentAsked);
+    EXPECT_EQ(r.coins, kStartCoinsServed);
+    EXPECT_TRUE(r.solved.empty());
+    if (r.damage == "wrong-types") {
+        // Read, not moved aside: each bad value is its default, the good ones stay.
+        EXPECT_FALSE(t.Exists("settings.json.corrupt-1"));
+        EXPECT_TRUE(Logged({"Settings value 'COINS' in settings.json is not an integer; using the default"}));
+        EXPECT_TRUE(Logged({"Settings value 'SOLVE_PUZZLES' in settings.json is neither an integer nor a text; dropped"}));
+        EXPECT_EQ(t.Settings().GetInt("Sounds", 1), 0) << "a good value next to the bad ones was lost";
+    } else {
+        EXPECT_TRUE(t.Exists("settings.json.corrupt-1"));
+        EXPECT_EQ(t.FileText("settings.json.corrupt-1"), r.bad) << "the damaged settings were not kept";
+        EXPECT_TRUE(Logged({"Settings file settings.json is unreadable; kept as settings.json.corrupt-1"}));
+        EXPECT_FALSE(t.Settings().HasKey("Sounds"));
+    }
+}
+
+void SavesRecovery(const Recovery& r, StoredFiles& t) {
+    ExpectRestKept(r);
+    EXPECT_EQ(r.riddleStates, 0u) << "riddle states did not start empty";
+    EXPECT_TRUE(t.Exists("saves.json.corrupt-1"));
+    EXPECT_EQ(t.FileText("saves.json.corrupt-1"), r.bad) << "the damaged saves.json was not kept";
+    EXPECT_TRUE(Logged({"saves.json is not readable (", "); moved aside to saves.json.corrupt-1"}));
+}
+
+void CatalogueRecovery(const Recovery& r, StoredFiles& t) {
+    ExpectRestKept(r);
+    EXPECT_EQ(t.FileText("Hindi.json"), t.Packed("Hindi.json")) << "the packed catalogue was not put back";
+    if (r.damage == "empty")
+        EXPECT_TRUE(Logged({"Hindi.json is empty; restoring the packed catalogue"}));
+    else
+        EXPECT_TRUE(Logged({"Hindi.json is not valid (", "); restoring the packed catalogue"}));
+}
+
+void ConfigRecovery(const Recovery& r, StoredFiles& t) {
+    ExpectRestKept(r);
+    EXPECT_EQ(t.FileText("LocalRemoteConfig.json"), t.Packed("RemoteConfig.json")) << "the packed configuration was not put back";
+    if (r.damage == "empty")
+        EXPECT_TRUE(Logged({"LocalRemoteConfig.json is empty; restoring the packed configuration"}));
+    else
+        EXPECT_TRUE(Logged({"LocalRemoteConfig.json is not valid (", "); restoring the packed configuration"}));
+}
+
+void ProgressRecovery(const Recovery& r, StoredFiles& t) {
+    ExpectRestKept(r, /*progressKept=*/false);
+    EXPECT_TRUE(r.solved.empty()) << "section progress did not start empty";
+    auto settings = t.SettingsOnDisk();
+    ASSERT_TRUE(settings.is_object());
+    if (r.damage == "empty") {
+        EXPECT_TRUE(Logged({"SOLVE_PUZZLES is empty although saves.json exists; starting without section progress"}));
+        EXPECT_FALSE(settings.contains("SOLVE_PUZZLES.unreadable"));
+    } else {
+        EXPECT_EQ(settings.value("SOLVE_PUZZLES.unreadable", std::string("(missing)")), r.bad)
+            << "the unreadable progress was not kept on disk";
+        EXPECT_TRUE(Logged({"SOLVE_PUZZLES is not readable (", "); kept as SOLVE_PUZZLES.unreadable, starting without section progress"}));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, StoredFiles,
     ::testing::Values(
-        StoredCase{"settings.json", {"settings.json", "COINS", "SOLVE_PUZZLES"},
-                   R"({"COINS": "many", "SOLVE_PUZZLES": {"ghar": 1}, "PRIVACYPPSKEY": "no", "Music": [1], "Daily_Reward_Time": 5})"},
-        StoredCase{"saves.json", {"saves.json"},
-                   R"({"ghar_0": {"sectionName": 3, "currentLevel": "x", "lettersOppened": null, "isLettersRemoved": "yes", "revealedLettersIndex": {"a": 1}}})"},
-        StoredCase{"Hindi.json", {"Hindi.json"}, R"({"ghar": {"name": 5, "orderNumber": "1", "Levels": "none"}})"},
-        StoredCase{"LocalRemoteConfig.json", {"LocalRemoteConfig.json"},
-                   R"({"startCoins": "x", "hintsCost": "cheap", "unlockPuzzlesCount": {"a": 1}, "dialyRewardCoins": null})"},
-        StoredCase{"SOLVE_PUZZLES", {"SOLVE_PUZZLES"}, R"({"ghar": {"currentLevel": "x", "solvedLevels": "all"}})"}),
+        StoredCase{"settings.json",
+                   R"({"COINS": "many", "SOLVE_PUZZLES": {"ghar": 1}, "PRIVACYPPSKEY": "no", "Music": [1], "Daily_Reward_Time": 5, "Sounds": 0})",
+                   SettingsRecovery},
+        StoredCase{"saves.json",
+                   R"({"ghar_0": {"sectionName": 3, "currentLevel": "x", "lettersOppened": null, "isLettersRemoved": "yes", "revealedLettersIndex": {"a": 1}}})",
+                   SavesRecovery},
+        StoredCase{"Hindi.json", R"({"ghar": {"name": 5, "orderNumber": "1", "Levels": "none"}})", CatalogueRecovery},
+        StoredCase{"LocalRemoteConfig.json",
+                   R"({"startCoins": "x", "hintsCost": "cheap", "unlockPuzzlesCount": {"a": 1}, "dialyRewardCoins": null})",
+                   ConfigRecovery},
+        StoredCase{"SOLVE_PUZZLES", R"({"ghar": {"currentLevel": "x", "solvedLevels": "all"}})", ProgressRecovery}),
     [](const auto& info) {
         std::string n = info.param.file;
         for (auto& ch : n)
