@@ -207,8 +207,11 @@ void Row(const char* screen, double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    double seconds = argc > 1 ? std::atof(argv[1]) : 10;
-    if (!std::getenv("DISPLAY")) {
+    // --smoke: a fraction of a second per figure on whatever video driver SDL has (the CI's
+    // dummy one), so the program is known to run; its figures mean nothing then.
+    const bool smoke = argc > 1 && std::string(argv[1]) == "--smoke";
+    double seconds = smoke ? 0.2 : argc > 1 ? std::atof(argv[1]) : 10;
+    if (!smoke && !std::getenv("DISPLAY")) {
         std::fprintf(stderr, "bench_idle needs a display (run it under xvfb-run)\n");
         return 1;
     }

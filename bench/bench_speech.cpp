@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 #include <utf8cpp/utf8.h>
 
+#include "BenchMain.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Speech.h"
@@ -117,7 +118,7 @@ void BM_SpeakToFirstSoundNewText(benchmark::State& state) {
     }
     Report(state, ms);
 }
-BENCHMARK(BM_SpeakToFirstSoundNewText)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpeakToFirstSoundNewText)->UseManualTime()->Iterations(benchmain::Iterations(40))->Unit(benchmark::kMillisecond);
 
 // The same riddle again: played from memory.
 void BM_SpeakToFirstSoundReadBefore(benchmark::State& state) {
@@ -136,7 +137,7 @@ void BM_SpeakToFirstSoundReadBefore(benchmark::State& state) {
     }
     Report(state, ms);
 }
-BENCHMARK(BM_SpeakToFirstSoundReadBefore)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpeakToFirstSoundReadBefore)->UseManualTime()->Iterations(benchmain::Iterations(40))->Unit(benchmark::kMillisecond);
 
 // Synthesis alone, on the longest riddle: the whole clip, and its first chunk.
 void BM_SynthesizeLongestRiddle(benchmark::State& state) {
@@ -177,4 +178,4 @@ BENCHMARK(BM_SynthesizeLongestRiddle)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchmain::Run(argc, argv); }

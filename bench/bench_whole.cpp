@@ -659,7 +659,7 @@ void BM_PlayThroughPeakMemory(benchmark::State& state) {
         fs::create_directories(data);
         // A smoke run plays the same script in a small window: the software renderer's cost of
         // a full-size view would make it take most of a minute in a Debug build.
-        std::vector<std::string> args = {AKSHAR_BIN, "--headless", "--offline", "--window",
+        std::vector<std::string> args = {AKSHAR_BIN, "--headless", "--go-offline", "--window",
                                          benchmain::Smoke() ? "180x320" : "720x1280", "--seed", "9",
                                          "--data-dir", data.string(), "--script", script.string()};
         std::vector<char*> argv;

@@ -245,29 +245,10 @@ RunResult RunGame(const fs::path& dir, const fs::path& work, const std::string& 
     return r;
 }
 
-// Set by Problems() when a run lost the section progress of a folder that had progress in
-// settings.json but no saves.json yet (a kill inside the very first saves.json write): the start
-// reads progress only when saves.json exists. A known fault, pinned by
-// DISABLED_AKillInsideTheFirstSavesWriteKeepsTheSolvedRiddle below; counted apart from the other
-// problems until it is fixed.
-struct KnownLoss {
-    bool progressWithoutSaves = false;
-};
-
 // What one run did to the folder, against what it reported: empty when all is as it must be.
 std::vector<std::string> Problems(const Observed& before, const Observed& after, const RunResult& r,
-                                  const std::vector<Riddle>& riddles, KnownLoss* known = nullptr) {
+                                  const std::vector<Riddle>& riddles) {
     std::vector<std::string> out;
-    if (known && !before.files.count("saves.json") && !before.solved.empty() && before.problem.empty() &&
-        after.problem.empty()) {
-        bool lost = false;
-        for (int lvl : before.solved)
-            lost = lost || std::find(after.solved.begin(), after.solved.end(), lvl) == after.solved.end();
-        if (lost) {
-            known->progressWithoutSaves = true;
-            return out;
-        }
-    }
     if (!after.problem.empty()) out.push_back(after.problem);
     for (auto& f : before.files)
         if (!after.files.count(f)) out.push_back(f + " is gone");
@@ -323,7 +304,6 @@ struct Tally {
     std::mutex mu;
     int momentKills = 0, writeKills = 0, naturalEnds = 0, scriptFailures = 0, riddlesSolved = 0, chains = 0;
     int flaggedWriteKills = 0;  // write kills after which Problems() found something
-    int progressLostWithoutSaves = 0;  // see KnownLoss
     std::vector<std::string> failures;
     void Fail(const std::string& s) {
         std::lock_guard<std::mutex> lock(mu);
@@ -375,13 +355,11 @@ void Worker(int id, unsigned seed, const Plan& plan, const std::vector<Riddle>& 
                               (inWrite ? "to die in write " + std::to_string(fault.dieAtWrite)
                                        : "to be killed at " + std::to_string(fault.killAfter) + " s") +
                               (r.killed ? "" : " (ended first)") + ": ";
-            KnownLoss known;
-            auto problems = Problems(before, after, r, riddles, plan.inPlace ? nullptr : &known);
+            auto problems = Problems(before, after, r, riddles);
             for (auto& p : problems) tally.Fail(tag + p);
             {
                 std::lock_guard<std::mutex> lock(tally.mu);
                 tally.riddlesSolved += static_cast<int>(after.solved.size() - std::min(after.solved.size(), before.solved.size()));
-                tally.progressLostWithoutSaves += known.progressWithoutSaves ? 1 : 0;
                 if (r.killed && inWrite) {
                     ++tally.writeKills;
                     tally.flaggedWriteKills += problems.empty() ? 0 : 1;
@@ -394,7 +372,6 @@ void Worker(int id, unsigned seed, const Plan& plan, const std::vector<Riddle>& 
                 }
             }
             done += r.killed ? 1 : 0;
-            if (known.progressWithoutSaves) break;  // the script's rows no longer match the folder: a new one
             if (++launches > plan.kills * 2) {
                 tally.Fail(tag + "too few runs were still going when killed");
                 return;
@@ -478,9 +455,6 @@ TEST_F(KillTest, SigkillAtRandomMomentsAndInsideWritesLosesNoSavedProgress) {
               << " inside a write, " << tally.naturalEnds << " runs ended by themselves, " << tally.scriptFailures
               << " ended with an error, " << tally.riddlesSolved << " riddles solved in " << tally.chains << " folders, "
               << seconds << " s\n";
-    if (tally.progressLostWithoutSaves > 0)
-        std::cout << "[ known    ] " << tally.progressLostWithoutSaves
-                  << " kills inside the first saves.json write lost the section progress (see the disabled test)\n";
     for (auto& f : tally.failures) ADD_FAILURE() << f;
     EXPECT_GE(tally.kills(), 200);
     EXPECT_GE(tally.writeKills, 60) << "too few kills landed inside a write";
@@ -530,8 +504,7 @@ TEST_F(KillTest, TheLoopReportsEveryKillOfAStoreThatWritesInPlace) {
 // The first save of a new player writes the section progress into settings.json, then
 // saves.json. Killed between the two, the folder holds a solved riddle in SOLVE_PUZZLES and no
 // saves.json; the next start must still count the riddle solved, and keep it through its own save.
-// Disabled while it fails: the start reads SOLVE_PUZZLES only when saves.json exists.
-TEST_F(KillTest, DISABLED_AKillInsideTheFirstSavesWriteKeepsTheSolvedRiddle) {
+TEST_F(KillTest, AKillInsideTheFirstSavesWriteKeepsTheSolvedRiddle) {
     fs::path work = root / "first-save", dir = work / "data";
     fs::create_directories(dir);
     Fault f;
