@@ -15,6 +15,9 @@
 #include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/SdlGraphics.h"
 #include "engine/sdl/SdlLibraries.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/web/WebServices.h"
+#endif
 
 namespace eng {
 
@@ -224,9 +227,15 @@ bool InitDesktopPlatform(const AppConfig& config) {
     }
 
     state->audio = MakeMixerAudio();
+#ifdef __EMSCRIPTEN__
+    state->browser = web::MakePageBrowser();
+    state->haptics = web::MakePageHaptics();
+    state->http = web::MakeFetchHttp();
+#else
     state->browser = MakeDesktopBrowser();
     state->haptics = MakeDesktopHaptics();
     state->http = MakeCurlHttp();
+#endif
     state->platform = std::make_unique<SdlPlatform>(state->window, state->graphics.get());
 
     SetGraphics(state->graphics.get());
