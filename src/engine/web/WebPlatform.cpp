@@ -26,12 +26,6 @@ namespace eng::web {
 namespace {
 
 // clang-format off
-// While a save is on its way into IndexedDB no newer frame is drawn, so what the player sees
-// is never ahead of what a closed tab keeps. A store that hangs stops holding after 3 s.
-EM_JS(int, js_save_in_flight, (), {
-    var ak = Module.akshar;
-    return ak && ak.busy() && !(ak.syncing && performance.now() - ak.syncStarted > 3000) ? 1 : 0;
-});
 EM_JS(void, js_game_closed, (), { if (Module.onGameClosed) Module.onGameClosed(); });
 // clang-format on
 
@@ -44,7 +38,6 @@ void PushKey(InputEvent::Type type) {
 }
 
 void PageFrame() {
-    if (js_save_in_flight()) return;
     auto& app = App::Get();
     app.Step();
     if (g_backUp) {
@@ -60,7 +53,7 @@ void PageFrame() {
 }
 
 // "print-objects PREFIX": every active object whose name starts with PREFIX, one a line:
-// name, centre x and y in view pixels, and the text of its first label. Lets a page test touch
+// name, centre x and y in view pixels, and the texts of its labels (" | " between them). Lets a page test touch
 // what the player sees where the player sees it.
 void PrintObjects(GameObject* go, const std::string& prefix, std::ostream& out) {
     if (!go->activeInHierarchy()) return;
@@ -68,8 +61,12 @@ void PrintObjects(GameObject* go, const std::string& prefix, std::ostream& out) 
         Vec2 c[4];
         go->transform()->GetWorldCorners(c);
         const Vec2 mid = WorldToScreen({(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f});
-        const auto* label = go->GetComponentInChildren<Text>();
-        out << go->name() << '\t' << mid.x << '\t' << mid.y << '\t' << (label ? label->text() : "") << '\n';
+        const std::vector<Text*> labels = go->GetComponentsInChildren<Text>();
+        out << go->name() << '\t' << mid.x << '\t' << mid.y << '\t';
+        const char* sep = "";
+        for (auto* t : labels)
+            if (!t->text().empty()) out << sep << t->text(), sep = " | ";
+        out << '\n';
     }
     for (auto& ch : go->children()) PrintObjects(ch.get(), prefix, out);
 }
@@ -127,6 +124,15 @@ EMSCRIPTEN_KEEPALIVE const char* akshar_command(const char* line) {
 EMSCRIPTEN_KEEPALIVE void akshar_back() {
     eng::web::PushKey(eng::InputEvent::Type::KeyDown);
     eng::web::g_backUp = true;
+}
+
+// The page went to the background (1) or came back (0), as a phone app is paused and resumed.
+// One frame runs at once: a hidden page may get no more frames, and the game settles what is
+// owed (coins in flight) and saves while it pauses.
+EMSCRIPTEN_KEEPALIVE void akshar_pause(int paused) {
+    eng::InputEvent ev{paused ? eng::InputEvent::Type::Pause : eng::InputEvent::Type::Resume, {}};
+    eng::Input::Push(ev);
+    eng::App::Get().Step();
 }
 
 // Benchmarks: runs n frames back to back and returns the mean milliseconds per frame
