@@ -44,13 +44,25 @@ add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine
   "SHELL:-include ${AKSHAR_SOURCE_DIR}/src/engine/web/Compat.h")
 add_link_options(-fexceptions)
 
-# The page's executable: script + wasm + one data file with the assets and the fonts.
+# The page's executable: script + wasm + one data file with the assets and the fonts, from the
+# folder web/pack-assets.sh prepares (scripts/web passes it), else the source assets as they are.
+set(AKSHAR_WEB_PACK "" CACHE PATH "assets/ and fonts/ to pack (web/pack-assets.sh)")
 function(akshar_web_executable target)
+  if(AKSHAR_WEB_PACK)
+    set(_assets_dir "${AKSHAR_WEB_PACK}/assets")
+    set(_font_dir "${AKSHAR_WEB_PACK}/fonts")
+  else()
+    set(_assets_dir "${AKSHAR_SOURCE_DIR}/assets")
+    set(_font_dir "${AKSHAR_WEB_FONT_DIR}")
+  endif()
   set(_fonts)
+  set(_font_files)
   foreach(f NotoSansDevanagari-Regular NotoSansDevanagari-Bold NotoSans-Regular NotoSans-Bold
             NotoSansSymbols2-Regular NotoSansSymbols-Regular NotoSansSymbols-Bold)
-    if(EXISTS "${AKSHAR_WEB_FONT_DIR}/${f}.ttf")
-      list(APPEND _fonts "SHELL:--preload-file ${AKSHAR_WEB_FONT_DIR}/${f}.ttf@/usr/share/fonts/truetype/noto/${f}.ttf")
+    if(EXISTS "${_font_dir}/${f}.ttf")
+      # Where the text backend looks for the Noto fonts on a Debian desktop.
+      list(APPEND _fonts "SHELL:--preload-file ${_font_dir}/${f}.ttf@/usr/share/fonts/truetype/noto/${f}.ttf")
+      list(APPEND _font_files "${_font_dir}/${f}.ttf")
     endif()
   endforeach()
   target_link_options(${target} PRIVATE
@@ -60,9 +72,10 @@ function(akshar_web_executable target)
     "SHELL:--pre-js ${AKSHAR_SOURCE_DIR}/src/engine/web/pre.js"
     -sEXPORTED_FUNCTIONS=_main,_akshar_command,_akshar_back,_akshar_pause,_akshar_bench_frames
     -sEXPORTED_RUNTIME_METHODS=ccall,FS,IDBFS,UTF8ToString,addRunDependency,removeRunDependency
-    "SHELL:--preload-file ${AKSHAR_SOURCE_DIR}/assets@/assets"
+    "SHELL:--preload-file ${_assets_dir}@/assets"
     ${_fonts})
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
-  file(GLOB_RECURSE _assets CONFIGURE_DEPENDS "${AKSHAR_SOURCE_DIR}/assets/*")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${AKSHAR_SOURCE_DIR}/src/engine/web/pre.js;${AKSHAR_SOURCE_DIR}/src/engine/web/library_akshar.js;${_assets}")
+  file(GLOB_RECURSE _assets CONFIGURE_DEPENDS "${_assets_dir}/*")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+    "${AKSHAR_SOURCE_DIR}/src/engine/web/pre.js;${AKSHAR_SOURCE_DIR}/src/engine/web/library_akshar.js;${_assets};${_font_files}")
 endfunction()
