@@ -7,7 +7,8 @@ const CACHE = "akshar-" + VERSION;
 self.addEventListener("install", (event) => {
   event.waitUntil(
     caches.open(CACHE)
-      .then((c) => c.addAll(FILES.map((f) => new Request(f, { cache: "reload" }))))
+      // Revalidated, not fetched again: the page has just downloaded these same files.
+      .then((c) => c.addAll(FILES.map((f) => new Request(f, { cache: "no-cache" }))))
       .then(() => self.skipWaiting()));
 });
 

@@ -5,6 +5,7 @@ const http = require("http");
 const fs = require("fs");
 const path = require("path");
 const zlib = require("zlib");
+const crypto = require("crypto");
 
 const TYPES = {
   ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
@@ -33,7 +34,15 @@ function start(root, quality = 5) {
     }
     const raw = fs.readFileSync(file);
     let body = raw;
-    const headers = { "content-type": TYPES[path.extname(file)] || "application/octet-stream", "cache-control": "no-cache" };
+    // Revalidated on every use, as a static host serves files without hashed names.
+    const etag = '"' + crypto.createHash("sha1").update(raw).digest("hex").slice(0, 20) + '"';
+    const headers = { "content-type": TYPES[path.extname(file)] || "application/octet-stream", "cache-control": "no-cache", etag };
+    if (req.headers["if-none-match"] === etag) {
+      log.push({ path: rel, bytes: 0, raw: raw.length, encoding: "304" });
+      res.writeHead(304, headers);
+      res.end();
+      return;
+    }
     // Compressed as a static host would serve it.
     const accept = String(req.headers["accept-encoding"] || "");
     const enc = /\bbr\b/.test(accept) ? "br" : /\bgzip\b/.test(accept) ? "gzip" : "";

@@ -27,6 +27,12 @@ namespace {
 
 // clang-format off
 EM_JS(void, js_game_closed, (), { if (Module.onGameClosed) Module.onGameClosed(); });
+// The first drawn frame of each scene, on the page's clock (the start-up benchmark reads it).
+EM_JS(void, js_scene_drawn, (const char* name), {
+    var ak = Module.akshar;
+    (ak.drawn = ak.drawn || []).push({ scene: UTF8ToString(name), t: performance.now() });
+});
+EM_JS(void, js_gl_finish, (), { if (typeof GLctx !== "undefined" && GLctx) GLctx.finish(); });
 // clang-format on
 
 bool g_backUp = false;  // the back key goes up in the frame after it went down
@@ -37,9 +43,15 @@ void PushKey(InputEvent::Type type) {
     Input::Push(ev);
 }
 
+std::string g_drawnScene;
+
 void PageFrame() {
     auto& app = App::Get();
+    // The scene loaded at the start of the frame is the one this frame draws.
+    const bool firstOfScene = World::Get().activeSceneName() != g_drawnScene;
+    if (firstOfScene) g_drawnScene = World::Get().activeSceneName();
     app.Step();
+    if (firstOfScene) js_scene_drawn(g_drawnScene.c_str());
     if (g_backUp) {
         g_backUp = false;
         PushKey(InputEvent::Type::KeyUp);
@@ -135,14 +147,16 @@ EMSCRIPTEN_KEEPALIVE void akshar_pause(int paused) {
     eng::App::Get().Step();
 }
 
-// Benchmarks: runs n frames back to back and returns the mean milliseconds per frame
-// (update + render, as App measures them).
-EMSCRIPTEN_KEEPALIVE double akshar_bench_frames(int n) {
+// Benchmarks: runs n frames back to back and returns the mean milliseconds per frame. With
+// finish, each frame also waits for the GPU side to finish its drawing (the whole frame);
+// without, the figure is the game's own work on the main thread.
+EMSCRIPTEN_KEEPALIVE double akshar_bench_frames(int n, int finish) {
     auto& app = eng::App::Get();
     double total = 0;
     for (int i = 0; i < n; ++i) {
         const double t0 = eng::web::NowMs();
         app.Step();
+        if (finish) eng::web::js_gl_finish();
         total += eng::web::NowMs() - t0;
     }
     return n > 0 ? total / n : 0;
