@@ -216,6 +216,53 @@ test("a hostile download (not JSON) keeps the local catalogue", async () => {
   }
 });
 
+test("a loading state shows while the files arrive, and goes when the game runs", async () => {
+  const ctx = await browser.createBrowserContext();
+  try {
+    const page = await ctx.newPage();
+    const cdp = await page.createCDPSession();
+    // A slow phone line: the data file alone takes a few seconds.
+    await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 100, downloadThroughput: 500 * 1024, uploadThroughput: 100 * 1024 });
+    await page.goto(srv.url, { waitUntil: "domcontentloaded" });
+    await L.sleep(300);
+    const early = await page.evaluate(() => ({ hidden: document.getElementById("status").hidden, text: document.getElementById("message").textContent, running: !!(window.Module && Module.calledRun) }));
+    assert.deepEqual(early, { hidden: false, text: "लोड हो रहा है…", running: false });
+    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 60000 });
+    assert.equal(await page.evaluate(() => document.getElementById("status").hidden), true);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("a new version of the site is picked up on a later online visit", async () => {
+  const copy = fs.mkdtempSync(path.join(require("os").tmpdir(), "akshar-site-"));
+  fs.cpSync(SITE, copy, { recursive: true });
+  const ctx = await browser.createBrowserContext();
+  try {
+    srv.setRoot(copy);
+    let page = await L.open(ctx, srv.url);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await L.sleep(500);
+    await page.close();
+    // The next release: another page and another version in the service worker.
+    const marker = "<!-- release " + Date.now() + " -->";
+    fs.appendFileSync(path.join(copy, "index.html"), marker + "\n");
+    const sw = path.join(copy, "sw.js");
+    fs.writeFileSync(sw, fs.readFileSync(sw, "utf8").replace(/const VERSION = "[^"]*"/, 'const VERSION = "next"'));
+    page = await L.open(ctx, srv.url);  // finds the new worker; this visit may still run the old files
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await L.until(() => page.evaluate(async () => (await caches.keys()).join() === "akshar-next"), "the new version's cache", 20000);
+    await page.close();
+    page = await L.open(ctx, srv.url);
+    assert.ok((await page.content()).includes(marker.slice(5, -4)), "the later visit still shows the old page");
+    await page.close();
+  } finally {
+    srv.setRoot(SITE);
+    await ctx.close();
+    fs.rmSync(copy, { recursive: true, force: true });
+  }
+});
+
 test("the phone screenshots read back in Hindi", async () => {
   const ocr = (f) => execFileSync("tesseract", [path.join(DOCS, f), "-", "-l", "hin"], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
   const startText = ocr("web-start.png");

@@ -29,7 +29,7 @@ function start(root, quality = 5) {
     }
     let rel = decodeURIComponent(url.pathname).replace(/^\/+/, "") || "index.html";
     const file = path.join(root, rel);
-    if (!file.startsWith(path.resolve(root) + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+    if (!path.resolve(file).startsWith(path.resolve(root) + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       res.writeHead(404); res.end(); return;
     }
     const raw = fs.readFileSync(file);
@@ -66,6 +66,7 @@ function start(root, quality = 5) {
         url: `http://127.0.0.1:${port}/`,
         log,
         remote: { set: (name, body, type = "application/json") => remote.set(name, { body, type }) },
+        setRoot: (dir) => { root = dir; },  // a new version of the site, same address
         close: () => new Promise((done) => { server.closeAllConnections && server.closeAllConnections(); server.close(done); }),
       });
     });
