@@ -86,6 +86,12 @@ function solved(page) {
 // --- the cases -----------------------------------------------------------------------------
 
 let srv, browser, profile, firstCoins;
+// The shared browser (and its profile) of the cases that follow each other; any case run on
+// its own starts one.
+async function theBrowser() {
+  if (!browser) browser = await L.launch((profile = profile || L.newProfile()));
+  return browser;
+}
 
 test("first visit: consent, start menu, settings, directory, level list, a riddle by touch, completion", async () => {
   profile = L.newProfile();
@@ -199,7 +205,7 @@ test("a hostile download (not JSON) keeps the local catalogue", async () => {
   good.ghar.Levels[0].questionText = "जाँच: " + good.ghar.Levels[0].questionText;
   srv.remote.set("good.json", JSON.stringify(good));
   srv.remote.set("portal.json", "<html><body>Sign in to the Wi-Fi</body></html>", "text/html");
-  const ctx = await browser.createBrowserContext();  // a fresh visitor
+  const ctx = await (await theBrowser()).createBrowserContext();  // a fresh visitor
   try {
     const url = (name) => srv.url + "?args=" + encodeURIComponent("--catalogue-url " + srv.url + "remote/" + name);
     let page = await L.open(ctx, url("good.json"));
@@ -216,8 +222,49 @@ test("a hostile download (not JSON) keeps the local catalogue", async () => {
   }
 });
 
+test("a link opens in a new tab, the game page stays", async () => {
+  srv.remote.set("privacy.html", "<html><body>privacy</body></html>", "text/html");
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    const policy = srv.url + "remote/privacy.html";
+    const game = await L.open(ctx, srv.url + "?args=" + encodeURIComponent("--privacy-url " + policy));
+    await L.waitObject(game, "ViewPolicyBtn");
+    const opened = ctx.waitForTarget((t) => t.url() === policy, { timeout: 5000 });
+    await L.tap(game, "ViewPolicyBtn");
+    await opened;
+    assert.equal(game.url(), srv.url + "?args=" + encodeURIComponent("--privacy-url " + policy));
+    assert.equal(await L.scene(game), "PrivacyPolicy");
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("a solved riddle vibrates the phone", async () => {
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    const page = await ctx.newPage();
+    await page.emulate({ viewport: { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, userAgent: "Mozilla/5.0 (Linux; Android 14) Mobile" });
+    await page.evaluateOnNewDocument(() => {
+      window.vibrations = [];
+      navigator.vibrate = (ms) => { window.vibrations.push(ms); return true; };
+    });
+    await page.goto(srv.url);
+    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
+    await toStartMenu(page);
+    await openSection(page, 0);
+    const riddle = await openRiddle(page, "ghar", 0);
+    assert.deepEqual(await page.evaluate(() => window.vibrations), []);
+    await solveByTouch(page, riddle.rightAnswer);
+    await L.sleep(800);
+    const v = await page.evaluate(() => window.vibrations);
+    assert.ok(v.length > 0 && v.every((ms) => ms > 0 && ms <= 100), "no vibration for the solved riddle: " + JSON.stringify(v));
+  } finally {
+    await ctx.close();
+  }
+});
+
 test("a loading state shows while the files arrive, and goes when the game runs", async () => {
-  const ctx = await browser.createBrowserContext();
+  const ctx = await (await theBrowser()).createBrowserContext();
   try {
     const page = await ctx.newPage();
     const cdp = await page.createCDPSession();
@@ -237,7 +284,7 @@ test("a loading state shows while the files arrive, and goes when the game runs"
 test("a new version of the site is picked up on a later online visit", async () => {
   const copy = fs.mkdtempSync(path.join(require("os").tmpdir(), "akshar-site-"));
   fs.cpSync(SITE, copy, { recursive: true });
-  const ctx = await browser.createBrowserContext();
+  const ctx = await (await theBrowser()).createBrowserContext();
   try {
     srv.setRoot(copy);
     let page = await L.open(ctx, srv.url);
