@@ -145,6 +145,9 @@ test("first visit: consent, start menu, settings, directory, level list, a riddl
   const files = JSON.parse(/const FILES = (.*);/.exec(fs.readFileSync(path.join(SITE, "sw.js"), "utf8"))[1]);
   await L.until(() => page.evaluate(async (n) => (await caches.keys()).length === 1 &&
     (await (await caches.open((await caches.keys())[0])).keys()).length === n, files.length), "the service worker's cache", 20000);
+  // Every sound decoded (OGG Vorbis in the page, under the .wav names), nothing thrown.
+  const bad = page.logs.filter((l) => /Cannot (stream music|load sound)|^pageerror|Saving to IndexedDB failed/.test(l));
+  assert.deepEqual(bad, []);
   await page.close();
 });
 
