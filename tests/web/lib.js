@@ -22,7 +22,7 @@ async function launch(profile) {
     headless: true,
     userDataDir: profile,
     args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-first-run",
-           "--disable-background-networking", "--autoplay-policy=user-gesture-required"],
+           "--disable-background-networking"],
   });
 }
 

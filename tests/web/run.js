@@ -103,6 +103,9 @@ test("first visit: consent, start menu, settings, directory, level list, a riddl
   assert.match(fs.readFileSync(path.join(SITE, "index.html"), "utf8"), /id="status" data-state="loading"/);
   assert.equal(await L.scene(page), "PrivacyPolicy");
   await toStartMenu(page);
+  // Sound plays through Web Audio. (Headless chromium lets it start before any tap, so the
+  // page's start-on-first-tap cannot be watched here.)
+  assert.equal(await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"), "running");
   firstCoins = await coins(page);
 
   // The page never scrolls or zooms under a finger.
@@ -261,6 +264,39 @@ test("a solved riddle vibrates the phone", async () => {
     await L.sleep(800);
     const v = await page.evaluate(() => window.vibrations);
     assert.ok(v.length > 0 && v.every((ms) => ms > 0 && ms <= 100), "no vibration for the solved riddle: " + JSON.stringify(v));
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("on a wide desktop window the game is letterboxed in the middle", async () => {
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    const page = await ctx.newPage();
+    await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
+    await page.goto(srv.url);
+    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
+    await L.waitObject(page, "AcceptBtn");
+    // The page's own screenshot, read back pixel by pixel through a 2D canvas.
+    const shot = await page.screenshot({ encoding: "base64" });
+    const pixels = await page.evaluate(async (b64, points) => {
+      const img = new Image();
+      img.src = "data:image/png;base64," + b64;
+      await img.decode();
+      const c = document.createElement("canvas");
+      c.width = img.width;
+      c.height = img.height;
+      const g = c.getContext("2d");
+      g.drawImage(img, 0, 0);
+      return points.map(([x, y]) => Array.from(g.getImageData(x, y, 1, 1).data.slice(0, 3)).join(","));
+    }, shot, [[200, 360], [1080, 360], [640, 40]]);
+    // 9:16 inside 1280 x 720: 405 px wide, from x = 437 to 842.
+    const px = (x) => pixels[{ 200: 0, 1080: 1, 640: 2 }[x]];
+    assert.equal(px(200, 360), "0,0,0", "no bar on the left");
+    assert.equal(px(1080, 360), "0,0,0", "no bar on the right");
+    assert.notEqual(px(640, 40), "0,0,0", "the game is not drawn in the middle");
+    const accept = await L.find(page, "AcceptBtn");
+    assert.ok(accept.x > 437 && accept.x < 842, "the button is not inside the game's column");
   } finally {
     await ctx.close();
   }
