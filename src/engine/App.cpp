@@ -21,6 +21,9 @@
 #include "engine/Time.h"
 #include "engine/Tween.h"
 #include "engine/UI.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/web/WebServices.h"
+#endif
 
 namespace eng {
 
@@ -406,6 +409,10 @@ int App::Run(const std::string& firstScene) {
     }
     world.LoadSceneImmediate(firstScene);
     int rc = 0;
+#ifdef __EMSCRIPTEN__
+    // In a page the browser owns the loop: one Step per animation frame, and no return.
+    if (st.config.script.empty()) web::RunPageFrames();
+#endif
     if (!st.config.script.empty()) {
         Driver driver;
         rc = driver.RunScript(st.config.script, std::cout, std::cerr);

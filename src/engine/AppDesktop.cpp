@@ -8,6 +8,9 @@
 #include "engine/Platform.h"
 #include "engine/Render.h"
 #include "engine/Time.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/web/WebServices.h"
+#endif
 
 namespace eng {
 
@@ -48,7 +51,11 @@ bool App::Init(const AppConfig& config) {
     sv.resources = st.resources.get();
     st.clock = MakeSystemClock();
     sv.clock = st.clock.get();
+#ifdef __EMSCRIPTEN__
+    st.network = web::MakePageNetwork(config.offline);
+#else
     st.network = MakeDesktopNetwork(config.offline);
+#endif
     sv.network = st.network.get();
     st.quitService = MakeQuit();
     sv.quit = st.quitService.get();

@@ -155,6 +155,10 @@ public:
         if (!open_ || !c || c->owner != this) return;
         if (!c->music) {
             c->music = Mix_LoadMUS(c->path.c_str());
+            // The name's extension picks the decoder; by content when that one refuses the file
+            // (the browser build packs its sounds as OGG Vorbis under their .wav names).
+            if (!c->music)
+                if (SDL_RWops* rw = SDL_RWFromFile(c->path.c_str(), "rb")) c->music = Mix_LoadMUS_RW(rw, 1);
             if (!c->music) {
                 Log::Error("Cannot stream music " + c->path + ": " + Mix_GetError());
                 return;

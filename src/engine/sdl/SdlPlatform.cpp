@@ -19,6 +19,9 @@
 #include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/SdlGraphics.h"
 #include "engine/sdl/SdlLibraries.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/web/WebServices.h"
+#endif
 
 namespace eng {
 
@@ -260,10 +263,17 @@ bool InitDesktopPlatform(const AppConfig& config) {
     }
 
     state->audio = MakeMixerAudio();
+#ifdef __EMSCRIPTEN__
+    state->speech = MakeNullSpeech();  // no espeak-ng in the page: the speaker button hides
+    state->browser = web::MakePageBrowser();
+    state->haptics = web::MakePageHaptics();
+    state->http = web::MakeFetchHttp();
+#else
     state->speech = MakeEspeakSpeech();
     state->browser = MakeDesktopBrowser();
     state->haptics = MakeDesktopHaptics();
     state->http = MakeCurlHttp();
+#endif
     state->platform = std::make_unique<SdlPlatform>(state->window, state->graphics.get());
     Input::SetTextInputSwitch([](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); });
 

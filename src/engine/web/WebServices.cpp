@@ -1,0 +1,243 @@
+// Browser, haptics, reachability and HTTP through the page's own APIs.
+#include "engine/web/WebServices.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+#include "engine/sdl/SdlBackend.h"
+
+namespace eng::web {
+
+namespace {
+
+// clang-format off
+EM_JS(int, js_open_tab, (const char* url), {
+    // noopener: the opened page gets no handle back to the game's page.
+    var w = window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
+    return w === null ? 0 : 1;  // null also when the tab opened but noopener hid it
+});
+EM_JS(int, js_can_vibrate, (), { return typeof navigator.vibrate === "function" ? 1 : 0; });
+EM_JS(void, js_vibrate, (int ms), { try { navigator.vibrate(ms); } catch (e) {} });
+EM_JS(int, js_online, (), { return navigator.onLine ? 1 : 0; });
+
+// Transfers live in Module.akshar.http by id; C++ polls them once per frame.
+EM_JS(void, js_http_start, (int id, const char* url, const char* headersJson, int timeoutMs, double maxBytes), {
+    var ak = Module.akshar;
+    var t = { state: 0, status: 0, body: null, error: "", ctl: new AbortController() };
+    ak.http = ak.http || {};
+    ak.http[id] = t;
+    var headers = JSON.parse(UTF8ToString(headersJson));
+    var timer = timeoutMs > 0 ? setTimeout(function () { t.timedOut = true; t.ctl.abort(); }, timeoutMs) : 0;
+    function finish(state, error) {
+        if (t.state) return;
+        if (timer) clearTimeout(timer);
+        t.state = state;
+        t.error = error || "";
+    }
+    // 1 success, 2 connection error, 3 protocol error, 4 data error (the HttpRequest results).
+    fetch(UTF8ToString(url), { headers: headers, signal: t.ctl.signal, cache: "no-store", redirect: "follow",
+                               credentials: "omit" })
+        .then(function (r) {
+            t.status = r.status;
+            var declared = Number(r.headers.get("content-length") || 0);
+            if (maxBytes > 0 && declared > maxBytes) {
+                t.ctl.abort();
+                finish(4, "Response body larger than the limit of " + maxBytes + " bytes");
+                return;
+            }
+            var reader = r.body.getReader(), parts = [], size = 0;
+            function pump() {
+                return reader.read().then(function (chunk) {
+                    if (chunk.done) {
+                        var all = new Uint8Array(size), at = 0;
+                        parts.forEach(function (p) { all.set(p, at); at += p.length; });
+                        t.body = all;
+                        if (r.status >= 400) finish(3, "HTTP " + r.status + (r.statusText ? " " + r.statusText : ""));
+                        else finish(1, "");
+                        return;
+                    }
+                    size += chunk.value.length;
+                    if (maxBytes > 0 && size > maxBytes) {
+                        t.ctl.abort();
+                        finish(4, "Response body larger than the limit of " + maxBytes + " bytes");
+                        return;
+                    }
+                    parts.push(chunk.value);
+                    return pump();
+                });
+            }
+            return pump();
+        })
+        .catch(function (e) {
+            finish(2, t.timedOut ? "Timeout was reached" : t.aborted ? "Request aborted" : String(e && e.message || e));
+        });
+});
+EM_JS(int, js_http_state, (int id), { var t = Module.akshar.http[id]; return t ? t.state : 2; });
+EM_JS(int, js_http_status, (int id), { var t = Module.akshar.http[id]; return t ? t.status : 0; });
+EM_JS(int, js_http_body_size, (int id), { var t = Module.akshar.http[id]; return t && t.body ? t.body.length : 0; });
+EM_JS(void, js_http_copy_body, (int id, char* to), { var t = Module.akshar.http[id]; if (t && t.body) HEAPU8.set(t.body, to); });
+EM_JS(char*, js_http_error, (int id), {
+    var t = Module.akshar.http[id], s = t ? t.error : "";
+    var n = lengthBytesUTF8(s) + 1, p = _malloc(n);
+    stringToUTF8(s, p, n);
+    return p;
+});
+EM_JS(void, js_http_forget, (int id, int abort), {
+    var t = Module.akshar.http[id];
+    if (t && abort && !t.state) { t.aborted = true; t.ctl.abort(); }
+    delete Module.akshar.http[id];
+});
+// clang-format on
+
+class PageHaptics : public IHaptics {
+public:
+    bool SupportsPredefinedEffects() override { return js_can_vibrate() != 0; }
+    void PlayPredefined(int effectId) override {
+        calls.push_back("effect " + std::to_string(effectId));
+        // The phone's ids: 0 click, 1 double click, 2 tick, 5 heavy click.
+        switch (effectId) {
+            case 2: js_vibrate(10); break;
+            case 1: js_vibrate(40); break;
+            case 5: js_vibrate(35); break;
+            default: js_vibrate(20); break;
+        }
+    }
+    void HeavyImpact() override {
+        calls.push_back("heavy");
+        js_vibrate(50);
+    }
+};
+
+class PageNetwork : public INetwork {
+public:
+    explicit PageNetwork(bool offline) : offline_(offline) {}
+    bool IsReachable() override { return !offline_ && js_online() != 0; }
+
+private:
+    bool offline_;
+};
+
+class FetchRequest : public HttpRequest {
+public:
+    FetchRequest(std::shared_ptr<std::unordered_map<int, FetchRequest*>> active, int id, std::string url)
+        : active_(std::move(active)), id_(id), url_(std::move(url)) {}
+    ~FetchRequest() override { Release(true); }
+    const std::string& url() const override { return url_; }
+    void SetHeader(const std::string& name, const std::string& value) override {
+        if (name.find_first_of(":\r\n") != std::string::npos || value.find_first_of("\r\n") != std::string::npos) {
+            Log::Error("HTTP header refused (line breaks or colon in the name): " + name);
+            return;
+        }
+        headers_[name] = value;
+    }
+    void SetTimeoutSeconds(long seconds) override { timeout_ = std::max(0L, seconds); }
+    void SetMaxBodyBytes(long long bytes) override { maxBody_ = std::max(0LL, bytes); }
+    void Send() override {
+        if (sent_ || done_) return;
+        sent_ = true;
+        // fetch() itself would read other schemes (blob:, data:): web addresses only, as on the desktop.
+        if (!sdl::IsOpenableUrl(url_)) {
+            Finish(Result::ConnectionError, "Unsupported protocol");
+            return;
+        }
+        nlohmann::json h = headers_;
+        js_http_start(id_, url_.c_str(), h.dump().c_str(), static_cast<int>(timeout_ * 1000), static_cast<double>(maxBody_));
+        started_ = true;
+        (*active_)[id_] = this;
+    }
+    bool isDone() const override { return done_; }
+    Result result() const override { return result_; }
+    long responseCode() const override { return code_; }
+    const std::string& error() const override { return error_; }
+    const std::string& body() const override { return body_; }
+    void Abort() override {
+        if (done_) return;
+        Finish(Result::ConnectionError, "Request aborted");
+    }
+
+    void Poll() {
+        const int state = js_http_state(id_);
+        if (state == 0) return;
+        code_ = js_http_status(id_);
+        if (state == 1 || state == 3) {
+            body_.resize(static_cast<std::size_t>(js_http_body_size(id_)));
+            if (!body_.empty()) js_http_copy_body(id_, body_.data());
+        }
+        char* e = js_http_error(id_);
+        std::string error = e ? e : "";
+        std::free(e);
+        Finish(state == 1 ? Result::Success : state == 3 ? Result::ProtocolError
+                          : state == 4 ? Result::DataProcessingError : Result::ConnectionError,
+               error);
+    }
+    void Detach() {
+        if (!done_) Finish(Result::ConnectionError, "Request aborted");
+    }
+
+private:
+    void Finish(Result r, std::string error) {
+        result_ = r;
+        error_ = std::move(error);
+        done_ = true;
+        Release(true);
+    }
+    void Release(bool abort) {
+        if (!started_) return;
+        started_ = false;
+        js_http_forget(id_, abort ? 1 : 0);
+        active_->erase(id_);
+    }
+
+    std::shared_ptr<std::unordered_map<int, FetchRequest*>> active_;
+    int id_;
+    std::string url_;
+    std::map<std::string, std::string> headers_;
+    long timeout_ = 0;
+    long long maxBody_ = 0;
+    bool sent_ = false, started_ = false, done_ = false;
+    Result result_ = Result::InProgress;
+    long code_ = 0;
+    std::string error_, body_;
+};
+
+class FetchHttp : public IHttp {
+public:
+    ~FetchHttp() override {
+        auto active = *active_;
+        for (auto& [id, r] : active) r->Detach();
+    }
+    std::shared_ptr<HttpRequest> Get(const std::string& url) override {
+        return std::make_shared<FetchRequest>(active_, ++lastId_, url);
+    }
+    void Poll() override {
+        if (active_->empty()) return;
+        polling_.clear();
+        for (auto& [id, r] : *active_) polling_.push_back(r);
+        for (FetchRequest* r : polling_) r->Poll();
+    }
+
+private:
+    std::shared_ptr<std::unordered_map<int, FetchRequest*>> active_ = std::make_shared<std::unordered_map<int, FetchRequest*>>();
+    std::vector<FetchRequest*> polling_;
+    int lastId_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<IBrowser> MakePageBrowser() {
+    return sdl::MakeBrowserWithOpener([](const std::string& url) {
+        js_open_tab(url.c_str());
+        return true;  // with noopener the browser never says whether the tab opened
+    });
+}
+std::unique_ptr<IHaptics> MakePageHaptics() { return std::make_unique<PageHaptics>(); }
+std::unique_ptr<INetwork> MakePageNetwork(bool offline) { return std::make_unique<PageNetwork>(offline); }
+std::unique_ptr<IHttp> MakeFetchHttp() { return std::make_unique<FetchHttp>(); }
+
+}  // namespace eng::web

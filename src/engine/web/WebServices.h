@@ -1,0 +1,18 @@
+#pragma once
+// The browser's versions of the platform services (engine/web). Game code never includes this.
+#include <memory>
+
+#include "engine/Services.h"
+
+namespace eng::web {
+
+std::unique_ptr<IBrowser> MakePageBrowser();    // a new tab, never this page
+std::unique_ptr<IHaptics> MakePageHaptics();    // navigator.vibrate where the device has it
+std::unique_ptr<INetwork> MakePageNetwork(bool offline);  // navigator.onLine
+std::unique_ptr<IHttp> MakeFetchHttp();         // the browser's fetch
+
+// Starts the page's frame loop: one App::Step per animation frame (at the game's frame rate).
+// Does not return: the browser owns the loop from here on.
+[[noreturn]] void RunPageFrames();
+
+}  // namespace eng::web

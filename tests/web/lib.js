@@ -1,0 +1,103 @@
+// Drives the game's page in Debian's chromium with phone emulation. Taps are real touch events
+// at the place the object is drawn; the game is asked where that is through the page's
+// akshar.command(), which speaks the --script language.
+"use strict";
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const puppeteer = require("puppeteer-core");
+
+const CHROMIUM = process.env.AKSHAR_CHROMIUM || "/usr/bin/chromium";
+const PHONE = {
+  viewport: { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Mobile Safari/537.36",
+};
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function newProfile() { return fs.mkdtempSync(path.join(os.tmpdir(), "akshar-web-profile-")); }
+
+async function launch(profile) {
+  return puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    userDataDir: profile,
+    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-first-run",
+           "--disable-background-networking"],
+  });
+}
+
+// A phone-shaped tab on url; console lines are kept in page.logs.
+async function open(browser, url, { offline = false } = {}) {
+  const page = await browser.newPage();
+  await page.emulate(PHONE);
+  page.logs = [];
+  page.on("console", (m) => page.logs.push(m.text()));
+  page.on("pageerror", (e) => page.logs.push("pageerror: " + e.message));
+  if (offline) await page.setOfflineMode(true);
+  await page.goto(url, { waitUntil: "domcontentloaded" });
+  await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
+  return page;
+}
+
+async function command(page, line) {
+  const r = await page.evaluate((l) => window.akshar.command(l), line);
+  if (r.code !== 0) throw new Error(`command '${line}' failed: ${r.err.trim()}`);
+  return r.out;
+}
+
+async function scene(page) { return (await command(page, "print-scene")).trim(); }
+
+// Objects whose name starts with prefix, with their centres in CSS pixels of the page.
+async function objects(page, prefix) {
+  const out = await command(page, "print-objects " + prefix);
+  const lines = out.split("\n").filter(Boolean).map((l) => l.split("\t"));
+  const [, vw, vh] = lines[0].map(Number);
+  const geo = await page.evaluate(() => {
+    const c = document.getElementById("canvas"), r = c.getBoundingClientRect();
+    return { pw: c.width, ph: c.height, left: r.left, top: r.top, cssW: r.width };
+  });
+  // The game's letterbox: the largest 9:16 rectangle centred in the canvas pixels.
+  let bw, bh;
+  if (geo.pw * 16 > geo.ph * 9) { bh = geo.ph; bw = Math.floor((geo.ph * 9) / 16); } else { bw = geo.pw; bh = Math.floor((geo.pw * 16) / 9); }
+  const bx = Math.floor((geo.pw - bw) / 2), by = Math.floor((geo.ph - bh) / 2);
+  const k = geo.cssW / geo.pw;  // canvas pixels -> CSS pixels
+  return lines.slice(1).map(([name, x, y, label]) => ({
+    name, label,
+    x: geo.left + (bx + (Number(x) * bw) / vw) * k,
+    y: geo.top + (by + (Number(y) * bh) / vh) * k,
+  }));
+}
+
+async function find(page, name) {
+  return (await objects(page, name)).find((o) => o.name === name) || null;
+}
+
+// A finger tap where the object is drawn; then a few frames for the game to react.
+async function tap(page, name) {
+  const o = await find(page, name);
+  if (!o) throw new Error(`nothing named ${name} on screen in ${await scene(page)}`);
+  await page.touchscreen.tap(o.x, o.y);
+  await sleep(120);
+  await page.evaluate(() => window.akshar.idle());
+  return o;
+}
+
+async function until(fn, what, ms = 15000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const v = await fn();
+    if (v) return v;
+    if (Date.now() > end) throw new Error("timed out waiting for " + what);
+    await sleep(100);
+  }
+}
+const waitScene = (page, name, ms) => until(async () => (await scene(page)) === name, "scene " + name, ms);
+const waitObject = (page, name, ms) => until(() => find(page, name), name, ms);
+
+async function readData(page, name) {
+  return page.evaluate((n) => {
+    try { return Module.FS.readFile("/data/" + n, { encoding: "utf8" }); } catch (e) { return null; }
+  }, name);
+}
+
+module.exports = { launch, open, command, scene, objects, find, tap, until, waitScene, waitObject, readData, newProfile, sleep };

@@ -1,0 +1,386 @@
+// The browser build's tests: the built site (build/web/site, or $AKSHAR_WEB_SITE) served from
+// 127.0.0.1, played in Debian's chromium as a phone (360 x 740, touch, pixel ratio 3).
+//   node tests/web/run.js [filter]
+"use strict";
+const assert = require("assert/strict");
+const { execFileSync } = require("child_process");
+const fs = require("fs");
+const path = require("path");
+const L = require("./lib.js");
+const { start } = require("./server.js");
+
+const ROOT = path.resolve(__dirname, "../..");
+const SITE = process.env.AKSHAR_WEB_SITE || path.join(ROOT, "build/web/site");
+const DOCS = path.join(ROOT, "docs");
+const CATALOGUE = JSON.parse(fs.readFileSync(path.join(ROOT, "assets/Hindi.json"), "utf8"));
+
+const tests = [];
+const test = (name, fn) => tests.push({ name, fn });
+
+// --- playing -------------------------------------------------------------------------------
+
+async function toStartMenu(page) {
+  const first = await L.until(async () => {
+    const s = await L.scene(page);
+    return s === "StartMenu" || (await L.find(page, "AcceptBtn")) ? s : null;
+  }, "the consent screen or the start menu", 20000);
+  if (first !== "StartMenu") {
+    await L.tap(page, "AcceptBtn");
+    await L.waitScene(page, "StartMenu", 20000);
+  }
+  await L.sleep(600);
+  // A due daily prize opens the wheel over the menu; a player closes it to play.
+  if (await L.find(page, "WheelDialog")) {
+    await L.sleep(800);
+    await L.tap(page, "WheelCloseBtn");
+    await L.sleep(500);
+  }
+}
+
+async function coins(page) {
+  const c = await L.waitObject(page, "CoinText");
+  return Number(c.label);
+}
+
+async function openSection(page, i) {
+  if (!(await L.find(page, "Section_" + i))) await L.tap(page, "PlayBtn");
+  await L.sleep(700);
+  await L.tap(page, "Section_" + i);
+  await L.waitScene(page, "PuzzlesScene", 8000);
+  await L.sleep(500);
+}
+
+// Opens the list row whose riddle is `level` (0-based) of section `key`.
+async function openRiddle(page, key, level) {
+  const question = CATALOGUE[key].Levels[level].questionText;
+  const row = await L.until(async () => (await L.objects(page, "Row_")).find((r) => question.startsWith(r.label.replace(/-+$/, ""))),
+    "the row of riddle " + (level + 1));
+  await L.tap(page, row.name);
+  await L.waitScene(page, "GameScene", 8000);
+  await L.until(async () => (await L.objects(page, "Letter_")).length > 0, "the letter tiles", 8000);
+  await L.sleep(1500);  // the tiles pop in one by one
+  return CATALOGUE[key].Levels[level];
+}
+
+// Taps the answer's letters on the board, each where the tile is drawn, in answer order.
+async function solveByTouch(page, answer) {
+  const tiles = await L.objects(page, "Letter_");
+  const used = new Set();
+  let rest = answer;
+  while (rest.length) {
+    const t = tiles.filter((x) => !used.has(x.name) && x.label && rest.startsWith(x.label))
+                   .sort((a, b) => b.label.length - a.label.length)[0];
+    assert.ok(t, `no free tile for the rest of the answer '${rest}' among ${tiles.map((x) => x.label).join(" ")}`);
+    used.add(t.name);
+    await page.touchscreen.tap(t.x, t.y);
+    await L.sleep(150);
+    rest = rest.slice(t.label.length);
+  }
+  await L.waitObject(page, "ContinueBtn", 10000);  // the level-complete panel
+}
+
+function solved(page) {
+  return L.readData(page, "settings.json").then((t) => t || "");
+}
+
+// --- the cases -----------------------------------------------------------------------------
+
+let srv, browser, profile, firstCoins;
+// The shared browser (and its profile) of the cases that follow each other; any case run on
+// its own starts one.
+async function theBrowser() {
+  if (!browser) browser = await L.launch((profile = profile || L.newProfile()));
+  return browser;
+}
+
+test("first visit: consent, start menu, settings, directory, level list, a riddle by touch, completion", async () => {
+  profile = L.newProfile();
+  browser = await L.launch(profile);
+  const page = await L.open(browser, srv.url);
+  // The page shows its loading state until the game runs, then gets out of the way.
+  const status = await page.evaluate(() => ({ hidden: document.getElementById("status").hidden, text: document.getElementById("message").textContent }));
+  assert.equal(status.hidden, true, "the loading state is still shown after start-up");
+  assert.match(fs.readFileSync(path.join(SITE, "index.html"), "utf8"), /id="status" data-state="loading"/);
+  assert.equal(await L.scene(page), "PrivacyPolicy");
+  await toStartMenu(page);
+  // Sound plays through Web Audio. (Headless chromium lets it start before any tap, so the
+  // page's start-on-first-tap cannot be watched here.)
+  assert.equal(await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"), "running");
+  firstCoins = await coins(page);
+
+  // The page never scrolls or zooms under a finger.
+  const css = await page.evaluate(() => {
+    const b = getComputedStyle(document.body), c = document.getElementById("canvas");
+    return { overflow: b.overflow, touch: getComputedStyle(c).touchAction, select: b.userSelect, w: c.width, h: c.height,
+             scrollH: document.documentElement.scrollHeight };
+  });
+  assert.deepEqual([css.overflow, css.touch, css.select], ["hidden", "none", "none"]);
+  assert.deepEqual([css.w, css.h], [1080, 2220], "the canvas is not drawn at the device's pixel ratio");
+  assert.ok(css.scrollH <= 740, "the page is taller than the screen");
+
+  fs.mkdirSync(DOCS, { recursive: true });
+  await page.screenshot({ path: path.join(DOCS, "web-start.png") });
+
+  await L.tap(page, "SettingsBtn");
+  await L.sleep(600);
+  assert.equal((await L.find(page, "SoundRow")).label, "ध्वनि चालू");
+  await L.tap(page, "SoundRow");
+  await L.sleep(300);
+  assert.equal((await L.find(page, "SoundRow")).label, "ध्वनि बंद");
+  await L.tap(page, "SettingsCloseBtn");
+  await L.sleep(600);
+
+  await openSection(page, 0);
+  // Android's Back (history back) is the game's back key: the list closes, the page stays.
+  const address = page.url();
+  await page.evaluate(() => history.back());
+  await L.waitScene(page, "StartMenu", 5000);
+  assert.equal(page.url(), address);
+  await L.sleep(500);
+  await openSection(page, 0);
+
+  const riddle = await openRiddle(page, "ghar", 0);
+  await page.screenshot({ path: path.join(DOCS, "web-riddle.png") });
+  await solveByTouch(page, riddle.rightAnswer);
+  await L.until(async () => (await coins(page)) === firstCoins + riddle.cost, "the coins of the riddle", 8000);
+  // Installed for offline play before anything else happens.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const files = JSON.parse(/const FILES = (.*);/.exec(fs.readFileSync(path.join(SITE, "sw.js"), "utf8"))[1]);
+  await L.until(() => page.evaluate(async (n) => (await caches.keys()).length === 1 &&
+    (await (await caches.open((await caches.keys())[0])).keys()).length === n, files.length), "the service worker's cache", 20000);
+  // Every sound decoded (OGG Vorbis in the page, under the .wav names), nothing thrown.
+  const bad = page.logs.filter((l) => /Cannot (stream music|load sound)|^pageerror|Saving to IndexedDB failed/.test(l));
+  assert.deepEqual(bad, []);
+  await page.close();
+});
+
+test("reload: coins, the solved riddle and the settings are as they were", async () => {
+  const page = await L.open(browser, srv.url);
+  await toStartMenu(page);
+  const riddle = CATALOGUE.ghar.Levels[0];
+  assert.equal(await coins(page), firstCoins + riddle.cost);
+  await L.tap(page, "SettingsBtn");
+  await L.sleep(600);
+  assert.equal((await L.find(page, "SoundRow")).label, "ध्वनि बंद");
+  await L.tap(page, "SettingsCloseBtn");
+  await L.sleep(600);
+  await openSection(page, 0);
+  // A solved riddle is listed by its answer.
+  const rows = await L.objects(page, "Row_");
+  assert.ok(rows.some((r) => r.label.includes(riddle.rightAnswer)), "riddle 1 is not listed as solved: " + rows.map((r) => r.label).join(" | "));
+  await page.close();
+});
+
+test("the tab closed right after a completion loses nothing", async () => {
+  let page = await L.open(browser, srv.url);
+  await toStartMenu(page);
+  const before = await coins(page);
+  await openSection(page, 0);
+  const riddle = await openRiddle(page, "ghar", 1);
+  await solveByTouch(page, riddle.rightAnswer);
+  // No waiting for anything else (the coins are still flying): the tab goes at once, then the
+  // whole browser; the profile stays.
+  await page.close();
+  await browser.close();
+  browser = await L.launch(profile);
+  page = await L.open(browser, srv.url);
+  await toStartMenu(page);
+  assert.equal(await coins(page), before + riddle.cost);
+  await openSection(page, 0);
+  const rows = await L.objects(page, "Row_");
+  assert.ok(rows.some((r) => r.label.includes(riddle.rightAnswer)), "riddle 2 is not listed as solved");
+  await page.close();
+});
+
+test("offline after the first visit: the game loads and a riddle plays", async () => {
+  const page = await L.open(browser, srv.url, { offline: true });
+  assert.equal(await page.evaluate(() => navigator.onLine), false);
+  assert.ok(await page.evaluate(() => !!navigator.serviceWorker.controller), "the page is not served by the service worker");
+  await toStartMenu(page);
+  const before = await coins(page);
+  await openSection(page, 0);
+  const riddle = await openRiddle(page, "ghar", 2);
+  await solveByTouch(page, riddle.rightAnswer);
+  await L.until(async () => (await coins(page)) === before + riddle.cost, "the coins of the riddle", 8000);
+  await page.setOfflineMode(false);
+  await page.close();
+});
+
+test("a hostile download (not JSON) keeps the local catalogue", async () => {
+  const good = JSON.parse(JSON.stringify(CATALOGUE));
+  good.ghar.Levels[0].questionText = "जाँच: " + good.ghar.Levels[0].questionText;
+  srv.remote.set("good.json", JSON.stringify(good));
+  srv.remote.set("portal.json", "<html><body>Sign in to the Wi-Fi</body></html>", "text/html");
+  const ctx = await (await theBrowser()).createBrowserContext();  // a fresh visitor
+  try {
+    const url = (name) => srv.url + "?args=" + encodeURIComponent("--catalogue-url " + srv.url + "remote/" + name);
+    let page = await L.open(ctx, url("good.json"));
+    await toStartMenu(page);
+    assert.match((await L.readData(page, "Hindi.json")) || "", /जाँच: /, "the good download was not stored");
+    await page.close();
+    page = await L.open(ctx, url("portal.json"));
+    await toStartMenu(page);
+    assert.match((await L.readData(page, "Hindi.json")) || "", /जाँच: /, "the local copy was replaced");
+    assert.ok(page.logs.some((l) => /Hindi\.json was not stored/.test(l)), "no log line about the refused download:\n" + page.logs.join("\n"));
+    await page.close();
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("a link opens in a new tab, the game page stays", async () => {
+  srv.remote.set("privacy.html", "<html><body>privacy</body></html>", "text/html");
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    const policy = srv.url + "remote/privacy.html";
+    const game = await L.open(ctx, srv.url + "?args=" + encodeURIComponent("--privacy-url " + policy));
+    await L.waitObject(game, "ViewPolicyBtn");
+    const opened = ctx.waitForTarget((t) => t.url() === policy, { timeout: 5000 });
+    await L.tap(game, "ViewPolicyBtn");
+    await opened;
+    assert.equal(game.url(), srv.url + "?args=" + encodeURIComponent("--privacy-url " + policy));
+    assert.equal(await L.scene(game), "PrivacyPolicy");
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("a solved riddle vibrates the phone", async () => {
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    const page = await ctx.newPage();
+    await page.emulate({ viewport: { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, userAgent: "Mozilla/5.0 (Linux; Android 14) Mobile" });
+    await page.evaluateOnNewDocument(() => {
+      window.vibrations = [];
+      navigator.vibrate = (ms) => { window.vibrations.push(ms); return true; };
+    });
+    await page.goto(srv.url);
+    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
+    await toStartMenu(page);
+    await openSection(page, 0);
+    const riddle = await openRiddle(page, "ghar", 0);
+    assert.deepEqual(await page.evaluate(() => window.vibrations), []);
+    await solveByTouch(page, riddle.rightAnswer);
+    await L.sleep(800);
+    const v = await page.evaluate(() => window.vibrations);
+    assert.ok(v.length > 0 && v.every((ms) => ms > 0 && ms <= 100), "no vibration for the solved riddle: " + JSON.stringify(v));
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("on a wide desktop window the game is letterboxed in the middle", async () => {
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    const page = await ctx.newPage();
+    await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
+    await page.goto(srv.url);
+    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
+    await L.waitObject(page, "AcceptBtn");
+    // The page's own screenshot, read back pixel by pixel through a 2D canvas.
+    const shot = await page.screenshot({ encoding: "base64" });
+    const pixels = await page.evaluate(async (b64, points) => {
+      const img = new Image();
+      img.src = "data:image/png;base64," + b64;
+      await img.decode();
+      const c = document.createElement("canvas");
+      c.width = img.width;
+      c.height = img.height;
+      const g = c.getContext("2d");
+      g.drawImage(img, 0, 0);
+      return points.map(([x, y]) => Array.from(g.getImageData(x, y, 1, 1).data.slice(0, 3)).join(","));
+    }, shot, [[200, 360], [1080, 360], [640, 40]]);
+    // 9:16 inside 1280 x 720: 405 px wide, from x = 437 to 842.
+    const px = (x) => pixels[{ 200: 0, 1080: 1, 640: 2 }[x]];
+    assert.equal(px(200, 360), "0,0,0", "no bar on the left");
+    assert.equal(px(1080, 360), "0,0,0", "no bar on the right");
+    assert.notEqual(px(640, 40), "0,0,0", "the game is not drawn in the middle");
+    const accept = await L.find(page, "AcceptBtn");
+    assert.ok(accept.x > 437 && accept.x < 842, "the button is not inside the game's column");
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("a loading state shows while the files arrive, and goes when the game runs", async () => {
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    const page = await ctx.newPage();
+    const cdp = await page.createCDPSession();
+    // A slow phone line: the data file alone takes a few seconds.
+    await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 100, downloadThroughput: 500 * 1024, uploadThroughput: 100 * 1024 });
+    await page.goto(srv.url, { waitUntil: "domcontentloaded" });
+    await L.sleep(300);
+    const early = await page.evaluate(() => ({ hidden: document.getElementById("status").hidden, text: document.getElementById("message").textContent, running: !!(window.Module && Module.calledRun) }));
+    assert.deepEqual(early, { hidden: false, text: "लोड हो रहा है…", running: false });
+    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 60000 });
+    assert.equal(await page.evaluate(() => document.getElementById("status").hidden), true);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("a new version of the site is picked up on a later online visit", async () => {
+  const copy = fs.mkdtempSync(path.join(require("os").tmpdir(), "akshar-site-"));
+  fs.cpSync(SITE, copy, { recursive: true });
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    srv.setRoot(copy);
+    let page = await L.open(ctx, srv.url);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await L.sleep(500);
+    await page.close();
+    // The next release: another page and another version in the service worker.
+    const marker = "<!-- release " + Date.now() + " -->";
+    fs.appendFileSync(path.join(copy, "index.html"), marker + "\n");
+    const sw = path.join(copy, "sw.js");
+    fs.writeFileSync(sw, fs.readFileSync(sw, "utf8").replace(/const VERSION = "[^"]*"/, 'const VERSION = "next"'));
+    page = await L.open(ctx, srv.url);  // finds the new worker; this visit may still run the old files
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await L.until(() => page.evaluate(async () => (await caches.keys()).join() === "akshar-next"), "the new version's cache", 20000);
+    await page.close();
+    page = await L.open(ctx, srv.url);
+    assert.ok((await page.content()).includes(marker.slice(5, -4)), "the later visit still shows the old page");
+    await page.close();
+  } finally {
+    srv.setRoot(SITE);
+    await ctx.close();
+    fs.rmSync(copy, { recursive: true, force: true });
+  }
+});
+
+test("the phone screenshots read back in Hindi", async () => {
+  const ocr = (f) => execFileSync("tesseract", [path.join(DOCS, f), "-", "-l", "hin"], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
+  const startText = ocr("web-start.png");
+  for (const w of ["पहेली", "अक्षर", "उत्तर"]) assert.ok(startText.includes(w), `'${w}' not read on the start menu:\n${startText}`);
+  const riddleText = ocr("web-riddle.png");
+  for (const w of ["दरवाज़े", "पहरेदार", "चाबी"]) assert.ok(riddleText.normalize().includes(w.normalize()), `'${w}' not read on the riddle:\n${riddleText}`);
+});
+
+// --- runner --------------------------------------------------------------------------------
+
+(async () => {
+  if (!fs.existsSync(path.join(SITE, "index.html"))) {
+    console.error("web tests: no site in " + SITE + " (run scripts/web)");
+    process.exit(1);
+  }
+  const filter = process.argv[2] || "";
+  srv = await start(SITE);
+  let failed = 0, ran = 0;
+  for (const t of tests) {
+    if (filter && !t.name.includes(filter)) continue;
+    ran++;
+    const t0 = Date.now();
+    try {
+      await t.fn();
+      console.log(`ok    ${t.name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+    } catch (e) {
+      failed++;
+      console.log(`FAIL  ${t.name}\n      ${String(e && e.stack || e).split("\n").slice(0, 4).join("\n      ")}`);
+    }
+  }
+  if (browser) await browser.close().catch(() => {});
+  await srv.close();
+  console.log(`web tests: ${ran - failed} of ${ran} passed`);
+  process.exit(failed ? 1 : 0);
+})();
