@@ -183,7 +183,8 @@ TEST_F(SdlAudioTest, MixerPlaysEffectsOnSixteenChannelsTheOldestGivingWay) {
     auto blip = audio->Load(WriteWav(dir / "blip.wav", 44100 * 4));
     auto tune = audio->Load(WriteWav(dir / "tune.wav", 44100 * 4));
     ASSERT_TRUE(hum && blip && tune);
-    ASSERT_EQ(Mix_AllocateChannels(-1), 16);
+    // 16 channels for effects and one more kept for the voice that reads riddles aloud.
+    ASSERT_EQ(Mix_AllocateChannels(-1), 17);
     ASSERT_EQ(ChannelsPlaying(), 0);
 
     // One effect: one channel, at its volume.
@@ -224,6 +225,7 @@ TEST_F(SdlAudioTest, MixerPlaysEffectsOnSixteenChannelsTheOldestGivingWay) {
     int blips = 0;
     for (int c = 0; c < 16; ++c) blips += Mix_GetChunk(c) == blipChunk ? 1 : 0;
     EXPECT_EQ(blips, 16) << "the 25 newest effects hold every channel";
+    EXPECT_EQ(Mix_Playing(16), 0) << "an effect took the voice's channel";
 
     // Music is one stream beside the effects, at its volume; 0 mutes it, stop ends it.
     audio->PlayMusic(*tune, true, 0.7f);
