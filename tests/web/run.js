@@ -11,7 +11,10 @@ const { start } = require("./server.js");
 
 const ROOT = path.resolve(__dirname, "../..");
 const SITE = process.env.AKSHAR_WEB_SITE || path.join(ROOT, "build/web/site");
-const DOCS = path.join(ROOT, "docs");
+// The phone screenshots go to a scratch folder; with AKSHAR_DOCS_DIR set (e.g. docs) they are
+// written there instead, for the README.
+const DOCS = process.env.AKSHAR_DOCS_DIR ? path.resolve(ROOT, process.env.AKSHAR_DOCS_DIR)
+                                         : fs.mkdtempSync(path.join(require("os").tmpdir(), "akshar-web-shots-"));
 const CATALOGUE = JSON.parse(fs.readFileSync(path.join(ROOT, "assets/Hindi.json"), "utf8"));
 
 const tests = [];
