@@ -44,6 +44,9 @@ public:
     Vec2 sizeDelta{100, 100};
     Vec3 localScale{1, 1, 1};
     float localRotationZ = 0;  // degrees, counter-clockwise
+    // Added by a layout group to the place it gives this object, so a transient effect (a
+    // shake) shows on a laid-out child; zero otherwise.
+    Vec2 layoutOffset{0, 0};
 
     GameObject* gameObject() const { return owner_; }
 

@@ -88,6 +88,7 @@ struct Tween::State {
     std::function<void(float)> apply;    // eased progress 0..1 (may overshoot)
     std::function<void(Vec3)> fromHook;  // From(): sets the start value and shows it
     std::function<void()> onComplete;
+    std::function<void()> onKill;  // killed before its end without completing
 
     bool active = true;
     bool started = false;
@@ -333,6 +334,8 @@ void Tween::Kill(bool complete) {
         Goto(*s_, s_->Span());
         s_->loops = loops;
         Finish(*s_);
+    } else if (s_->onKill && s_->started && s_->TargetAlive()) {
+        SafeCall(s_->onKill);
     }
     s_->active = false;
 }
@@ -374,14 +377,29 @@ Tween TextColor(Text* target, Color to, float duration) { return ColorTween(targ
 Tween ShakeX(GameObject* target, float amplitude, float duration, int vibrato) {
     if (!target) return Tween(Dead());
     auto s = Make(target, duration);
+    // A sine at full swing for the first half, fading out over the second: it always comes
+    // back to the start at the end. No more swings than the frames can show (12 a second at
+    // most): ten swings in a 0.1 s shake would fall between the frames of a 30 fps screen.
+    const float cycles = std::min(static_cast<float>(std::max(vibrato, 1)), std::max(1.f, duration * 12.f));
+    auto offsetAt = [amplitude, cycles](float t) {
+        return t >= 1 ? 0.f : amplitude * std::min(1.f, 2 * (1 - t)) * std::sin(t * cycles * 2 * kPi);
+    };
+    auto* rt = target->transform();
+    if (PlacedByLayout(target)) {
+        // The layout puts the child back every frame; it adds this offset on top.
+        s->apply = [rt, offsetAt](float t) { rt->layoutOffset.x = offsetAt(t); };
+        s->onKill = [rt] { rt->layoutOffset.x = 0; };
+        return Tween(s);
+    }
     auto startX = std::make_shared<float>(0);
-    s->onStart = [target, startX] { *startX = target->transform()->localPosition().x; };
-    s->apply = [target, startX, amplitude, vibrato](float t) {
-        Vec3 p = target->transform()->localPosition();
-        // A fading sine: it always comes back to the start at the end.
-        float x = t >= 1 ? *startX
-                         : *startX + amplitude * (1 - t) * std::sin(t * static_cast<float>(std::max(vibrato, 1)) * 2 * kPi);
-        target->transform()->SetLocalPosition({x, p.y, p.z});
+    s->onStart = [rt, startX] { *startX = rt->localPosition().x; };
+    s->apply = [rt, startX, offsetAt](float t) {
+        Vec3 p = rt->localPosition();
+        rt->SetLocalPosition({*startX + offsetAt(t), p.y, p.z});
+    };
+    s->onKill = [rt, startX] {
+        Vec3 p = rt->localPosition();
+        rt->SetLocalPosition({*startX, p.y, p.z});
     };
     return Tween(s);
 }

@@ -52,6 +52,11 @@ private:
     std::shared_ptr<State> s_;
 };
 
+// Shake amounts are written in world units of the game's scene view, whose 1280-unit tall
+// reference canvas is 12.8 of them high: one world unit is 100 canvas units.
+constexpr float kCanvasUnitsPerWorldUnit = 100.f;
+constexpr float WorldUnitsToCanvas(float worldUnits) { return worldUnits * kCanvasUnitsPerWorldUnit; }
+
 // Tween factories. The start value is taken when the tween starts (after its delay), not when it
 // is made, unless From() is given.
 namespace Tweens {
@@ -62,7 +67,9 @@ Tween Move(GameObject* target, Vec3 worldTo, float duration);
 Tween RotateZ(GameObject* target, float toDegrees, float duration);  // absolute angle; no wrapping
 Tween ImageColor(Image* target, Color to, float duration);
 Tween TextColor(Text* target, Color to, float duration);
-// Horizontal shake of the local position (x only) with this amplitude, ending where it began.
+// Horizontal shake (x only) with this amplitude in canvas units, ending where it began. On a
+// child that a layout group places it moves the child's layout offset, so the layout keeps it;
+// elsewhere it moves the local position. Killed early, the target goes back to rest.
 Tween ShakeX(GameObject* target, float amplitude, float duration, int vibrato = 10);
 // A generic value tween: calls setter with values eased from `from` to `to`; dies with owner.
 Tween Float(GameObject* owner, float from, float to, float duration, std::function<void(float)> setter);

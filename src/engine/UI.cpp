@@ -142,17 +142,32 @@ Graphic* Button::Target() {
     return GetComponent<Graphic>();
 }
 
+namespace {
+// How a button that cannot be pressed is drawn: greyed and see-through, icon and caption too.
+constexpr Color kDisabledTint(0.6f, 0.6f, 0.6f, 0.7f);
+
+// Every graphic of the button's own subtree; a button nested inside keeps its own look.
+void TintSubtree(GameObject* go, const Button* owner, Color tint) {
+    if (auto* other = go->GetComponent<Button>(); other && other != owner) return;
+    for (auto& c : go->components())
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !c->destroyed()) g->transitionTint = tint;
+    for (auto& ch : go->children()) TintSubtree(ch.get(), owner, tint);
+}
+}  // namespace
+
 void Button::ApplyTransition() {
     lastInteractable_ = interactable;
-    if (transition == Transition::ColorTint) {
-        if (Graphic* g = Target()) {
-            if (!interactable)
-                g->transitionTint = Color(0.78f, 0.78f, 0.78f, 0.5f);
-            else if (pressed_)
-                g->transitionTint = Color(0.78f, 0.78f, 0.78f, 1);
-            else
-                g->transitionTint = Color::White();
+    if (transition != Transition::None && gameObject()) {
+        // A button's press feedback alone would leave a dead button looking live.
+        const bool dim = !interactable;
+        if (dim != dimmed_) {
+            TintSubtree(gameObject(), this, dim ? kDisabledTint : Color::White());
+            dimmed_ = dim;
         }
+    }
+    if (transition == Transition::ColorTint) {
+        if (Graphic* g = Target(); g && interactable)
+            g->transitionTint = pressed_ ? Color(0.78f, 0.78f, 0.78f, 1) : Color::White();
     } else if (transition == Transition::Scale && rectTransform()) {
         auto* rt = rectTransform();
         if (pressed_ && !scaled_) {
@@ -233,7 +248,7 @@ void SetChildRect(GameObject* child, float x, float y, float w, float h) {
     auto* c = child->transform();
     c->anchorMin = c->anchorMax = {0, 1};
     c->sizeDelta = {w, h};
-    c->anchoredPosition = {x + c->pivot.x * w, -(y + (1 - c->pivot.y) * h)};
+    c->anchoredPosition = {x + c->pivot.x * w + c->layoutOffset.x, -(y + (1 - c->pivot.y) * h) + c->layoutOffset.y};
 }
 
 float Axis(Vec2 v, int axis) { return axis == 0 ? v.x : v.y; }
@@ -299,7 +314,9 @@ void LayoutAlong(HorizontalOrVerticalLayoutGroup& g, int axis) {
     used += g.spacing * static_cast<float>(n - 1);
     float extra = mainAvail - used;
     float pos = s.padStart;
-    if (extra > 0 && sumFlex <= 0) pos += extra * s.alignMain;
+    // Flexible children take any room to spare; otherwise the block is aligned, and a block
+    // larger than the group overflows by the same rule (centred overflow spills both ways).
+    if (extra < 0 || sumFlex <= 0) pos += extra * s.alignMain;
     ForEachLayoutChild(go, [&](GameObject* ch) {
         float pref = MainPreferred(ch, axis, s);
         float f = FlexibleSize(ch, axis);
@@ -336,6 +353,15 @@ float PreferredAlong(const HorizontalOrVerticalLayoutGroup& g, int groupAxis, in
     return total + s.crossStart + s.crossEnd;
 }
 }  // namespace
+
+bool PlacedByLayout(const GameObject* go) {
+    if (!go || !go->parent() || !InLayout(const_cast<GameObject*>(go))) return false;
+    for (auto& c : go->parent()->components()) {
+        if (c->destroyed() || !c->enabled()) continue;
+        if (dynamic_cast<GridLayoutGroup*>(c.get()) || dynamic_cast<HorizontalOrVerticalLayoutGroup*>(c.get())) return true;
+    }
+    return false;
+}
 
 static int GridColumns(const GridLayoutGroup& g, float width) {
     if (g.constraint == GridLayoutGroup::Constraint::FixedColumnCount) return std::max(1, g.constraintCount);

@@ -77,7 +77,9 @@ private:
     Vec2 prefValue_;
 };
 
-// A button: click handlers added and removed in code. Transition gives press feedback.
+// A button: click handlers added and removed in code. Transition gives press feedback; with
+// any transition but None, a button that is not interactable is drawn greyed out, its icon,
+// caption and badges with it.
 class Button : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
 public:
     enum class Transition { None, ColorTint, Scale };
@@ -101,6 +103,7 @@ private:
     bool scaled_ = false;
     Vec3 baseScale_{1, 1, 1};
     bool lastInteractable_ = true;
+    bool dimmed_ = false;  // drawn with the not-interactable look
 };
 
 struct Padding {
@@ -223,6 +226,8 @@ private:
 // then layout groups place their children (parents first). Runs once per frame after the tweens;
 // call it to get positions at once (root: nullptr lays out everything).
 void RunLayout(GameObject* root = nullptr);
+// Whether a layout group places this object (its parent has one and the object takes part).
+bool PlacedByLayout(const GameObject* go);
 // Canvas units to device pixels for the game view (the root canvas scaler's factor).
 float CanvasScale();
 // The root canvas' size in canvas units.

@@ -132,9 +132,7 @@ void DirectoryPopup::SetDirectoryData(eng::GameObject* tile, const std::string& 
 }
 
 void DirectoryPopup::OnLockedTap(eng::GameObject* tile) {
-    // A shake of 0.1 reads as a fraction of the tile: in canvas units a tenth of its width.
-    float amplitude = 0.1f * tile->transform()->size().x;
-    eng::Tweens::ShakeX(tile, amplitude, 0.3f);
+    eng::Tweens::ShakeX(tile, eng::WorldUnitsToCanvas(0.1f), 0.3f);
     StaticBehaviors::VibrateTaptic(StaticBehaviors::TapticNotification::Success, 1);
     MusicManager::Play("wrong");
 }

@@ -10,10 +10,6 @@
 #include "puzzle/PuzzleRules.h"
 #include "puzzle/UIManager.h"
 
-namespace {
-constexpr float kShake = 10.f;  // canvas units; see UIManager
-}
-
 HintPopup::HintPopup() {
     titles = {"पहेली सुलझाएँ ", "गलत विकल्पो को हटाएँ", "सही शब्द दिखाएं"};
 }
@@ -56,7 +52,7 @@ void HintPopup::UseClicked() {
     }
     if (watchAd) {
         eng::Tweens::KillAll(watchAd->gameObject(), true);
-        eng::Tweens::ShakeX(watchAd->gameObject(), kShake, 0.5f);
+        eng::Tweens::ShakeX(watchAd->gameObject(), eng::WorldUnitsToCanvas(0.1f), 0.5f);
     }
     StaticBehaviors::VibrateTaptic(StaticBehaviors::TapticNotification::Success, 1);
 }

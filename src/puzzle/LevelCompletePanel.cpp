@@ -53,15 +53,12 @@ void LevelCompletePanel::Initialize() {
         });
     if (doubleCoinButton) {
         doubleCoinButton->gameObject()->SetActive(true);
-        doubleCoinButton->onClick.Subscribe([] {
+        // "Double" is the badge's figure again: the riddle just solved, not the one before it.
+        const int bonus = LevelManager::completeLvlCoins;
+        doubleCoinButton->onClick.Subscribe([bonus] {
             Tamarind::Advertising::ShowRewardedAd(
-                [] {
-                    auto* store = puzzle::Store();
-                    auto* ui = UIManager::Instance();
-                    if (!store || !ui) return;
-                    const auto* levels = store->GetPuzzlesData(store->currentSectionName);
-                    const int at = LevelManager::previousLevel();
-                    if (levels && at >= 0 && at < static_cast<int>(levels->size())) ui->RewardEarnCoin((*levels)[at].cost);
+                [bonus] {
+                    if (auto* ui = UIManager::Instance()) ui->RewardEarnCoin(bonus);
                 },
                 nullptr);
         });

@@ -33,6 +33,7 @@ void LetterClick(Letter* letter, std::vector<LetterField*>& list, CheckCallback 
 }
 
 void CheckAnswer(std::vector<LetterField*>& fields, CheckCallback checkResult) {
+    if (fields.empty()) return;  // a row without slots spells nothing, not a right answer
     std::string row;
     for (auto* f : fields)
         if (f && f->text) row += f->text->text();
@@ -45,7 +46,7 @@ void CheckAnswer(std::vector<LetterField*>& fields, CheckCallback checkResult) {
 void Clear(LetterField* item) {
     if (!item) return;
     if (item->isLocked) {
-        eng::Tweens::ShakeX(item->gameObject(), 0.1f, 0.1f);
+        eng::Tweens::ShakeX(item->gameObject(), eng::WorldUnitsToCanvas(0.1f), 0.1f);
         puzzle::Sound("wrong");
         return;
     }
@@ -143,8 +144,14 @@ void OnLevelComplete(std::shared_ptr<SectionInfo> data) {
     if (auto* progress = dm->savedData.find(data->sectionName); progress && *progress)
         solved = static_cast<int>((*progress)->solvedLevels.size());
     const int length = dm->GetData(data->sectionName).sectionLength;
+    // Continue goes down the level list, whose rows need not follow the riddles' numbers. The
+    // level state has moved the row on already unless the solved riddle sat in the last row,
+    // so a row that still holds the solved riddle means the list is done.
+    const int row = dm->currentLevelNum;
+    const bool listed = row >= 0 && row < static_cast<int>(dm->temp.size());
+    const bool nextRow = listed ? dm->temp[static_cast<std::size_t>(row)] != data->currentLevel : data->currentLevel < length - 1;
     if (solved < length)
-        LoadScene(data->currentLevel < length - 1 ? "GameScene" : "PuzzlesScene");
+        LoadScene(nextRow ? "GameScene" : "PuzzlesScene");
     else
         LoadScene("StartMenu");
     ++DataManager::gameCount;

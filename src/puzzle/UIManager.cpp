@@ -33,10 +33,6 @@ T* Need(T* p, const char* source) {
     return p;
 }
 
-// Our canvas units are about a hundredth of the original scene's world units, so shakes given
-// as 0.1 there are 10 here; anything smaller would not move a pixel.
-constexpr float kShake = 10.f;
-
 const PuzzleData* CurrentPuzzle() {
     auto* dm = puzzle::Store();
     if (!dm) return nullptr;
@@ -46,6 +42,14 @@ const PuzzleData* CurrentPuzzle() {
     if (index < 0 || index >= static_cast<int>(levels->size())) return nullptr;
     return &(*levels)[index];
 }
+
+// An answer the player can spell: at least one letter that is not white space.
+bool HasAnswer(const std::string& answer) {
+    return std::any_of(answer.begin(), answer.end(), [](char c) { return c != ' ' && c != '\t' && c != '\n' && c != '\r'; });
+}
+
+// Shown in place of the board when a riddle came without its answer.
+constexpr const char* kNoAnswerNote = "इस पहेली का उत्तर उपलब्ध नहीं है";
 
 int CurrentSectionLength() {
     auto* dm = puzzle::Store();
@@ -140,6 +144,22 @@ void UIManager::SpawnTask(std::shared_ptr<SectionInfo> data) {
     }
 
     auto* dm = puzzle::Store();
+    if (!HasAnswer(LevelManager::rightAnswer)) {
+        // Nothing to spell: no tiles, no slots and no hints to buy, so nothing can pay.
+        eng::Log::Error("Riddle " + std::to_string(data ? data->currentLevel + 1 : 0) + " of section '" +
+                        (dm ? dm->currentSectionName : std::string()) + "' has no answer; it is shown without a board");
+        if (hintText) {
+            // Where the answer would be, so the empty screen explains itself.
+            StaticBehaviors::SetDisplayText(hintText, kNoAnswerNote);
+            if (lettersFields) hintText->gameObject()->transform()->anchoredPosition = lettersFields->transform()->anchoredPosition;
+            hintText->fontSize = std::max(hintText->fontSize, 34);
+        }
+        if (revealBtn) revealBtn->gameObject()->SetActive(false);
+        for (auto* b : buttons)
+            if (b) b->gameObject()->SetActive(false);
+        if (lettersBoard) lettersBoard->SetActive(false);
+        return;
+    }
     bool solved = false;
     if (dm && data) {
         if (auto* progress = dm->savedData.find(dm->currentSectionName); progress && *progress) {
@@ -195,9 +215,14 @@ std::vector<LetterField*> UIManager::CreateLetterFields(const std::vector<std::s
         return row;
     };
     eng::GameObject* row = newRow();
+    float spacing = 0;
+    if (auto* h = row->GetComponent<eng::HorizontalLayoutGroup>()) spacing = h->spacing;
     int inRow = 0;
     int rows = 1;
+    // Each row's width as its layout will ask for it: pieces and the spacing between them.
     float rowWidth = 0, widest = 0;
+    int piecesInRow = 0;
+    auto addPiece = [&](float w) { rowWidth += w + (piecesInRow++ > 0 ? spacing : 0); };
     for (const auto& entry : arr) {
         if (entry == " ") {
             eng::GameObject* spacer = eng::Instantiate(letterFieldPrefab, row);
@@ -212,7 +237,7 @@ std::vector<LetterField*> UIManager::CreateLetterFields(const std::vector<std::s
             } else if (auto* anim = spacer->GetComponent<eng::Animation>()) {
                 anim->SetEnabled(false);
             }
-            rowWidth += kSpacerWidth;
+            addPiece(kSpacerWidth);
             continue;
         }
         if (inRow == kMaxSlotsPerRow) {
@@ -220,6 +245,7 @@ std::vector<LetterField*> UIManager::CreateLetterFields(const std::vector<std::s
             row = newRow();
             inRow = 0;
             rowWidth = 0;
+            piecesInRow = 0;
             ++rows;
         }
         eng::GameObject* go = eng::Instantiate(letterFieldPrefab, row);
@@ -235,20 +261,20 @@ std::vector<LetterField*> UIManager::CreateLetterFields(const std::vector<std::s
         field->button = b;
         b->onClick.Subscribe([field] { StaticBehaviors::Clear(field); });
         ++inRow;
-        rowWidth += kSlotWidth;
+        addPiece(kSlotWidth);
     }
     widest = std::max(widest, rowWidth);
 
-    // Short answers get bigger slots; long ones shrink to the area. The area's own size is the
-    // room the screen gives the answer.
+    // Short answers get bigger slots; long ones shrink until the widest row and the stack of
+    // rows fit the area. The area's own size is the room the screen gives the answer; its
+    // layout centres the rows, and each row centres its slots.
     auto* rt = lettersFields->transform();
     const eng::Vec2 room = rt->size();
     if (widest > 0 && room.x > 0 && room.y > 0) {
-        float spacing = 0;
-        if (auto* h = row->GetComponent<eng::HorizontalLayoutGroup>()) spacing = h->spacing;
-        float needW = widest + spacing * kMaxSlotsPerRow;
-        float needH = rows * (kSlotHeight + 10.f);
-        float s = std::min({1.45f, room.x / needW, room.y / needH});
+        float rowGap = 0;
+        if (auto* v = lettersFields->GetComponent<eng::VerticalLayoutGroup>()) rowGap = v->spacing;
+        const float needH = rows * kSlotHeight + (rows - 1) * rowGap;
+        const float s = std::min({kMaxAnswerScale, room.x / widest, room.y / needH});
         rt->localScale = {s, s, 1};
     }
     return result;
@@ -279,11 +305,12 @@ eng::Routine UIManager::RevealSavedLetters(std::vector<LetterField*> fields, std
     std::vector<int> work = LevelManager::revealedLetterIndex;
     const std::vector<std::string> units = StaticBehaviors::SpaceInCharater(LevelManager::rightAnswerNoSpaces);
     bool firstStep = true;
+    int restored = 0;
     while (!work.empty()) {
         const int i = work.front();
         if (i < 0 || i >= static_cast<int>(fields.size()) || i >= static_cast<int>(units.size()) || !fields[i]) {
             if (firstStep) eng::Log::Error("an error occured");
-            co_return;
+            break;
         }
         LetterField* slot = fields[i];
         work.erase(work.begin());
@@ -316,8 +343,13 @@ eng::Routine UIManager::RevealSavedLetters(std::vector<LetterField*> fields, std
             tile->button->interactable = false;
         }
         firstStep = false;
+        ++restored;
         co_await eng::NextFrame{};
     }
+    // The saved reveals may fill the whole row: a riddle left in the half second between its
+    // last reveal and being recorded (Back pressed then) has no tile left to tap. Check the
+    // row once, as a tap would, so a full right row completes.
+    if (restored > 0) StaticBehaviors::CheckAnswer(fields, [this](bool ok) { CheckResult(ok); });
 }
 
 void UIManager::CheckResult(bool isCorrect) {
@@ -339,7 +371,7 @@ eng::Routine UIManager::WrongAnsAnim() {
         if (lettersFields) {
             // A new shake each frame; finishing the old one first keeps the area from drifting.
             eng::Tweens::KillAll(lettersFields, true);
-            eng::Tweens::ShakeX(lettersFields, kShake, 0.2f);
+            eng::Tweens::ShakeX(lettersFields, eng::WorldUnitsToCanvas(0.1f), 0.2f);
         }
         co_await eng::NextFrame{};
     }

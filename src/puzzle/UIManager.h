@@ -49,6 +49,7 @@ public:
     static constexpr int kMaxSlotsPerRow = 9;
     static constexpr float kSlotWidth = 70.f, kSlotHeight = 77.f;
     static constexpr float kSpacerWidth = 60.f, kSpacerHeight = 85.f;
+    static constexpr float kMaxAnswerScale = 1.45f;  // how much a short answer's slots may grow
 
     static UIManager* Instance() { return instance; }
 

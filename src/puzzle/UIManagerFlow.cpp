@@ -76,6 +76,13 @@ void UIManager::UseHint(int index) {
     if (!dm) return;
     // Once the row is right, or while a solve is filling it, a hint has nothing left to do.
     if (levelCompleted_ || solving_) return;
+    // Every slot locked: no hint can change the row, so none is paid for. The row is checked
+    // instead, which completes a right one.
+    if (std::none_of(letterFieldsList.begin(), letterFieldsList.end(), [](LetterField* f) { return f && !f->isLocked; })) {
+        eng::Log::Info("hint " + std::to_string(index) + ": every letter is already revealed");
+        StaticBehaviors::CheckAnswer(letterFieldsList, [this](bool ok) { CheckResult(ok); });
+        return;
+    }
     eng::GameObject* group = CoinGroup();
     switch (index) {
         case 2:

@@ -246,8 +246,11 @@ void BuildGameScene() {
     mgr->revealBtn = ui::ButtonWidget(canvas, "RevealBtn", "button_green", "एक अक्षर", {300, 84}, {0, 165}, "icon_hint_reveal", 32);
     PriceBadge(mgr->revealBtn->gameObject(), HintPrice(2), {300, 84});
 
-    // The answer rows.
-    auto* fields = ui::Node(canvas, "LettersFields", {690, 190}, {0, 25});
+    // The answer rows, in the room between the buttons above (bottom edge at 120) and the top
+    // of a full letter board (3 rows of 77 with 8 between, drawn at kBoardScale around y -215).
+    constexpr float kBoardTop = -215.f + (3 * 77 + 2 * 8) * kBoardScale * 0.5f;
+    constexpr float kAnswerTop = 120.f - 4, kAnswerBottom = kBoardTop + 4;
+    auto* fields = ui::Node(canvas, "LettersFields", {690, kAnswerTop - kAnswerBottom}, {0, (kAnswerTop + kAnswerBottom) * 0.5f});
     auto* v = fields->AddComponent<eng::VerticalLayoutGroup>();
     v->spacing = 10;
     v->childAlignment = eng::TextAlign::MiddleCenter;

@@ -156,6 +156,45 @@ TEST_F(LayoutTest, HorizontalAndVerticalGroupsUsePaddingSpacingAndAlignment) {
     EXPECT_FLOAT_EQ(col->transform()->size().y, 30 + 50 + 5 + 70);
 }
 
+TEST_F(LayoutTest, ChildrenWiderThanTheGroupOverflowByTheGroupsAlignment) {
+    // Three 100-unit children with 5 between them in a 70-unit row padded 10 on the left: 310
+    // units asked for, 60 given. The block is placed as with room to spare, only the spare is
+    // negative: start = padding + (available - required) x alignment.
+    struct Case {
+        TextAlign align;
+        float start;
+    };
+    for (Case c : {Case{TextAlign::MiddleLeft, 10}, Case{TextAlign::MiddleCenter, 10 - 125.f},
+                   Case{TextAlign::MiddleRight, 10 - 250.f}}) {
+        SCOPED_TRACE(static_cast<int>(c.align));
+        auto* row = Child(canvas, "Row", {70, 77});
+        auto* h = row->AddComponent<HorizontalLayoutGroup>();
+        h->spacing = 5;
+        h->padding = {10, 0, 0, 0};
+        h->childAlignment = c.align;
+        for (int i = 0; i < 3; ++i) Child(row, "c" + std::to_string(i), {100, 77});
+        RunLayout();
+        for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(TopLeft(row->GetChild(i)).x, c.start + 105.f * i);
+        GameObject::DestroyImmediate(row);
+    }
+    // The same along a column, for a stack of rows taller than the column.
+    auto* col = Child(canvas, "Col", {300, 100});
+    auto* v = col->AddComponent<VerticalLayoutGroup>();
+    v->spacing = 10;
+    v->childAlignment = TextAlign::MiddleCenter;
+    Child(col, "r1", {300, 77});
+    Child(col, "r2", {300, 77});
+    RunLayout();
+    EXPECT_FLOAT_EQ(TopLeft(col->GetChild(0)).y, (100 - 164) / 2.f);
+    EXPECT_FLOAT_EQ(TopLeft(col->GetChild(1)).y, (100 - 164) / 2.f + 87);
+    // Centred overflow keeps the block's middle on the group's middle.
+    Vec2 a[4], b[4], g[4];
+    col->GetChild(0)->transform()->GetWorldCorners(a);
+    col->GetChild(1)->transform()->GetWorldCorners(b);
+    col->transform()->GetWorldCorners(g);
+    EXPECT_NEAR((a[1].y + b[0].y) / 2, (g[1].y + g[0].y) / 2, 1e-3);
+}
+
 TEST_F(LayoutTest, ScrollRectClampsItsNormalizedPositionAndScrollsByWheel) {
     auto* view = Child(canvas, "View", {400, 300});
     auto* scroll = view->AddComponent<ScrollRect>();

@@ -2,6 +2,7 @@
 
 #include "EngineFixture.h"
 #include "engine/Object.h"
+#include "engine/Render.h"
 #include "engine/UI.h"
 
 using namespace eng;
@@ -21,19 +22,16 @@ protected:
     }
 };
 
-const Ease kAllEases[] = {
-    Ease::Linear,     Ease::InSine,    Ease::OutSine,    Ease::InOutSine,    Ease::InQuad,    Ease::OutQuad,
-    Ease::InOutQuad,  Ease::InCubic,   Ease::OutCubic,   Ease::InOutCubic,   Ease::InQuart,   Ease::OutQuart,
-    Ease::InOutQuart, Ease::InQuint,   Ease::OutQuint,   Ease::InOutQuint,   Ease::InExpo,    Ease::OutExpo,
-    Ease::InOutExpo,  Ease::InCirc,    Ease::OutCirc,    Ease::InOutCirc,    Ease::InElastic, Ease::OutElastic,
-    Ease::InOutElastic, Ease::InBack,  Ease::OutBack,    Ease::InOutBack,    Ease::InBounce,  Ease::OutBounce,
-    Ease::InOutBounce,
-};
+// Every curve of the enumeration, first to last (InOutBounce closes it).
+std::vector<Ease> AllEases() {
+    std::vector<Ease> all;
+    for (int i = 0; i <= static_cast<int>(Ease::InOutBounce); ++i) all.push_back(static_cast<Ease>(i));
+    return all;
+}
 }  // namespace
 
 TEST(EaseTest, EveryCurveStartsAtZeroEndsAtOneAndIsContinuousNearTheEnds) {
-    ASSERT_EQ(std::size(kAllEases), 31u);
-    for (Ease e : kAllEases) {
+    for (Ease e : AllEases()) {
         SCOPED_TRACE(static_cast<int>(e));
         EXPECT_FLOAT_EQ(Evaluate(e, 0), 0);
         EXPECT_FLOAT_EQ(Evaluate(e, 1), 1);
@@ -216,4 +214,56 @@ TEST_F(TweenTest, AFailingCallbackIsLoggedAndTheOthersStillRun) {
     Run(0.1f);
     EXPECT_TRUE(Log::ContainsError("bad callback"));
     EXPECT_EQ(ok, 1);
+}
+
+TEST_F(TweenTest, AShakeShowsOnScreenOnAChildThatALayoutGroupPlaces) {
+    Screen::SetSize(450, 800);  // 0.625 pixels per canvas unit
+    auto* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    auto* row = GameObject::Create("Row", canvas);
+    row->transform()->SetSize(300, 80);
+    row->AddComponent<HorizontalLayoutGroup>()->spacing = 5;
+    auto* grid = GameObject::Create("Grid", canvas);
+    grid->transform()->SetSize(300, 200);
+    grid->AddComponent<GridLayoutGroup>()->cellSize = {70, 70};
+    auto* free = GameObject::Create("Free", canvas);
+    free->transform()->SetSize(70, 70);
+    std::vector<GameObject*> targets = {free};
+    for (auto* parent : {row, grid}) {
+        for (int i = 0; i < 3; ++i) {
+            auto* c = GameObject::Create("c" + std::to_string(i), parent);
+            c->transform()->SetSize(70, 70);
+        }
+        targets.push_back(parent->GetChild(1));
+    }
+    Frames(1);
+    auto middlePixel = [](GameObject* g) {
+        Vec2 c[4];
+        g->transform()->GetWorldCorners(c);
+        return (WorldToScreen(c[0]).x + WorldToScreen(c[2]).x) / 2;
+    };
+    for (auto* t : targets) {
+        SCOPED_TRACE(t->Path());
+        const float rest = middlePixel(t);
+        const float restY = t->transform()->position().y;
+        Tweens::ShakeX(t, WorldUnitsToCanvas(0.1f), 0.3f);
+        float widest = 0;
+        for (int i = 0; i < 8; ++i) {  // frames as drawn: tweens, then layout
+            Frames(1);
+            widest = std::max(widest, std::fabs(middlePixel(t) - rest));
+            EXPECT_FLOAT_EQ(t->transform()->position().y, restY);
+        }
+        // 0.1 world units are 10 canvas units: about 6 pixels here at the widest.
+        EXPECT_GT(widest, 3.f) << "the shake never showed";
+        EXPECT_LE(widest, 10 * 0.625f + 0.01f);
+        Frames(10);
+        EXPECT_NEAR(middlePixel(t), rest, 1e-3) << "back where the layout puts it";
+        // Cut short (a clip on the same object kills its tweens): still back at rest.
+        Tweens::ShakeX(t, WorldUnitsToCanvas(0.1f), 0.3f);
+        Frames(2);
+        ASSERT_GT(std::fabs(middlePixel(t) - rest), 1.f);
+        Tweens::KillAll(t, false);
+        Frames(1);
+        EXPECT_NEAR(middlePixel(t), rest, 1e-3) << "a killed shake leaves no offset";
+    }
 }

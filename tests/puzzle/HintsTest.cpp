@@ -308,3 +308,54 @@ TEST_F(HintsTest, RestoredRevealsArriveOnePerFrameInTheirOwnSlots) {
     EXPECT_TRUE(ui_->letterFieldsList[2]->isEmpty);
     EXPECT_EQ(InteractableTiles(), store_->howMuchLettersOnBoard - 3);
 }
+
+TEST_F(HintsTest, EveryLetterRevealedThenBackBeforeTheRiddleIsRecordedStillCompletesOnReopen) {
+    // A board of exactly the answer's tiles: revealing both letters uses every tile up.
+    store_->howMuchLettersOnBoard = 2;
+    Open(0);  // ताला
+    ASSERT_EQ(ui_->letterList.size(), 2u);
+    const int start = store_->GetCoinsCount();
+    const int price = LevelManager::hintsCost[2];
+    ASSERT_TRUE(driver_.Tap("RevealBtn"));
+    driver_.Frames(2);
+    ASSERT_TRUE(driver_.Tap("RevealBtn"));
+    driver_.Frames(2);
+    ASSERT_EQ(InteractableTiles(), 0);
+    ASSERT_EQ(store_->GetCoinsCount(), start - 2 * price);
+    // Back within the half second before the riddle is recorded.
+    driver_.PressKey(eng::Key::Escape);
+    driver_.Frames(3);
+    ASSERT_EQ(driver_.SceneName(), "PuzzlesScene");
+    ASSERT_TRUE(!Progress() || Progress()->solvedLevels.empty()) << "left before it was recorded";
+
+    // Reopened: the saved reveals come back locked and leave nothing to tap.
+    store_->temp = CatalogueOrder();
+    store_->currentLevelNum = 0;
+    eng::World::Get().LoadSceneImmediate("GameScene");
+    ui_ = UIManager::Instance();
+    auto allLocked = [this] {
+        if (ui_->letterFieldsList.empty()) return false;
+        for (auto* f : ui_->letterFieldsList)
+            if (!f->isLocked) return false;
+        return true;
+    };
+    for (int i = 0; i < 60 && !allLocked(); ++i) driver_.Frames(1);
+    ASSERT_TRUE(allLocked());
+    driver_.Frames(2);
+    EXPECT_TRUE(ui_->levelCompleted()) << "the restored full row is checked without a tap";
+    // The player reaches for the solve hint at once: it has nothing left to do and costs nothing.
+    const int beforeHint = store_->GetCoinsCount();
+    ASSERT_TRUE(driver_.Tap("HintSolve"));
+    driver_.Frames(1);
+    ASSERT_TRUE(Visible("UseHintBtn"));
+    ASSERT_TRUE(driver_.Tap("UseHintBtn"));
+    driver_.Frames(2);
+    EXPECT_EQ(store_->GetCoinsCount(), beforeHint) << "a hint with nothing to do was paid for";
+
+    // The full right row completes the riddle as a tap would: recorded once and paid.
+    driver_.Wait(4.5f);
+    EXPECT_TRUE(Visible("LevelCompletePanel"));
+    ASSERT_NE(Progress(), nullptr);
+    EXPECT_EQ(Progress()->solvedLevels, std::vector<int>{0});
+    EXPECT_EQ(store_->GetCoinsCount(), beforeHint + 5);
+}

@@ -4,6 +4,7 @@
 #include "ads/CrossPromo.h"
 #include "menus/SharePanel.h"
 #include "puzzle/LevelCompletePanel.h"
+#include "puzzle/PuzzleRules.h"
 
 using namespace puzzletest;
 
@@ -238,6 +239,41 @@ TEST_F(PlayTest, ContinueAfterTheSectionsLastRiddleLeavesForTheListOrTheMenu) {
     EXPECT_EQ(driver_.SceneName(), "StartMenu");
 }
 
+TEST_F(PlayTest, ContinueFollowsTheLevelListsRowsNotTheRiddlesNumbers) {
+    // The list shows the section's last riddle first: [3, 0, 1, 2].
+    const struct {
+        int row;
+        std::vector<std::string> answer;
+        const char* scene;
+        int nextRow;
+    } cases[] = {
+        {3, {"कि", "ता", "ब"}, "PuzzlesScene", 3},  // the list's last row, riddle 2: back to the list
+        {0, {"पा", "पा"}, "GameScene", 1},           // the section's last riddle in the first row: go on
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        store_->GetData("test");
+        Progress()->solvedLevels = {c.row == 3 ? 3 : 2};  // one other riddle solved earlier
+        store_->temp = {3, 0, 1, 2};
+        store_->currentLevelNum = c.row;
+        eng::World::Get().LoadSceneImmediate("GameScene");
+        driver_.Frames(30);
+        ui_ = UIManager::Instance();
+        ASSERT_NE(ui_, nullptr);
+        TapAnswer(c.answer);
+        driver_.Wait(1.5f);
+        ASSERT_TRUE(Visible("LevelCompletePanel"));
+        ASSERT_TRUE(driver_.Tap("ContinueBtn"));
+        FollowLoad();
+        EXPECT_EQ(driver_.SceneName(), c.scene);
+        EXPECT_EQ(store_->currentLevelNum, c.nextRow);
+        if (driver_.SceneName() == "GameScene") {
+            EXPECT_FALSE(Visible("SharePanel")) << "an unsolved riddle opens, not the one just solved";
+            EXPECT_EQ(LevelManager::rightAnswer, "ताला");
+        }
+    }
+}
+
 TEST_F(PlayTest, ASolvedRiddleShowsTheSolvedPanelInsteadOfTheBoard) {
     store_->GetData("test");
     Progress()->solvedLevels = {0};
@@ -291,4 +327,53 @@ TEST_F(PlayTest, CrossPromotionIsAskedForOnlyEveryFewCompletedGames) {
             EXPECT_TRUE(eng::Log::Contains("Popup closed"));
         }
     }
+}
+
+namespace {
+// Riddles whose answer is missing, empty or only spaces, and one that can be played.
+class NoAnswerTest : public PuzzleScreenTest {
+protected:
+    std::string Catalogue() const override {
+        return R"({"test": {"name": "परीक्षा", "orderNumber": 1, "Levels": [
+            {"number": 1, "questionText": "बिना उत्तर की पहेली", "cost": 5},
+            {"number": 2, "rightAnswer": "", "questionText": "खाली उत्तर", "cost": 5},
+            {"number": 3, "rightAnswer": "   ", "questionText": "केवल खाली जगह", "cost": 5},
+            {"number": 4, "rightAnswer": "ताला", "questionText": "दरवाज़े का पहरेदार", "cost": 5}]}})";
+    }
+};
+}  // namespace
+
+TEST_F(NoAnswerTest, ARiddleWithoutAnAnswerShowsItsQuestionNoBoardAndNeverPays) {
+    const int start = store_->GetCoinsCount();
+    const char* questions[] = {"बिना उत्तर की पहेली", "खाली उत्तर", "केवल खाली जगह"};
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        eng::Log::Clear();
+        Open(row);
+        EXPECT_TRUE(eng::Log::ContainsError("Riddle " + std::to_string(row + 1) +
+                                            " of section 'test' has no answer; it is shown without a board"));
+        EXPECT_TRUE(ui_->taskText->gameObject()->activeInHierarchy());
+        EXPECT_EQ(ui_->taskText->text(), questions[row]);
+        // No board: no tiles to tap, no slots, no hints to buy.
+        EXPECT_TRUE(ui_->letterList.empty());
+        EXPECT_TRUE(ui_->letterFieldsList.empty());
+        EXPECT_EQ(ui_->lettersBoard->GetComponentsInChildren<Letter>().size(), 0u);
+        for (auto* b : ui_->buttons) EXPECT_FALSE(b->gameObject()->activeInHierarchy());
+        EXPECT_FALSE(ui_->revealBtn->gameObject()->activeInHierarchy());
+        EXPECT_FALSE(ui_->hintText->text().empty()) << "the player is told why there is nothing to play";
+        EXPECT_TRUE(ui_->hintText->isActiveAndEnabled());
+        // An empty row is never a right answer.
+        std::vector<LetterField*> none;
+        bool reported = false;
+        StaticBehaviors::CheckAnswer(none, [&](bool) { reported = true; });
+        EXPECT_FALSE(reported);
+        driver_.Wait(2.0f);
+        EXPECT_FALSE(Visible("LevelCompletePanel"));
+        EXPECT_EQ(store_->GetCoinsCount(), start);
+        EXPECT_TRUE(!Progress() || Progress()->solvedLevels.empty());
+    }
+    // The riddle after them plays as usual.
+    Open(3);
+    EXPECT_EQ(ui_->letterFieldsList.size(), 2u);
+    EXPECT_TRUE(ui_->hintText->text().empty());
 }

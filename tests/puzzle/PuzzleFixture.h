@@ -92,9 +92,16 @@ protected:
 
     static void ResetStatics() { testsupport::ResetGameStatics(); }
 
+    // The current section's riddles in catalogue order, one row each.
+    std::vector<int> CatalogueOrder() const {
+        std::vector<int> rows;
+        const auto* levels = store_->GetPuzzlesData(store_->currentSectionName);
+        for (int i = 0; levels && i < static_cast<int>(levels->size()); ++i) rows.push_back(i);
+        return rows;
+    }
     // Loads the riddle at row `row` and lets the tiles pop in.
     void Open(int row) {
-        store_->temp = {0, 1, 2, 3};  // the level list may have reordered it
+        store_->temp = CatalogueOrder();  // the level list may have reordered it
         store_->currentLevelNum = row;
         eng::World::Get().LoadSceneImmediate("GameScene");
         driver_.Frames(30);

@@ -18,6 +18,9 @@
 #include "engine/Services.h"
 #include "engine/TestDriver.h"
 #include "engine/Tween.h"
+#include "engine/Graphics.h"
+#include "engine/Render.h"
+#include "engine/sdl/SdlBackend.h"
 #include "puzzle/Letter.h"
 #include "puzzle/LetterField.h"
 #include "puzzle/UIManager.h"
@@ -225,4 +228,92 @@ TEST_F(RenderedGameTest, AskAFriendButtonSlidesInAndSavesWhatThePlayerSees) {
     std::error_code ec;
     for (auto& e : std::filesystem::directory_iterator(dir_ + "/shares", ec)) pictures += e.path().extension() == ".png";
     EXPECT_EQ(pictures, 1);
+}
+
+namespace {
+// How colourful an object is drawn on the frame on screen: the spread between the strongest
+// and the weakest channel of the mean colour inside its rectangle (0 for grey).
+float ColourfulnessOf(eng::Driver& driver, const std::string& png, const std::string& name) {
+    EXPECT_TRUE(driver.Screenshot(png));
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(eng::sdl::ReadFramePixels(eng::Graphics(), px, w, h));
+    auto* go = eng::Driver::Find(name);
+    EXPECT_NE(go, nullptr) << name;
+    if (!go || px.empty()) return 0;
+    eng::Vec2 c[4];
+    go->transform()->GetWorldCorners(c);
+    const eng::Vec2 a = eng::WorldToScreen(c[1]), b = eng::WorldToScreen(c[3]);  // upper-left, lower-right
+    double r = 0, g = 0, bl = 0;
+    int n = 0;
+    for (int y = std::max(0, static_cast<int>(a.y) + 4); y < std::min(h, static_cast<int>(b.y) - 4); ++y)
+        for (int x = std::max(0, static_cast<int>(a.x) + 4); x < std::min(w, static_cast<int>(b.x) - 4); ++x) {
+            const std::uint32_t p = px[static_cast<std::size_t>(y) * w + x];
+            r += (p >> 16) & 0xFF;
+            g += (p >> 8) & 0xFF;
+            bl += p & 0xFF;
+            ++n;
+        }
+    if (n == 0) return 0;
+    return static_cast<float>((std::max({r, g, bl}) - std::min({r, g, bl})) / n);
+}
+}  // namespace
+
+TEST_F(RenderedGameTest, ButtonsThatCannotBePressedLookDisabled) {
+    const int last = static_cast<int>(store_->temp.size()) - 1;
+    const std::string png = dir_ + "/buttons.png";
+    auto open = [&](int row) {
+        store_->currentLevelNum = row;
+        eng::World::Get().LoadSceneImmediate("GameScene");
+        driver_.Wait(1.2f);
+    };
+    struct Seen {
+        const char* button;
+        float live, dead;
+    };
+    std::vector<Seen> seen;
+
+    open(1);
+    seen.push_back({"PrevBtn", ColourfulnessOf(driver_, png, "PrevBtn"), {}});
+    seen.push_back({"NextBtn", ColourfulnessOf(driver_, png, "NextBtn"), {}});
+    seen.push_back({"HintRemove", ColourfulnessOf(driver_, png, "HintRemove"), {}});
+    ASSERT_TRUE(driver_.Tap("HintRemove"));
+    driver_.Wait(0.3f);
+    ASSERT_TRUE(driver_.Tap("UseHintBtn"));
+    driver_.Wait(1.0f);
+    ASSERT_FALSE(UIManager::Instance()->buttons[1]->interactable);
+    seen[2].dead = ColourfulnessOf(driver_, png, "HintRemove");
+    open(0);
+    ASSERT_FALSE(UIManager::Instance()->prevBtn->interactable);
+    seen[0].dead = ColourfulnessOf(driver_, png, "PrevBtn");
+    open(last);
+    ASSERT_FALSE(UIManager::Instance()->nextBtn->interactable);
+    seen[1].dead = ColourfulnessOf(driver_, png, "NextBtn");
+
+    // Double coins after sharing, on the level-complete panel.
+    open(0);
+    auto* ui = UIManager::Instance();
+    for (size_t i = 0; i < LevelManager::rightAnswerList.size(); ++i) {
+        const std::string unit = LevelManager::rightAnswerList[i];
+        if (unit == " ") continue;
+        for (auto* l : ui->letterList)
+            if (l->interactable() && l->textField->text() == unit) {
+                ASSERT_TRUE(driver_.Tap(l->gameObject()));
+                break;
+            }
+        driver_.Frames(2);
+    }
+    driver_.Wait(6.0f);  // the coins landed and the confetti gone
+    ASSERT_TRUE(ui->levelCompletePanel->activeInHierarchy());
+    seen.push_back({"DoubleCoinsBtn", ColourfulnessOf(driver_, png, "DoubleCoinsBtn"), {}});
+    ASSERT_TRUE(driver_.Tap("ShareBtn"));
+    driver_.Wait(2.5f);  // the share's coins have landed
+    seen[3].dead = ColourfulnessOf(driver_, png, "DoubleCoinsBtn");
+
+    for (const auto& s : seen) {
+        SCOPED_TRACE(s.button);
+        ASSERT_GT(s.live, 40) << "a coloured button to begin with";
+        // Greyed out: its colour drained, over a light card or the dark screen alike.
+        EXPECT_LT(s.dead, s.live * 0.8f) << "live " << s.live << ", not interactable " << s.dead;
+    }
 }

@@ -1,0 +1,110 @@
+// Coins as the player sees them: the counter's label after earning and spending, and the
+// level-complete panel's double-coins ad watched through the game's test ad network.
+#include "PuzzleFixture.h"
+
+#include <functional>
+
+#include "ads/sdk/MobileAds.h"
+#include "engine/Render.h"
+#include "puzzle/LevelCompletePanel.h"
+#include "puzzle/PuzzleAccess.h"
+
+using namespace puzzletest;
+
+namespace {
+
+// A device with a connection: the ad network is reachable.
+struct Online : eng::INetwork {
+    bool IsReachable() override { return true; }
+};
+
+class RewardsTest : public PuzzleScreenTest {
+protected:
+    void SetUp() override {
+        PuzzleScreenTest::SetUp();
+        eng::Services::Get().network = &online_;
+        testsupport::ResetAdStatics();
+        eng::BuildScope scope;
+        CreateAdvertising();
+    }
+
+    bool FramesUntil(const std::function<bool()>& cond, int maxFrames) {
+        for (int i = 0; i < maxFrames && !cond(); ++i) driver_.Frames(1);
+        return cond();
+    }
+    // Plays the test creative to its end and closes it, as a player would.
+    void WatchRewardedAd() {
+        ASSERT_TRUE(FramesUntil([this] { return Visible("TestAdCanvas"); }, 90)) << "no ad came up";
+        ASSERT_TRUE(FramesUntil([this] { return Visible("CloseAdBtn"); }, 30 * 8));
+        ASSERT_TRUE(driver_.Tap("CloseAdBtn"));
+        driver_.Frames(3);
+        EXPECT_FALSE(Visible("TestAdCanvas"));
+    }
+    // The coin counter's label, as drawn: it must be on screen and among the visible labels.
+    std::string CounterShows() {
+        auto* label = ui_->coinText ? ui_->coinText->GetComponent<eng::Text>() : nullptr;
+        if (!label || !label->isActiveAndEnabled()) return "(no visible counter)";
+        eng::Vec2 c[4];
+        label->gameObject()->transform()->GetWorldCorners(c);
+        for (auto& w : c) {
+            eng::Vec2 p = eng::WorldToScreen(w);
+            if (p.x < 0 || p.y < 0 || p.x > eng::Screen::width() || p.y > eng::Screen::height()) return "(counter off screen)";
+        }
+        const auto labels = driver_.VisibleLabels();
+        if (std::find(labels.begin(), labels.end(), label->text()) == labels.end()) return "(counter not drawn)";
+        return label->text();
+    }
+
+    Online online_;
+};
+
+}  // namespace
+
+TEST_F(RewardsTest, TheCoinCounterShowsTheBalanceAfterEarningAndAfterSpending) {
+    Open(0);
+    const int start = store_->GetCoinsCount();
+    ASSERT_GE(start, 10);
+    EXPECT_EQ(CounterShows(), std::to_string(start));
+
+    // Earning: the riddle's 5 coins fly in one by one; the counter follows each of them.
+    TapAnswer({"ता", "ला"});
+    driver_.Wait(2.2f);
+    const int midway = store_->GetCoinsCount();
+    EXPECT_EQ(CounterShows(), std::to_string(midway));
+    driver_.Wait(2.5f);
+    ASSERT_EQ(store_->GetCoinsCount(), start + 5);
+    EXPECT_EQ(CounterShows(), std::to_string(start + 5));
+
+    // Spending: one revealed letter for its price, on the next riddle.
+    ASSERT_TRUE(driver_.Tap("ContinueBtn"));
+    FollowLoad();
+    driver_.Frames(30);
+    ASSERT_TRUE(driver_.Tap("RevealBtn"));
+    driver_.Frames(2);
+    const int price = puzzle::ConfigHintCost(2);
+    ASSERT_GT(price, 0);
+    ASSERT_EQ(store_->GetCoinsCount(), start + 5 - price);
+    EXPECT_EQ(CounterShows(), std::to_string(start + 5 - price));
+}
+
+TEST_F(RewardsTest, DoubleCoinsPaysTheSolvedRiddlesCostAgain) {
+    // Riddle 2 pays 7; the riddle before it pays 5.
+    Open(1);
+    const auto* levels = store_->GetPuzzlesData("test");
+    ASSERT_EQ((*levels)[1].cost, 7);
+    ASSERT_EQ((*levels)[0].cost, 5);
+    ASSERT_TRUE(FramesUntil([] { return Tamarind::Advertising::IsRewardedAdReady(); }, 30 * 10)) << "no rewarded ad loaded";
+
+    TapAnswer({"चाँ", "द", "ता", "रे"});
+    driver_.Wait(4.5f);  // the panel, and its own 7 coins landed
+    ASSERT_TRUE(Visible("LevelCompletePanel"));
+    auto* panel = ui_->levelCompletePanel->GetComponent<LevelCompletePanel>();
+    ASSERT_EQ(panel->cost->GetComponentInChildren<eng::Text>(true)->text(), "+7");
+    const int before = store_->GetCoinsCount();
+
+    ASSERT_TRUE(driver_.Tap("DoubleCoinsBtn"));
+    ASSERT_NO_FATAL_FAILURE(WatchRewardedAd());
+    driver_.Wait(3.0f);  // the bonus flight
+    EXPECT_EQ(store_->GetCoinsCount(), before + 7) << "the badge said +7";
+    EXPECT_EQ(CounterShows(), std::to_string(before + 7));
+}
