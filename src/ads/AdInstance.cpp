@@ -87,11 +87,13 @@ void FullScreenAdInstance<SdkAd>::Show() {
     if (!ad_) return;
     ShowHeldAd();
     shown_ = true;
+    showing_ = true;
 }
 
 template <class SdkAd>
 void FullScreenAdInstance<SdkAd>::Destroy() {
     shown_ = true;
+    showing_ = false;
     if (ad_) {
         ad_->Destroy();
         RemoveListeners();
@@ -134,8 +136,12 @@ void FullScreenAdInstance<SdkAd>::RemoveListeners() {
 template <class SdkAd>
 void RewardingAdInstance<SdkAd>::ShowHeldAd() {
     std::weak_ptr<int> alive = this->alive_;
-    this->ad_->Show([this, alive](MobileAdsSdk::Reward r) {
-        if (!alive.expired()) OnUserRewardEarned(r);
+    // The reward belongs to the ad that earned it: once another ad is held, it is dropped.
+    std::weak_ptr<SdkAd> shownAd = this->ad_;
+    this->ad_->Show([this, alive, shownAd](MobileAdsSdk::Reward r) {
+        if (alive.expired()) return;
+        auto earning = shownAd.lock();
+        if (earning && earning == this->ad_) OnUserRewardEarned(r);
     });
 }
 
@@ -179,6 +185,7 @@ void Rewarded::RemoveListeners() {
 // Unlike the other formats, a rewarded ad is dropped as soon as it closes.
 void Rewarded::OnAdFullScreenContentClosed() {
     // Copies: a callback may start the next show, and Destroy clears the stored ones.
+    showing_ = false;
     AdCallback closed = _adFullScreenContentClosedEvent;
     AdCallback after = _rewarded ? _adCompletedEvent : _adSkippedEvent;
     if (closed) closed();

@@ -31,6 +31,8 @@ protected:
     virtual void Destroy() {}
     virtual void ListenToAdEvents() {}
     virtual void RemoveListeners() {}
+    // The held ad is on screen: not ready, yet not to be replaced until it closes.
+    virtual bool IsShowing() { return false; }
 };
 
 // The events every format reports, and the callbacks the facade stored for them.
@@ -114,7 +116,14 @@ public:
               AdCallback adFullScreenContentFailedEvent);
 
     // The ad stays held; the next load replaces it.
-    void OnAdFullScreenContentFailed(const MobileAdsSdk::AdError&) { if (_adFullScreenContentFailedEvent) _adFullScreenContentFailedEvent(); }
+    void OnAdFullScreenContentFailed(const MobileAdsSdk::AdError&) {
+        showing_ = false;
+        if (_adFullScreenContentFailedEvent) _adFullScreenContentFailedEvent();
+    }
+    void OnAdFullScreenContentClosed() override {
+        showing_ = false;
+        EventAdInstance::OnAdFullScreenContentClosed();
+    }
 
 protected:
     friend class Advertising;
@@ -122,6 +131,7 @@ protected:
     FullScreenAdInstance(TamarindSettings* adSettings, FullScreenAdKind kind) : EventAdInstance(adSettings), kind_(kind) {}
 
     bool IsReady() override { return ad_ && !shown_ && ad_->CanShowAd(); }
+    bool IsShowing() override { return showing_ && ad_; }
     void Show() override;
     void Load() override;
     void Destroy() override;
@@ -138,6 +148,7 @@ protected:
 
     AdCallback _adFullScreenContentFailedEvent;
     bool shown_ = false;
+    bool showing_ = false;  // handed to the SDK's show, not closed or failed yet
     std::shared_ptr<SdkAd> ad_;
     FullScreenAdKind kind_;
     std::shared_ptr<SdkAd> subscribedTo_;

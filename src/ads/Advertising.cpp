@@ -160,7 +160,9 @@ eng::Routine Advertising::CRAutoLoadDefaultAds(float delay) {
                 case AdType::Rewarded: ad = _rewarded.get(); stamp = &_lastDefaultRewardedAdLoadTimestamp; break;
                 case AdType::RewardedInterstitial: ad = _rewardedInterstitial.get(); stamp = &_lastDefaultRewardedInterstitialAdLoadTimestamp; break;
             }
-            if (!ad || ad->IsReady()) continue;
+            // An ad on screen is neither ready nor to be replaced: a load would destroy it and
+            // the reward the player is watching for.
+            if (!ad || ad->IsReady() || ad->IsShowing()) continue;
             float now = eng::Time::realtimeSinceStartup();
             if (now - *stamp >= interval) {
                 ad->Load();

@@ -86,6 +86,31 @@ eng::Button* MakeButton(eng::Image* img) {
     return b;
 }
 
+// The picture on the card, drawn from the game's own art: the logo over a riddle half spelt,
+// its answer slots and letter tiles as the puzzle screen shows them. Taps go to the card.
+void DrawPicture(eng::GameObject* card) {
+    constexpr eng::Color kInk = eng::Color::Hex(0x3A2414);
+    constexpr eng::Color kCream = eng::Color::Hex(0xFFF6E5);
+    auto* back = AddImage(card, "Scene", "panel_dark", {476, 476}, {0, 0});
+    back->raycastTarget = false;
+    auto* logo = AddImage(card, "Logo", "logo", {400, 160}, {0, 140});
+    logo->preserveAspect = true;
+    logo->raycastTarget = false;
+    const char* answer[] = {"प", "हे", ""};
+    for (int i = 0; i < 3; ++i) {
+        auto* slot = AddImage(card, "Slot_" + std::to_string(i), "slot", {92, 100}, {-105.f + 105.f * i, 12});
+        slot->raycastTarget = false;
+        if (*answer[i]) AddText(slot->gameObject(), "Text", answer[i], 48, {80, 80}, {0, 4}, kCream, true);
+    }
+    const char* tiles[] = {"क", "ली", "म", "र"};
+    for (int i = 0; i < 4; ++i) {
+        auto* tile = AddImage(card, "Tile_" + std::to_string(i), "tile", {92, 92}, {-159.f + 106.f * i, -112});
+        tile->raycastTarget = false;
+        AddText(tile->gameObject(), "Text", tiles[i], 46, {76, 76}, {0, 6}, kInk, true);
+    }
+    AddText(card, "Caption", "रोज़ नई पहेलियाँ", 32, {440, 48}, {0, -190}, kCream, true);
+}
+
 }  // namespace
 
 void Initialize() { gInitialized = true; }
@@ -129,9 +154,9 @@ void Display() {
     auto* dim = AddImage(root, "Backdrop", "", {720, 1280}, {0, 0}, eng::Color(0, 0, 0, 0.6f));
     dim->rectTransform()->Stretch();
     auto* panel = AddImage(root, "Panel", "panel", {620, 900}, {0, 0});
-    AddText(panel->gameObject(), "Title", "नई पहेलियाँ आपका इंतज़ार कर रही हैं!", 40, {560, 70}, {0, 370}, eng::Color::Hex(0x3A2414), true);
+    AddText(panel->gameObject(), "Title", "नई पहेलियाँ आपका इंतज़ार कर रही हैं!", 40, {560, 70}, {0, 350}, eng::Color::Hex(0x3A2414), true);
     auto* image = AddImage(panel->gameObject(), "PromoImage", kImageName, {520, 520}, {0, 40});
-    image->preserveAspect = true;
+    DrawPicture(image->gameObject());
     MakeButton(image)->onClick.Subscribe([]() {
         if (auto* browser = eng::Services::Get().browser) browser->Open(PromoUrl());
         Close(true);
@@ -142,7 +167,12 @@ void Display() {
         if (auto* browser = eng::Services::Get().browser) browser->Open(PromoUrl());
         Close(true);
     });
-    auto* close = AddImage(panel->gameObject(), "PromoCloseBtn", "icon_close", {84, 84}, {280, 420});
+    // The white cross on a red button, as the settings and wheel panels close: a bare white
+    // cross vanishes on the cream card.
+    auto* close = AddImage(panel->gameObject(), "PromoCloseBtn", "button_red", {84, 84}, {276, 436});
+    auto* cross = AddImage(close->gameObject(), "Icon", "icon_close", {58, 58}, {0, 0});
+    cross->preserveAspect = true;
+    cross->raycastTarget = false;
     MakeButton(close)->onClick.Subscribe([]() { Close(false); });
     gPopup = eng::Weak<eng::GameObject>(root);
 }

@@ -6,6 +6,7 @@
 #include "engine/App.h"
 #include "ContentCheck.h"
 #include "engine/Log.h"
+#include "engine/Services.h"
 #include "net/Firebase_Storage.h"
 #include "screens/Screens.h"
 
@@ -18,6 +19,21 @@ const std::vector<eng::OptionSpec> kGameOptions = {
     {"no-ads", false, "no ad network: every ad load fails"},
     {"privacy-url", true, "address of the privacy policy page"},
     {"promo-url", true, "address opened by the cross-promotion pop-up"},
+};
+
+// Headless and script runs never start the system browser: the address is recorded (a script's
+// print-opened lists it) and logged.
+class HeadlessBrowser : public eng::IBrowser {
+public:
+    bool Open(const std::string& url) override {
+        if (!recorder_->Open(url)) return false;
+        opened.push_back(url);
+        eng::Log::Info("Browser: not opened in a headless run: " + url);
+        return true;
+    }
+
+private:
+    std::unique_ptr<eng::IBrowser> recorder_ = eng::MakeRecordingBrowser();
 };
 
 }  // namespace
@@ -39,6 +55,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "akshar: could not start (see the log above)\n");
         return 1;
     }
+    HeadlessBrowser headlessBrowser;
+    if (config.headless) eng::Services::Get().browser = &headlessBrowser;
     // A download replaces the local catalogue or configuration only when the content checker
     // finds nothing wrong with it.
     Firebase_Storage::contentValidator = [](const std::string& text, bool catalogue) {
@@ -47,5 +65,6 @@ int main(int argc, char** argv) {
     RegisterScenes();
     int rc = app.Run("PrivacyPolicy");
     app.Shutdown();
+    if (eng::Services::Get().browser == &headlessBrowser) eng::Services::Get().browser = nullptr;
     return rc;
 }

@@ -9,6 +9,7 @@
 #include "engine/Scene.h"
 #include "engine/Services.h"
 #include "menus/Feedback.h"
+#include "menus/Notice.h"
 #include "menus/MusicManager.h"
 
 namespace {
@@ -136,19 +137,24 @@ void DataManager::InitializeSaveData() {
     auto* settings = Settings();
     path = folder ? folder->PathOf(kSavesFile) : std::string(kSavesFile);
 
-    if (folder && folder->Exists(kSavesFile)) {
+    const bool savesExist = folder && folder->Exists(kSavesFile);
+    if (savesExist) {
         std::optional<std::string> text = folder->ReadText(kSavesFile);
         OrderedMap<std::string, std::shared_ptr<SectionInfo>> saves;
         std::string error;
         if (text && ReadSaves(*text, saves, &error)) {
             levelInfo = std::move(saves);
         } else {
-            // Keep the unreadable file for a human to look at; the next save starts a new one.
+            // Keep the unreadable file for a human to look at.
             std::string aside;
             std::string why = text ? error : std::string("read failed");
             if (folder->MoveAside(kSavesFile, &aside)) {
                 eng::Log::Error("saves.json is not readable (" + why + "); moved aside to " + aside +
                                 ", starting without riddle states");
+                // A fresh file at once: without one the next start would not read the section
+                // progress either, and its first save would write empty progress over it.
+                if (!folder->WriteText(kSavesFile, WriteSaves(OrderedMap<std::string, std::shared_ptr<SectionInfo>>{})))
+                    eng::Log::Error("Could not write a fresh " + path);
             } else {
                 // It could not be kept elsewhere: never write over it.
                 savesBlocked_ = true;
@@ -156,14 +162,18 @@ void DataManager::InitializeSaveData() {
             }
             levelInfo.clear();
         }
+    }
 
-        std::string progressText = settings ? settings->GetString(SOLVE_PUZZLES, "") : std::string();
+    // Section progress is read whenever there is any, also without saves.json (a file lost or
+    // never rewritten): the next save would otherwise write empty progress over it.
+    std::string progressText = settings ? settings->GetString(SOLVE_PUZZLES, "") : std::string();
+    if (savesExist || !progressText.empty()) {
         // Every save writes the progress before saves.json, so with saves.json present an empty
         // value means it was lost.
         if (progressText.empty())
             eng::Log::Error("SOLVE_PUZZLES is empty although saves.json exists; starting without section progress");
         OrderedMap<std::string, std::shared_ptr<DataToSave>> progress;
-        error.clear();
+        std::string error;
         if (ReadProgress(progressText, progress, &error)) {
             savedData = std::move(progress);
         } else {
@@ -290,8 +300,13 @@ void DataManager::SaveDataToJson(const std::string& filePath) {
         ok = folder->WriteText(std::filesystem::path(filePath).filename().string(), saves);
     else
         ok = WriteFileAtomically(filePath, saves);
+    // A full disk fails every save until space comes back: the player is told, and the log
+    // told, once per failure streak; every later change tries again.
+    if (!ok && lastWriteOk_) {
+        eng::Log::Error("Could not write " + filePath);
+        menus::ShowNotice(menus::kSaveFailedNotice);
+    }
     lastWriteOk_ = ok;
-    if (!ok) eng::Log::Error("Could not write " + filePath);
 }
 
 const std::vector<PuzzleData>* DataManager::GetPuzzlesData(const std::string& dirname) const {

@@ -65,6 +65,7 @@ struct State {
     std::optional<Rect> safe;
     Event<const std::string&> textTyped;
     bool textInput = false;
+    Input::KeyCapture capture = nullptr;
 };
 State& S() {
     static State s;
@@ -192,6 +193,7 @@ Vec2 pointerPosition() { return S().pointer; }
 bool pointerHeld() { return S().pointerHeld; }
 
 void Push(const InputEvent& e) { S().queue.push_back(e); }
+void SetKeyCapture(KeyCapture capture) { S().capture = capture; }
 
 void ProcessFrame() {
     auto& s = S();
@@ -203,6 +205,7 @@ void ProcessFrame() {
     for (auto& e : events) {
         switch (e.type) {
             case InputEvent::Type::KeyDown:
+                if (s.capture && s.capture(e.key)) break;
                 if (!s.held[Index(e.key)]) s.down[Index(e.key)] = true;
                 s.held[Index(e.key)] = true;
                 break;

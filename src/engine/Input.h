@@ -34,6 +34,10 @@ bool pointerHeld();
 // Frame loop glue: queue events, then ProcessFrame dispatches them (key state, pointer events
 // to UI handlers through raycasts) at the start of the frame.
 void Push(const InputEvent& e);
+// A modal layer (a full-screen overlay) takes the keys: while set, every key that goes down is
+// handed to it first and, when it returns true, never reaches GetKeyDown/GetKey. nullptr: none.
+using KeyCapture = bool (*)(Key);
+void SetKeyCapture(KeyCapture capture);
 void ProcessFrame();
 void Reset();
 

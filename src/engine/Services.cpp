@@ -110,6 +110,7 @@ public:
             return Fail(name, std::string("rename failed: ") + std::strerror(errno), tmp);
         SyncFolder();
         RemoveLeftovers(name);
+        failing_.erase(name);
         return true;
     }
     bool Remove(const std::string& name) override {
@@ -142,9 +143,11 @@ private:
     }
     bool Fail(const std::string& name, const std::string& why, const std::string& tmp) {
         if (!tmp.empty()) ::unlink(tmp.c_str());
-        Log::Error("Cannot write " + PathOf(name) + ": " + why);
+        // A full disk fails every save until space comes back: once per streak is enough.
+        if (failing_.insert(name).second) Log::Error("Cannot write " + PathOf(name) + ": " + why);
         return false;
     }
+    std::set<std::string> failing_;  // files whose last write failed
     void SyncFolder() {
         int dfd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dfd >= 0) {

@@ -108,6 +108,11 @@ public:
     virtual void SetHeader(const std::string& name, const std::string& value) = 0;
     virtual void SetTimeoutSeconds(long seconds) = 0;  // 0: none
     virtual void SetMaxBodyBytes(long long bytes) = 0;  // 0: no limit; over it: DataProcessingError
+    // Asked with each redirect target before it is followed; a non-empty answer refuses it and
+    // the request ends as a ConnectionError with that text. A backend that follows redirects
+    // must ask it at every hop.
+    using RedirectCheck = std::function<std::string(const std::string& url)>;
+    virtual void SetRedirectCheck(RedirectCheck check) { redirectCheck_ = std::move(check); }
     virtual void Send() = 0;
     virtual bool isDone() const = 0;
     virtual Result result() const = 0;
@@ -115,6 +120,9 @@ public:
     virtual const std::string& error() const = 0;  // error text on failure
     virtual const std::string& body() const = 0;
     virtual void Abort() = 0;
+
+protected:
+    RedirectCheck redirectCheck_;
 };
 class IHttp {
 public:

@@ -1,6 +1,7 @@
 #include "engine/TestDriver.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <ostream>
@@ -11,6 +12,7 @@
 #include "engine/AppState.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"
+#include "engine/Services.h"
 #include "engine/Time.h"
 #include "engine/UI.h"
 
@@ -176,6 +178,37 @@ std::vector<std::string> Driver::VisibleLabels() const {
     return out;
 }
 
+namespace {
+void CollectObjects(GameObject* go, const std::string& prefix, std::vector<std::string>& out) {
+    if (!go->activeInHierarchy()) return;
+    if (go->name().compare(0, prefix.size(), prefix) == 0) {
+        Vec2 c[4];
+        go->transform()->GetWorldCorners(c);
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (const Vec2& w : c) {
+            Vec2 p = WorldToScreen(w);
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        auto* b = go->GetComponent<Button>();
+        const bool interactable = b && b->interactable && b->isActiveAndEnabled();
+        auto px = [](float v) { return std::to_string(static_cast<long>(std::lround(v))); };
+        out.push_back(go->name() + " " + px(x0) + " " + px(y0) + " " + px(x1 - x0) + " " + px(y1 - y0) + " " +
+                      (interactable ? "1" : "0"));
+    }
+    for (auto& ch : go->children()) CollectObjects(ch.get(), prefix, out);
+}
+}  // namespace
+
+std::vector<std::string> Driver::VisibleObjects(const std::string& namePrefix) const {
+    RunLayout();  // positions as they will be drawn
+    std::vector<std::string> out;
+    auto& w = World::Get();
+    for (auto* list : {&w.roots(), &w.persistentRoots()})
+        for (auto& r : *list)
+            if (!r->destroyed()) CollectObjects(r.get(), namePrefix, out);
+    return out;
+}
+
 std::string Driver::SceneName() const { return World::Get().activeSceneName(); }
 
 bool Driver::Screenshot(const std::string& pngPath) {
@@ -253,6 +286,11 @@ int Driver::RunScriptText(const std::string& text, std::ostream& out, std::ostre
             out << SceneName() << "\n";
         } else if (cmd == "print-labels") {
             for (auto& l : VisibleLabels()) out << l << "\n";
+        } else if (cmd == "print-objects") {
+            for (auto& o : VisibleObjects(arg)) out << o << "\n";
+        } else if (cmd == "print-opened") {
+            if (auto* b = Services::Get().browser)
+                for (auto& u : b->opened) out << u << "\n";
         } else if (cmd == "quit") {
             App::Get().RequestQuit();
             return 0;

@@ -30,11 +30,16 @@ public:
     // would type into nothing.
     bool TypeText(const std::string& utf8);
     std::vector<std::string> VisibleLabels() const;  // every visible label's text, tree order
+    // "name x y w h interactable" for each shown object whose name starts with prefix (all when
+    // empty), tree order: its rectangle in window pixels (x, y of the top-left corner, y down)
+    // and 1 when it carries an enabled, interactable button, else 0.
+    std::vector<std::string> VisibleObjects(const std::string& namePrefix = "") const;
     std::string SceneName() const;
     bool Screenshot(const std::string& pngPath);     // renders a frame if none was rendered
 
     // Script mode: one command a line (wait, frames, tap, tap-text, drag, key, type, screenshot,
-    // print-scene, print-labels, quit; '#' starts a comment). Returns the process exit code:
+    // print-scene, print-labels, print-objects [PREFIX], print-opened, quit; '#' starts a
+    // comment). print-opened lists the addresses handed to the browser service so far. Returns the process exit code:
     // 0, or 1 after one clear error line on `err` for an unknown command or a tap that finds nothing.
     int RunScript(const std::string& path, std::ostream& out, std::ostream& err);
     int RunScriptText(const std::string& text, std::ostream& out, std::ostream& err);

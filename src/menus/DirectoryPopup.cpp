@@ -35,8 +35,12 @@ void DirectoryPopup::Awake() {
     SpawnSections();
 }
 
-void DirectoryPopup::Start() {
-    UpdateSectionItemSize();
+void DirectoryPopup::Start() { UpdateSectionItemSize(); }
+
+// Hiding the panel ends its routines, the one that resets the back-key count among them: every
+// showing starts from a fresh count and a fresh pulse timer.
+void DirectoryPopup::OnEnable() {
+    click = 0;
     StartRoutine(PulseTimer());
 }
 

@@ -24,6 +24,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
     void Update() override;
 
     void SpawnSections();

@@ -112,8 +112,21 @@ void PuzzlesListViewController::Start() {
         float y = newContainer->GetChild(currentLevel)->transform()->localPosition().y;
         float h = ScrollView->rectTransform()->rect().height;
         if (y < -h / 2) {
-            eng::Vec3 p = newContainer->transform()->localPosition();
-            newContainer->transform()->SetLocalPosition({p.x, -h / 2 - y, 0});
+            // The play row near the middle, the scroll snapped to whole rows so the top row is
+            // never cut under the title bar. The content grows by less than a row so that its
+            // end, too, is a whole number of rows from the top.
+            auto* content = newContainer->transform();
+            const float step = pitch();
+            // Scrolled by base + k rows, row k starts one spacing below the top edge and the
+            // row above it ends exactly there.
+            const float base = listPadding - rowSpacing;
+            if (content->sizeDelta.y > h + base)
+                content->sizeDelta.y = h + base + std::ceil((content->sizeDelta.y - h - base) / step) * step;
+            const float rows = std::max(0.f, std::floor((content->sizeDelta.y - h - base) / step + 0.5f));
+            const float k = std::clamp(std::round((-h / 2 - y - base) / step), 0.f, rows);
+            const float offset = k > 0 ? base + k * step : 0.f;
+            eng::Vec3 p = content->localPosition();
+            content->SetLocalPosition({p.x, offset, 0});
         }
     }
     if (backBtn)

@@ -71,6 +71,17 @@ std::string APIManager::WithoutQuery(const std::string& uri) {
     return q == std::string::npos ? uri : uri.substr(0, q);
 }
 
+std::string APIManager::ForLog(const std::string& uri) {
+    std::string out = WithoutQuery(uri);
+    auto schemeEnd = out.find("://");
+    if (schemeEnd == std::string::npos) return out;
+    const auto hostStart = schemeEnd + 3;
+    const auto hostEnd = out.find_first_of("/#", hostStart);
+    const auto at = out.rfind('@', hostEnd == std::string::npos ? std::string::npos : hostEnd);
+    if (at != std::string::npos && at >= hostStart) out.erase(hostStart, at + 1 - hostStart);
+    return out;
+}
+
 void APIManager::GET(const std::string& uri, RequestHook createRequest, SuccessCallback onSucuess,
                      FailureCallback onFailure, DoneCallback afterSuccessFailure) {
     StartRoutine(RequestRoutine(uri, std::move(createRequest), std::move(onSucuess), std::move(onFailure),
@@ -88,6 +99,8 @@ eng::Routine APIManager::RequestRoutine(std::string uri, RequestHook createReque
         if (!lease.request) refusal = "the HTTP client refused the request";
     }
     if (lease.request) {
+        // Every hop of a redirect passes the same rule as the first address.
+        lease.request->SetRedirectCheck([](const std::string& target) { return RefusalOf(target); });
         if (createRequest) createRequest(*lease.request);
         lease.request->Send();
     }
@@ -111,7 +124,7 @@ eng::Routine APIManager::RequestRoutine(std::string uri, RequestHook createReque
     }
 
     if (!ok) {
-        eng::Log::Error("Error occurred on REQUEST GET: " + WithoutQuery(uri) + " \n " + error);
+        eng::Log::Error("Error occurred on REQUEST GET: " + ForLog(uri) + " \n " + error);
         if (onFailure) onFailure(error);
     } else if (onSucuess) {
         // The body is UTF-8 already; it is handed on byte for byte.

@@ -24,6 +24,8 @@ public:
 
     // "https://host/path?query" -> "https://host/path": tokens in the query stay out of the log.
     static std::string WithoutQuery(const std::string& uri);
+    // The address as log lines show it: no query and no "user:password@".
+    static std::string ForLog(const std::string& uri);
     // Why an address may not be fetched; empty when it may. Only https goes out; plain http
     // only to this machine (127.x.y.z, localhost, [::1]) for local tools and tests.
     static std::string RefusalOf(const std::string& uri);

@@ -20,6 +20,12 @@
 
 namespace {
 
+int adstestCount(const std::string& prefix) {
+    int n = 0;
+    for (auto& l : eng::Log::Lines()) n += l.text.rfind(prefix, 0) == 0;
+    return n;
+}
+
 class RewardedPlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -46,6 +52,7 @@ protected:
         for (int i = 0; i < maxFrames && !cond(); ++i) driver_.Frames(1);
         return cond();
     }
+    void OpenFirstRiddle(bool withAds = true);
     bool Visible(const std::string& name) {
         auto* go = eng::Driver::Find(name);
         return go && go->activeInHierarchy();
@@ -56,7 +63,8 @@ protected:
     eng::Driver driver_;
 };
 
-TEST_F(RewardedPlayTest, EarnCoinsPopupAdPaysTwentyFiveCoinsAfterItCloses) {
+// Loader, start menu, then the first riddle of the first section as the level list opens it.
+void RewardedPlayTest::OpenFirstRiddle(bool withAds) {
     auto& world = eng::World::Get();
     world.LoadSceneImmediate("Loader");
     ASSERT_TRUE(FramesUntil([&] { return world.activeSceneName() == "StartMenu"; }, 120));
@@ -66,7 +74,9 @@ TEST_F(RewardedPlayTest, EarnCoinsPopupAdPaysTwentyFiveCoinsAfterItCloses) {
     ASSERT_FALSE(store->SectionsData->empty());
 
     // The banner asked for by the start menu arrives at the bottom of the screen.
-    ASSERT_TRUE(FramesUntil([&] { return Visible("BannerAd"); }, 60));
+    if (withAds) {
+        ASSERT_TRUE(FramesUntil([&] { return Visible("BannerAd"); }, 60));
+    }
 
     // Open the first riddle of the first section, as the level list would.
     store->currentSectionName = store->SectionsData->begin()->first;
@@ -78,6 +88,11 @@ TEST_F(RewardedPlayTest, EarnCoinsPopupAdPaysTwentyFiveCoinsAfterItCloses) {
     world.LoadScene("GameScene");
     ASSERT_TRUE(FramesUntil([&] { return world.activeSceneName() == "GameScene"; }, 10));
     driver_.Frames(30);
+}
+
+TEST_F(RewardedPlayTest, EarnCoinsPopupAdPaysTwentyFiveCoinsAfterItCloses) {
+    ASSERT_NO_FATAL_FAILURE(OpenFirstRiddle());
+    DataManager* store = DataManager::Instance;
     ASSERT_TRUE(Tamarind::Advertising::IsRewardedAdReady()) << "pre-loaded in the background";
     EXPECT_TRUE(Visible("BannerAd")) << "the banner stays across scenes";
 
@@ -96,6 +111,111 @@ TEST_F(RewardedPlayTest, EarnCoinsPopupAdPaysTwentyFiveCoinsAfterItCloses) {
     driver_.Wait(3.0f);  // the coin flight credits coin by coin
     EXPECT_FALSE(MobileAdsSdk::TestCreative::IsShowing());
     EXPECT_EQ(store->GetCoinsCount(), before + 25);
+}
+
+// A player who opens the earn-coins popup again and again through a long session: each round waits a
+// different time for the next ad (so the background loader's 10 s passes fall at every point of
+// the show), watches one through and lingers on its close button, then skips the next one. A
+// loader pass in the middle of a show must neither take the reward away nor hand it to the ad
+// after it.
+TEST_F(RewardedPlayTest, AdsWatchedAcrossLoaderPassesPayOnceAndSkippedOnesNothing) {
+    ASSERT_NO_FATAL_FAILURE(OpenFirstRiddle());
+    DataManager* store = DataManager::Instance;
+    auto nextAd = [&] {
+        if (!Visible("WatchAdBtn") && (!driver_.Tap("EarnCoinsBtn") || !FramesUntil([&] { return Visible("WatchAdBtn"); }, 30)))
+            return false;
+        return FramesUntil([] { return Tamarind::Advertising::IsRewardedAdReady(); }, 40 * 30);
+    };
+
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_TRUE(nextAd());
+        driver_.Wait(12.0f + 1.7f * static_cast<float>(round));
+        int before = store->GetCoinsCount();
+        ASSERT_TRUE(driver_.Tap("WatchAdBtn"));
+        ASSERT_TRUE(FramesUntil([] { return MobileAdsSdk::TestCreative::IsShowing(); }, 10));
+        ASSERT_TRUE(FramesUntil([&] { return Visible("CloseAdBtn"); }, 6 * 30));
+        driver_.Wait(12.0f);  // the close button waits while a loader pass or two go by
+        ASSERT_TRUE(driver_.Tap("CloseAdBtn"));
+        driver_.Wait(3.0f);
+        EXPECT_EQ(store->GetCoinsCount(), before + 25) << "watched to the end";
+
+        ASSERT_TRUE(nextAd());
+        before = store->GetCoinsCount();
+        ASSERT_TRUE(driver_.Tap("WatchAdBtn"));
+        ASSERT_TRUE(FramesUntil([] { return MobileAdsSdk::TestCreative::IsShowing(); }, 10));
+        driver_.Wait(1.0f);
+        ASSERT_TRUE(driver_.Tap("SkipAdBtn"));
+        driver_.Wait(3.0f);
+        EXPECT_EQ(store->GetCoinsCount(), before) << "skipped";
+        EXPECT_FALSE(MobileAdsSdk::TestCreative::IsShowing());
+    }
+}
+
+// The creative takes all input while it is open: Back closes it (as its skip button would
+// during the countdown, as its close button would after it) and never reaches the riddle below.
+TEST_F(RewardedPlayTest, BackClosesTheAdInsteadOfLeavingTheRiddle) {
+    ASSERT_NO_FATAL_FAILURE(OpenFirstRiddle());
+    DataManager* store = DataManager::Instance;
+    auto& world = eng::World::Get();
+    struct Case {
+        float watchSeconds;
+        int paid;
+    } cases[] = {{2.0f, 0}, {6.0f, 25}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("Back after " + std::to_string(c.watchSeconds) + " s");
+        if (!Visible("WatchAdBtn")) {
+            ASSERT_TRUE(driver_.Tap("EarnCoinsBtn"));
+        }
+        ASSERT_TRUE(FramesUntil([&] { return Visible("WatchAdBtn"); }, 30));
+        ASSERT_TRUE(FramesUntil([] { return Tamarind::Advertising::IsRewardedAdReady(); }, 40 * 30));
+        const int before = store->GetCoinsCount();
+        ASSERT_TRUE(driver_.Tap("WatchAdBtn"));
+        ASSERT_TRUE(FramesUntil([] { return MobileAdsSdk::TestCreative::IsShowing(); }, 10));
+        driver_.Wait(c.watchSeconds);
+        driver_.PressKey(eng::Key::Escape);
+        driver_.Wait(3.0f);
+        EXPECT_FALSE(MobileAdsSdk::TestCreative::IsShowing());
+        EXPECT_EQ(world.activeSceneName(), "GameScene");
+        EXPECT_EQ(store->GetCoinsCount(), before + c.paid);
+    }
+    // With the ad gone, Back is the riddle's again.
+    driver_.PressKey(eng::Key::Escape);
+    EXPECT_TRUE(FramesUntil([&] { return world.activeSceneName() == "PuzzlesScene"; }, 10));
+}
+
+// No network, whether the device reports none (--offline) or the ad network is switched off
+// (--no-ads): every ad load fails, no creative opens and the watch button pays nothing.
+TEST_F(RewardedPlayTest, WithoutANetworkNoAdLoadsOrPays) {
+    for (const char* option : {"offline", "no-ads"}) {
+        SCOPED_TRACE(option);
+        testsupport::StopGame();
+        testsupport::ResetAdStatics();
+        testsupport::ResetGameStatics();
+        eng::Log::Clear();
+        eng::AppConfig cfg = testsupport::HeadlessConfig(tmp_.path);
+        if (std::string(option) == "offline") cfg.offline = true;
+        else cfg.options["no-ads"] = "1";
+        ASSERT_TRUE(eng::App::Get().InitForTests(cfg));
+        RegisterScenes();
+        ASSERT_NO_FATAL_FAILURE(OpenFirstRiddle(false));
+        DataManager* store = DataManager::Instance;
+        driver_.Wait(25.0f);  // the first background pass and its retry after the loading interval
+        EXPECT_FALSE(Tamarind::Advertising::IsRewardedAdReady());
+        EXPECT_FALSE(Visible("BannerAd"));
+        EXPECT_GE(eng::Log::Count(std::string("Rewarded ad failed to load an ad with error : ") +
+                                  MobileAdsSdk::LoadAdError(2, "com.google.android.gms.ads", "Network error.").ToString()),
+                  2);
+        EXPECT_EQ(adstestCount("Rewarded ad loaded with response : "), 0);
+
+        const int before = store->GetCoinsCount();
+        ASSERT_TRUE(driver_.Tap("EarnCoinsBtn"));
+        ASSERT_TRUE(FramesUntil([&] { return Visible("WatchAdBtn"); }, 30));
+        ASSERT_TRUE(driver_.Tap("WatchAdBtn"));
+        driver_.Wait(8.0f);
+        EXPECT_FALSE(MobileAdsSdk::TestCreative::IsShowing());
+        EXPECT_EQ(store->GetCoinsCount(), before);
+    }
 }
 
 }  // namespace

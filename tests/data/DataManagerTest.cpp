@@ -1,9 +1,12 @@
 // The game data store: lookups through the display-order list, saving, coins and flags.
 #include <algorithm>
+#include <sstream>
 
 #include "DataFixture.h"
 #include "data/Formats.h"
+#include "engine/TestDriver.h"
 #include "engine/UI.h"
+#include "menus/Notice.h"
 
 namespace {
 
@@ -147,6 +150,56 @@ TEST_F(Store, FailedWriteKeepsTheOldFileAndThisSessionsProgress) {
     EXPECT_NE(Read("saves.json").find("ghar_4"), std::string::npos);
 }
 
+// A full disk: a riddle played on while nothing can be written. The player is told once per
+// failure streak, the log says it once, and the save after space comes back writes everything.
+TEST_F(Store, AFullDiskIsToldOncePerStreakAndTheNextChangeSavesAgain) {
+    PutContent();
+    DataManager* dm = MakeStore();
+    dm->GetData("ghar");
+    dm->SaveGameState(nullptr);
+    eng::Driver driver;
+    auto notices = [&] {
+        std::vector<std::string> shown;
+        for (auto& line : driver.VisibleObjects("Notice"))
+            if (line.rfind("Notice ", 0) == 0) shown.push_back(line);
+        return shown;
+    };
+    auto couldNotWrite = [&] { return eng::Log::Count("Could not write " + realFolder->PathOf("saves.json")); };
+    ASSERT_TRUE(notices().empty());
+
+    for (int streak = 1; streak <= 2; ++streak) {
+        SCOPED_TRACE("streak " + std::to_string(streak));
+        folder->failWritesOf = "saves.json";
+        for (int change = 0; change < 15; ++change) {  // every tap of a riddle saves
+            dm->EarnCoins(1);
+            dm->SaveGameState(nullptr);
+            Frames(1);
+        }
+        EXPECT_EQ(couldNotWrite(), streak);
+        auto shown = notices();
+        ASSERT_EQ(shown.size(), 1u);
+        std::istringstream in(shown[0]);
+        std::string name;
+        float x, y, w, h;
+        in >> name >> x >> y >> w >> h;
+        EXPECT_GE(x, 0);
+        EXPECT_GE(y, 0);
+        EXPECT_LE(x + w, eng::Screen::width());
+        EXPECT_LE(y + h, eng::Screen::height());
+        auto* label = eng::Driver::Find("Notice")->Find("Text")->GetComponent<eng::Text>();
+        EXPECT_EQ(label->text(), menus::kSaveFailedNotice);
+        for (int i = 0; i < 5 * 30; ++i) Frames(1);
+        EXPECT_TRUE(notices().empty()) << "the message goes after a few seconds";
+
+        folder->failWritesOf.clear();
+        dm->temp = {streak + 1};
+        dm->GetData("ghar");
+        dm->SaveGameState(nullptr);  // the next change after space came back
+        EXPECT_NE(Read("saves.json").find("ghar_" + std::to_string(streak + 1)), std::string::npos);
+        EXPECT_TRUE(notices().empty());
+    }
+}
+
 TEST_F(Store, ProgressSurvivesARestart) {
     PutContent();
     DataManager* dm = MakeStore();
@@ -167,25 +220,38 @@ TEST_F(Store, ProgressSurvivesARestart) {
     EXPECT_EQ(again->GetCoinsCount(), 43);
 }
 
-TEST_F(Store, UnreadableSavesAreMovedAsideAndPlayStartsEmpty) {
+// A damaged saves.json costs the riddle states in it, never the section progress: over the
+// start that finds the damage and two more, each saving as play goes on.
+TEST_F(Store, UnreadableSavesAreMovedAsideAndSectionProgressSurvivesLaterStarts) {
     PutContent();
     Write("saves.json", "{\"ghar_1\": {broken");
     settings->SetString("SOLVE_PUZZLES", R"({"ghar": {"currentLevel": 3, "solvedLevels": [1]}})");
     settings->SetInt("COINS", 12);
     DataManager* dm = MakeStore();
     EXPECT_TRUE(dm->levelInfo.empty());
-    EXPECT_TRUE(dm->savedData.contains("ghar"));  // the progress itself was fine
+    ASSERT_TRUE(dm->savedData.contains("ghar"));  // the progress itself was fine
     EXPECT_EQ(dm->GetCoinsCount(), 12);
-    EXPECT_FALSE(realFolder->Exists("saves.json"));
     EXPECT_EQ(Read("saves.json.corrupt-1"), "{\"ghar_1\": {broken");
     EXPECT_TRUE(std::any_of(eng::Log::Lines().begin(), eng::Log::Lines().end(), [](const eng::Log::Line& l) {
         return l.level == eng::Log::Level::Error && l.text.find("saves.json is not readable") == 0;
     }));
 
-    dm->GetData("ghar");
-    dm->SaveGameState(nullptr);
-    OrderedMap<std::string, std::shared_ptr<SectionInfo>> back;
-    EXPECT_TRUE(ReadSaves(Read("saves.json"), back, nullptr));
+    for (int start = 2; start <= 3; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        eng::World::Get().Reset();
+        ASSERT_EQ(DataManager::Instance, nullptr);
+        eng::Log::Clear();
+        dm = MakeStore();
+        EXPECT_FALSE(eng::Log::ContainsError("SOLVE_PUZZLES is empty although saves.json exists; starting without section progress"));
+        ASSERT_TRUE(dm->savedData.contains("ghar"));
+        EXPECT_EQ((*dm->savedData.find("ghar"))->solvedLevels, std::vector<int>{1});
+        EXPECT_EQ((*dm->savedData.find("ghar"))->currentLevel, 3);
+        dm->GetData("ghar");
+        dm->SaveGameState(nullptr);  // the first save of this start
+        OrderedMap<std::string, std::shared_ptr<SectionInfo>> back;
+        EXPECT_TRUE(ReadSaves(Read("saves.json"), back, nullptr));
+        EXPECT_TRUE(back.contains("ghar_1"));
+    }
     EXPECT_EQ(Read("saves.json.corrupt-1"), "{\"ghar_1\": {broken");  // still kept
 }
 
@@ -283,15 +349,23 @@ TEST_F(Store, BadLookupsLogInsteadOfCrashing) {
     EXPECT_EQ(cs.puzzleData.rightAnswer, "किताब");
     EXPECT_TRUE(eng::Log::ContainsError("Row 7 is outside the display-order list of 2; using row 0"));
 
-    // A section shortened under the saved position: the lookup fails softly.
+    // A section shortened under the saved position: the lookup fails softly, keeping the riddle
+    // of the previous lookup.
     eng::Log::Clear();
     dm->temp = {5};
     dm->currentLevelNum = 0;
     cs = dm->GetData("खेल");
     EXPECT_EQ(cs.sectionLength, 3);
-    EXPECT_FALSE(eng::Log::Lines().empty());
+    EXPECT_EQ(cs.puzzleData.rightAnswer, "किताब");
+    EXPECT_TRUE(eng::Log::ContainsError("GetData: saved level 5 is outside section 'खेल' of 3 riddles"));
+
+    // No display-order list at all: level 0.
     dm->temp.clear();
-    EXPECT_NO_FATAL_FAILURE(dm->GetData("ghar"));
+    cs = dm->GetData("ghar");
+    EXPECT_TRUE(eng::Log::ContainsError("The display-order list is empty; using level 0"));
+    EXPECT_EQ(cs.puzzleData.rightAnswer, "ताला");
+    ASSERT_NE(cs.sectionSavedInfo, nullptr);
+    EXPECT_EQ(cs.sectionSavedInfo->currentLevel, 0);
 }
 
 TEST_F(Store, SecondCopyRemovesItselfWithoutLoadingOrSubscribing) {

@@ -43,6 +43,10 @@ TEST(HindiSplit, WorkedExamplesAndEdgeCases) {
         {"चीज़ें", {"ची", "ज", "़ें"}},           // three attaching characters in a row
         {"दु:ख", {"दु:", "ख"}},                 // colon attaches like a vowel sign
         {"चाँद तारे", {"चाँ", "द", "ता", "रे"}},  // the space is attaching and is lost
+        // Two attaching characters that end within the first four: no cut in that pass (a
+        // threshold of 2 or 3 would cut the signs off their consonant here).
+        {"हाँ,", {"हाँ,"}},
+        {"नहीं,", {"न", "हीं,"}},
     };
     for (const auto& c : cases) {
         Units got = StaticBehaviors::HindiSplit(c.word);

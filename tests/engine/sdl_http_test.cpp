@@ -56,6 +56,10 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return lastHeader_;
     }
+    std::vector<std::string> requests() {  // raw request heads, in arrival order
+        std::lock_guard<std::mutex> lock(mutex_);
+        return requests_;
+    }
 
 private:
     void Loop() {
@@ -94,15 +98,19 @@ private:
         }
         const auto sp1 = req.find(' '), sp2 = req.find(' ', sp1 + 1);
         const std::string path = sp1 == std::string::npos ? "" : req.substr(sp1 + 1, sp2 - sp1 - 1);
-        if (auto h = req.find("X-Akshar-Test: "); h != std::string::npos) {
+        {
             std::lock_guard<std::mutex> lock(mutex_);
-            lastHeader_ = req.substr(h + 15, req.find("\r\n", h) - h - 15);
+            requests_.push_back(req);
+            if (auto h = req.find("X-Akshar-Test: "); h != std::string::npos)
+                lastHeader_ = req.substr(h + 15, req.find("\r\n", h) - h - 15);
         }
 
         if (path == "/hindi") {
             SendAll(fd, Response("200 OK", kHindi));
         } else if (path == "/moved") {
             SendAll(fd, Response("302 Found", "", "Location: /hindi\r\n"));
+        } else if (path == "/loop") {
+            SendAll(fd, Response("302 Found", "", "Location: /loop\r\n"));
         } else if (path == "/missing") {
             SendAll(fd, Response("404 Not Found", "no such object"));
         } else if (path == "/broken") {
@@ -131,6 +139,7 @@ private:
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::string lastHeader_;
+    std::vector<std::string> requests_;
 };
 
 // A port nobody listens on: bound, read, closed.
@@ -232,11 +241,52 @@ TEST_F(SdlHttpTest, HeadersReachTheServer) {
     auto r = http->Get(server.Url("/header"));
     r->SetHeader("X-Akshar-Test", "नमस्ते");
     Log::SetEcho(false);
-    r->SetHeader("Bad\r\nName", "x");  // refused: would split the request
+    Log::Clear();
+    // Refused: each would split the request and smuggle in a header of its own.
+    r->SetHeader("Bad\r\nX-Smuggled", "x");
+    r->SetHeader("X-Fine", "y\r\nX-Smuggled: z");
+    r->SetHeader("X-Colon: X-Smuggled", "x");
     Log::SetEcho(true);
     r->Send();
     ASSERT_TRUE(RunUntilDone(*r));
     EXPECT_EQ(r->body(), "नमस्ते");
+    EXPECT_EQ(Log::Count("HTTP header refused (line breaks or colon in the name): Bad\r\nX-Smuggled"), 1);
+    EXPECT_EQ(Log::Count("HTTP header refused (line breaks or colon in the name): X-Fine"), 1);
+    EXPECT_EQ(Log::Count("HTTP header refused (line breaks or colon in the name): X-Colon: X-Smuggled"), 1);
+    auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].find("Smuggled"), std::string::npos) << seen[0];
+    EXPECT_EQ(seen[0].find("X-Fine"), std::string::npos) << seen[0];
+}
+
+// Each redirect target is shown to the request's check before anything is sent to it.
+TEST_F(SdlHttpTest, RedirectTargetsPassTheCheckFirst) {
+    std::vector<std::string> asked;
+    auto follow = http->Get(server.Url("/moved"));
+    follow->SetRedirectCheck([&](const std::string& url) {
+        asked.push_back(url);
+        return std::string();
+    });
+    follow->Send();
+    ASSERT_TRUE(RunUntilDone(*follow));
+    EXPECT_EQ(follow->result(), Result::Success);
+    EXPECT_EQ(follow->body(), kHindi);
+    EXPECT_EQ(asked, std::vector<std::string>{server.Url("/hindi")});
+
+    const auto before = server.requests().size();
+    auto refused = http->Get(server.Url("/moved"));
+    refused->SetRedirectCheck([](const std::string&) { return std::string("not there"); });
+    refused->Send();
+    ASSERT_TRUE(RunUntilDone(*refused));
+    EXPECT_EQ(refused->result(), Result::ConnectionError);
+    EXPECT_EQ(refused->error(), "redirect refused: not there");
+    EXPECT_EQ(refused->body(), "");
+    EXPECT_EQ(server.requests().size(), before + 1) << "only /moved itself";
+
+    auto loop = Fetch(server.Url("/loop"));
+    EXPECT_EQ(loop->result(), Result::ConnectionError);
+    EXPECT_EQ(loop->error(), curl_easy_strerror(CURLE_TOO_MANY_REDIRECTS));
+    EXPECT_EQ(sdl::CurlActiveTransfers(http.get()), 0);
 }
 
 TEST_F(SdlHttpTest, NothingHappensUntilSendAndNothingBlocks) {

@@ -223,3 +223,26 @@ TEST_F(ServicesTest, AFailedSettingsWriteIsRetriedOnTheNextChangeNotEveryFrame) 
     s->EndOfFrame();
     EXPECT_EQ(MakeJsonSettingsStore(folder.get())->GetInt("COINS"), 2);
 }
+
+// A full disk fails every write of a file until space comes back: the reason is logged once per
+// streak, not once per attempt, and a fresh streak after a good write is logged again.
+TEST_F(ServicesTest, FailedWritesOfAFileAreLoggedOncePerStreak) {
+    auto folder = MakeDataFolder(dir);
+    auto errors = [] {
+        int n = 0;
+        for (auto& l : Log::Lines()) n += l.level == Log::Level::Error && l.text.rfind("Cannot write ", 0) == 0;
+        return n;
+    };
+    fs::create_directories(dir + "/saves.json");  // a folder in the way: every write fails
+    for (int i = 0; i < 15; ++i) EXPECT_FALSE(folder->WriteText("saves.json", "{}"));
+    EXPECT_EQ(errors(), 1);
+    EXPECT_TRUE(folder->WriteText("other.json", "{}")) << "another file is not part of the streak";
+
+    fs::remove(dir + "/saves.json");
+    EXPECT_TRUE(folder->WriteText("saves.json", "{\"a\": 1}"));
+    fs::remove(dir + "/saves.json");
+    fs::create_directories(dir + "/saves.json");
+    EXPECT_FALSE(folder->WriteText("saves.json", "{}"));
+    EXPECT_FALSE(folder->WriteText("saves.json", "{}"));
+    EXPECT_EQ(errors(), 2);
+}

@@ -1,5 +1,6 @@
 // Damaged stored files and hostile downloads: every case ends in a clear error line and a game
 // that still reaches the start menu and plays a riddle to its end.
+#include <curl/curl.h>
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -207,26 +208,27 @@ INSTANTIATE_TEST_SUITE_P(Faults, Downloads, ::testing::Values(true, false),
 
 class BadServer : public BadContent, public ::testing::WithParamInterface<RawServer::Mode> {};
 
-TEST_P(BadServer, TheLoaderStillReachesTheStartMenuInBoundedTime) {
+// What ends each download is the loader's own bound (the request timeout, the body limit) or
+// the server's reset, never the player's patience. How long that takes is a wall-clock figure
+// for a benchmark; here the wait only guards against a hang.
+TEST_P(BadServer, TheLoaderStillReachesTheStartMenuOnceBothDownloadsEnd) {
     ASSERT_NO_FATAL_FAILURE(PlayOnce());
     const std::string catalogue = FileText("Hindi.json"), config = FileText("LocalRemoteConfig.json");
     RawServer bad(GetParam());
     Boot({{"catalogue-url", bad.Url("/Hindi.json")}, {"config-url", bad.Url("/RemoteConfig.json")}});
-    auto t0 = std::chrono::steady_clock::now();
     ASSERT_TRUE(game->WaitScene("Loader", 3));
     auto* sync = eng::World::Get().FindObjectOfType<Firebase_Storage>(true);
     ASSERT_NE(sync, nullptr);
-    // Both downloads may each take the loader's whole timeout.
-    const double bound = 2.0 * sync->downloadTimeoutSeconds + 5;
-    ASSERT_TRUE(game->WaitScene("StartMenu", bound)) << "stuck in " << game->driver.SceneName();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    const char* mode = GetParam() == RawServer::Mode::Stall ? "stall" : GetParam() == RawServer::Mode::Reset ? "reset" : "huge";
-    std::cout << "[ loader   ] " << mode << ": start menu after " << seconds << " s, " << bad.connections << " connections, "
-              << bad.bytesSent << " bytes sent\n";
+    const double hangGuard = 10.0 * sync->downloadTimeoutSeconds;
+    ASSERT_TRUE(game->WaitScene("StartMenu", hangGuard)) << "stuck in " << game->driver.SceneName();
+    const std::string ended = GetParam() == RawServer::Mode::Stall  ? curl_easy_strerror(CURLE_OPERATION_TIMEDOUT)
+                              : GetParam() == RawServer::Mode::Huge ? "Response body larger than the limit of"
+                                                                    : "";
+    for (const char* path : {"/Hindi.json", "/RemoteConfig.json"})
+        EXPECT_TRUE(AnyErrorMentions("Error occurred on REQUEST GET: " + bad.Url(path) + " \n " + ended)) << path << "\n" << ErrorLines();
     EXPECT_EQ(bad.connections, 2) << "one request each, no retries";
     EXPECT_EQ(FileText("Hindi.json"), catalogue);
     EXPECT_EQ(FileText("LocalRemoteConfig.json"), config);
-    EXPECT_TRUE(AnyErrorMentions("Error occurred on REQUEST GET: " + bad.Url("/Hindi.json"))) << ErrorLines();
     if (GetParam() == RawServer::Mode::Huge) {
         EXPECT_LT(bad.bytesSent, 64LL * 1024 * 1024) << "the body limit did not stop the transfer";
     }

@@ -1,5 +1,6 @@
 // The menus played headless through their real scenes.
 #include <algorithm>
+#include <sstream>
 
 #include "MenuFixture.h"
 #include "menus/DailyRewardManager.h"
@@ -142,6 +143,39 @@ TEST_F(DirectoryTest, TwoBackPressesWithinHalfASecondQuit) {
     EXPECT_TRUE(quit->requested) << "presses 0.3 s apart";
 }
 
+// Hiding the directory ends its routines; showing it again starts them afresh: one Back press
+// before the on-screen back arrow must not count towards a quit later, and the pulse comes back.
+TEST_F(DirectoryTest, ShownAgainItCountsBackPressesAfreshAndPulsesAgain) {
+    OpenDirectory();
+    driver.PressKey(eng::Key::Escape);
+    driver.Wait(0.2f);
+    ASSERT_TRUE(driver.Tap("DirectoryBackBtn"));
+    driver.Frames(2);
+    ASSERT_FALSE(Visible("directorys"));
+    driver.Wait(1.0f);
+    ASSERT_TRUE(driver.Tap("PlayBtn"));
+    driver.Frames(2);
+    ASSERT_TRUE(Visible("directorys"));
+
+    auto* tile = Find("Section_0");
+    ASSERT_NE(tile, nullptr);
+    const float rest = tile->transform()->localScale.x;
+    float largest = rest;
+    for (int i = 0; i < 60; ++i) {  // the first pulse comes 1 s after the directory is shown
+        driver.Frames(1);
+        largest = std::max(largest, tile->transform()->localScale.x);
+    }
+    EXPECT_GT(largest, rest + 0.02f) << "the tiles pulse again";
+
+    driver.PressKey(eng::Key::Escape);
+    driver.Frames(1);
+    EXPECT_FALSE(quit->requested) << "a single press in the directory shown again";
+    driver.Wait(0.2f);
+    driver.PressKey(eng::Key::Escape);
+    driver.Frames(1);
+    EXPECT_TRUE(quit->requested) << "two presses 0.2 s apart";
+}
+
 TEST_F(MenuFixture, EmptyCatalogueBuildsNoTilesAndLogsNothing) {
     PutContent("{}");
     settings->SetInt("PRIVACYPPSKEY", 0);
@@ -268,7 +302,7 @@ TEST_F(MenuFixture, LongListShowsOnlyRowsNearTheViewAndScrollsToThePlayRow) {
     EXPECT_LT(ctl->activeRowCount(), 60);
     EXPECT_LT(graphics->textShapeCount() - shapesBefore, 400);
 
-    // The play row sits in view, half the view's height below the top.
+    // The play row sits in view, half the view's height below the top, to the nearest row.
     auto* row = Find("Row_600");
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(row->activeSelf());
@@ -276,7 +310,49 @@ TEST_F(MenuFixture, LongListShowsOnlyRowsNearTheViewAndScrollsToThePlayRow) {
     EXPECT_EQ(item->puzzleStatusImage->sprite, ctl->playSprite);
     float inView = ctl->newContainer->transform()->localPosition().y + row->transform()->localPosition().y;
     float h = ctl->ScrollView->rectTransform()->rect().height;
-    EXPECT_NEAR(inView, -h / 2, 1.0f);
+    EXPECT_NEAR(inView, -h / 2, (ctl->rowHeight + ctl->rowSpacing) / 2 + 1.0f);
+}
+
+// The list opens with every row it shows wholly below the title bar, wherever the play row is.
+TEST_F(MenuFixture, ListOpensWithItsTopRowBelowTheTitleBar) {
+    PutContent(MakeCatalogue({{"L", "लंबा", 1, 40}}));
+    settings->SetInt("PRIVACYPPSKEY", 0);
+    auto rectOf = [](const std::string& line) {
+        std::istringstream in(line);
+        std::string name;
+        eng::Rect r;
+        in >> name >> r.x >> r.y >> r.width >> r.height;
+        return r;
+    };
+    for (int play : {0, 3, 7, 12, 25, 39}) {
+        SCOPED_TRACE("play row " + std::to_string(play));
+        Load("StartMenu");
+        auto* dm = DataManager::Instance;
+        ASSERT_NE(dm, nullptr);
+        dm->GetData("L");
+        (*dm->savedData.find("L"))->currentLevel = play;  // the riddle last started
+        ASSERT_TRUE(driver.Tap("PlayBtn"));
+        driver.Frames(2);
+        ASSERT_TRUE(driver.Tap("Section_0"));
+        driver.Frames(10);
+        ASSERT_EQ(driver.SceneName(), "PuzzlesScene");
+        auto bars = driver.VisibleObjects("TitleBar");
+        auto views = driver.VisibleObjects("Viewport");
+        ASSERT_EQ(bars.size(), 1u);
+        ASSERT_EQ(views.size(), 1u);
+        const eng::Rect bar = rectOf(bars[0]), view = rectOf(views[0]);
+        bool playShown = false;
+        float top = 1e9f;
+        for (const auto& line : driver.VisibleObjects("Row_")) {
+            eng::Rect r = rectOf(line);
+            if (r.y + r.height <= view.y || r.y >= view.y + view.height) continue;  // scrolled out of the view
+            top = std::min(top, r.y);
+            playShown |= line.rfind("Row_" + std::to_string(play) + " ", 0) == 0;
+        }
+        EXPECT_TRUE(playShown);
+        EXPECT_GE(top, bar.y + bar.height) << "the top row reaches under the title bar";
+        EXPECT_GE(top, view.y) << "the top row is cut by the top of the list";
+    }
 }
 
 TEST_F(MenuFixture, AutoScrollHandlesOneRiddle) {

@@ -142,11 +142,76 @@ TEST_F(APIManagerTest, InsecureOrOddAddressesAreRefusedWithoutARequest) {
     };
     for (auto& c : cases) EXPECT_EQ(APIManager::RefusalOf(c.url).empty(), c.allowed) << c.url;
 
-    Outcome out;
-    Get(api, "http://example.com/Hindi.json?token=secret", out);
-    ASSERT_TRUE(app.PumpUntil([&] { return out.Done(); }, 2));
-    EXPECT_EQ(out.calls, (std::vector<std::string>{"failure", "after"}));
-    EXPECT_TRUE(eng::Log::ContainsError(ErrorLineFor("http://example.com/Hindi.json", out.error)));
+    // 0.0.0.0 is not loopback, yet a connection to it reaches the test server on this machine:
+    // only the refusal keeps the request from arriving.
+    const std::string port = std::to_string(server.port);
+    for (const std::string& url : {"http://0.0.0.0:" + port + "/riddle?token=secret", "http://me:hunter2@0.0.0.0:" + port + "/riddle"}) {
+        SCOPED_TRACE(url);
+        eng::Log::Clear();
+        Outcome out;
+        Get(api, url, out);
+        ASSERT_TRUE(app.PumpUntil([&] { return out.Done(); }, 2));
+        EXPECT_EQ(out.calls, (std::vector<std::string>{"failure", "after"}));
+        EXPECT_EQ(out.error, "plain http is refused for host 0.0.0.0 (use https)");
+        EXPECT_TRUE(eng::Log::ContainsError(ErrorLineFor("http://0.0.0.0:" + port + "/riddle", out.error)));
+        for (auto& line : eng::Log::Lines()) {
+            EXPECT_EQ(line.text.find("secret"), std::string::npos) << line.text;
+            EXPECT_EQ(line.text.find("hunter2"), std::string::npos) << line.text;
+        }
+    }
+    app.Step(5);
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+// A redirect target passes the same rule as the first address, before anything is sent to it.
+TEST_F(APIManagerTest, RedirectsFollowTheSameAddressRule) {
+    const std::string port = std::to_string(server.port);
+    server.server.Get("/near", [this](const httplib::Request&, httplib::Response& res) { res.set_redirect(server.Url("/riddle")); });
+    server.server.Get("/away", [port](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("http://0.0.0.0:" + port + "/riddle?via=away");
+    });
+    server.server.Get("/file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd"); });
+    auto* api = MakeManager();
+
+    Outcome near;
+    Get(api, server.Url("/near"), near);
+    ASSERT_TRUE(app.PumpUntil([&] { return near.Done(); }));
+    EXPECT_EQ(near.calls, (std::vector<std::string>{"success", "after"}));
+    EXPECT_NE(near.body.find("ताला"), std::string::npos);
+
+    struct Case {
+        const char* path;
+        const char* error;
+    } cases[] = {
+        {"/away", "redirect refused: plain http is refused for host 0.0.0.0 (use https)"},
+        {"/file", "redirect refused: only https addresses are fetched"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Outcome out;
+        Get(api, server.Url(c.path), out);
+        ASSERT_TRUE(app.PumpUntil([&] { return out.Done(); }));
+        EXPECT_EQ(out.calls, (std::vector<std::string>{"failure", "after"}));
+        EXPECT_EQ(out.error, c.error);
+        EXPECT_TRUE(eng::Log::ContainsError(ErrorLineFor(server.Url(c.path), out.error)));
+    }
+    app.Step(5);
+    EXPECT_EQ(server.Requests(), (std::vector<std::string>{"/near", "/riddle", "/away", "/file"}));
+}
+
+TEST(APIManagerLog, AddressesLoseTheirQueryAndCredentials) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"https://cdn.example/o/Hindi.json?alt=media&token=abc", "https://cdn.example/o/Hindi.json"},
+        {"https://user:pass@cdn.example/o/Hindi.json", "https://cdn.example/o/Hindi.json"},
+        {"http://token@127.0.0.1:8080/x?y=1", "http://127.0.0.1:8080/x"},
+        {"https://cdn.example/mail@box/file", "https://cdn.example/mail@box/file"},  // not user info
+        {"https://a:b@cdn.example", "https://cdn.example"},
+        {"not an address", "not an address"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(APIManager::ForLog(c.in), c.out) << c.in;
 }
 
 // A request that records whether it is still referenced and whether it was aborted.

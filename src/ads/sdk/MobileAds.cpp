@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/App.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
 #include "engine/Time.h"
@@ -186,6 +187,7 @@ public:
     void CloseNow() {
         if (closing) return;
         closing = true;
+        eng::Input::SetKeyCapture(nullptr);
         auto keep = ad;
         Post(0, [keep]() { keep->OnAdFullScreenContentClosed.Raise(); });
         eng::GameObject::Destroy(gameObject());
@@ -197,6 +199,19 @@ eng::Weak<TestCreativeView> gCreative;
 TestCreativeView* Creative() {
     auto* c = gCreative.get();
     return c && !c->destroyed() && !c->closing ? c : nullptr;
+}
+
+// While the creative is open it takes every key. Back closes it the way its own buttons would:
+// skipping during a rewarded countdown, closing once the countdown is over (a reward already
+// earned is paid as usual) or for an interstitial.
+bool CaptureKeys(eng::Key key) {
+    auto* c = Creative();
+    if (!c) {
+        eng::Input::SetKeyCapture(nullptr);
+        return false;
+    }
+    if (key == eng::Key::Escape) c->CloseNow();
+    return true;
 }
 
 eng::Button* AddButton(eng::GameObject* parent, const std::string& name, const std::string& art, eng::Vec2 size, eng::Vec2 pos) {
@@ -256,6 +271,7 @@ void BuildCreative(const std::shared_ptr<FullScreenAd>& ad, const char* kind, bo
         view->skipButton = skip->gameObject();
     }
     gCreative = eng::Weak<TestCreativeView>(view);
+    eng::Input::SetKeyCapture(&CaptureKeys);
 }
 
 }  // namespace
@@ -315,6 +331,8 @@ void MobileAds::SetNetwork(Network n) { S().network = n; }
 
 Network MobileAds::CurrentNetwork() {
     if (S().network != Network::Auto) return S().network;
+    // A device without a network (--offline) loads no ads either, as with --no-ads.
+    if (eng::App::Get().config().offline) return Network::None;
     std::string v = eng::App::Get().Option("no-ads");
     return (!v.empty() && v != "0" && v != "false") ? Network::None : Network::Test;
 }
@@ -329,6 +347,7 @@ void MobileAds::ResetForTests() {
     S().mainThread = true;
     if (auto* c = gCreative.get()) eng::GameObject::DestroyImmediate(c->gameObject());
     gCreative = {};
+    eng::Input::SetKeyCapture(nullptr);
     if (auto* r = S().runtime.get()) eng::GameObject::DestroyImmediate(r->gameObject());
     S().runtime = {};
 }

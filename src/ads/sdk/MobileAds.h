@@ -9,7 +9,7 @@
 #include "engine/Object.h"
 
 // Desktop stand-in for the mobile ads SDK. Two networks: a local test network that serves our
-// own test creatives for test ad unit ids, and none (option --no-ads, or an id it does not
+// own test creatives for test ad unit ids, and none (options --no-ads and --offline, or an id it does not
 // know), where every load fails through its load callback. Loads finish asynchronously and
 // every event is raised on the main thread in a later frame.
 namespace MobileAdsSdk {
@@ -104,7 +104,7 @@ public:
     static void RaiseAdEventsOnMainThread(bool value);
     static bool raiseAdEventsOnMainThread();
 
-    // Auto: no network when the command line has --no-ads, the test network otherwise.
+    // Auto: no network when the command line has --no-ads or --offline, the test network otherwise.
     static void SetNetwork(Network n);
     static Network CurrentNetwork();  // Test or None, Auto resolved
     // Seconds that a load takes to answer.

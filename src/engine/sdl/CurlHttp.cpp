@@ -71,11 +71,11 @@ public:
         }
         curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str());
         curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, 10L);
+        // Redirects are followed here, one hop at a time, so every target passes the caller's
+        // check before anything is sent to it.
+        curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 0L);
         // Only web addresses, also after redirects: a config value never reaches file:// etc.
         curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
@@ -114,6 +114,7 @@ public:
         long code = 0;
         curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &code);
         code_ = code;
+        if (rc == CURLE_OK && code_ >= 300 && code_ < 400 && FollowRedirect()) return;
         if (rc == CURLE_OK) {
             if (code_ >= 400) Finish(Result::ProtocolError, StatusText());
             else Finish(Result::Success, "");
@@ -133,6 +134,38 @@ public:
     }
 
 private:
+    static constexpr int kMaxRedirects = 10;
+
+    // True when the transfer goes on at the redirect target (or has ended refusing it); false
+    // when the response has no target and is the final answer.
+    bool FollowRedirect() {
+        char* location = nullptr;
+        curl_easy_getinfo(easy_, CURLINFO_REDIRECT_URL, &location);
+        if (!location || !*location) return false;
+        const std::string target = location;
+        if (++redirects_ > kMaxRedirects) {
+            Finish(Result::ConnectionError, curl_easy_strerror(CURLE_TOO_MANY_REDIRECTS));
+            return true;
+        }
+        if (redirectCheck_) {
+            std::string why = redirectCheck_(target);
+            if (!why.empty()) {
+                Finish(Result::ConnectionError, "redirect refused: " + why);
+                return true;
+            }
+        }
+        curl_multi_remove_handle(core_->multi, easy_);
+        body_.clear();
+        statusLine_.clear();
+        code_ = 0;
+        curl_easy_setopt(easy_, CURLOPT_URL, target.c_str());
+        if (curl_multi_add_handle(core_->multi, easy_) != CURLM_OK) {
+            inMulti_ = false;
+            Finish(Result::ConnectionError, "Cannot follow the redirect");
+        }
+        return true;
+    }
+
     static size_t OnBody(char* data, size_t size, size_t count, void* user) {
         auto* self = static_cast<CurlRequest*>(user);
         const size_t n = size * count;
@@ -201,6 +234,7 @@ private:
     bool sent_ = false;
     bool done_ = false;
     bool overLimit_ = false;
+    int redirects_ = 0;
     Result result_ = Result::InProgress;
     long code_ = 0;
     std::string statusLine_;
