@@ -13,12 +13,15 @@
 #include "engine/Scene.h"
 #include "menus/Feedback.h"
 #include "menus/SharePanel.h"
+#include "puzzle/BoardShuffle.h"
 #include "puzzle/CoinAnimationManager.h"
 #include "puzzle/HintPopup.h"
+#include "puzzle/KeyboardPlay.h"
 #include "puzzle/Letter.h"
 #include "puzzle/LetterField.h"
 #include "puzzle/PuzzleAccess.h"
 #include "puzzle/PuzzleRules.h"
+#include "puzzle/RiddleVoice.h"
 
 namespace {
 
@@ -142,6 +145,7 @@ void UIManager::SpawnTask(std::shared_ptr<SectionInfo> data) {
             StaticBehaviors::SetDisplayText(taskText, *question);
         }
     }
+    if (voice) voice->SetRiddle(question.value_or(""));
 
     auto* dm = puzzle::Store();
     if (!HasAnswer(LevelManager::rightAnswer)) {
@@ -183,6 +187,8 @@ void UIManager::SpawnTask(std::shared_ptr<SectionInfo> data) {
     if (hintText) hintText->SetText("");
     letterList = CreateLetterList(LevelManager::fullList);
     letterFieldsList = CreateLetterFields(LevelManager::rightAnswerList);
+    if (keyboard) keyboard->Attach(this);
+    if (shuffle) shuffle->Attach(this);
     StartRoutine(SpawnLetters(letterList, data));
     puzzle::Sound("start");
 }

@@ -10,14 +10,18 @@
 #include "menus/MusicManager.h"
 #include "menus/ScreenshotCapture.h"
 #include "menus/SharePanel.h"
+#include "puzzle/BoardShuffle.h"
 #include "puzzle/CoinAnimationManager.h"
 #include "puzzle/CoinsPopup.h"
 #include "puzzle/Confetti.h"
 #include "puzzle/HintPopup.h"
+#include "puzzle/KeyboardPlay.h"
 #include "puzzle/Letter.h"
 #include "puzzle/LetterField.h"
 #include "puzzle/LettersBoard.h"
 #include "puzzle/LevelCompletePanel.h"
+#include "puzzle/PlaySettings.h"
+#include "puzzle/RiddleVoice.h"
 #include "puzzle/UIManager.h"
 #include "screens/Screens.h"
 #include "screens/Widgets.h"
@@ -30,6 +34,9 @@ using eng::Vec2;
 
 constexpr float kBoardScale = 1.3f;  // 77-unit cells drawn at about 100 units: a thumb's size
 constexpr float kTopBarY = 585.f;
+// The smallest question text of the large-text mode; the catalogue's longest riddle still fits
+// the card at this size.
+constexpr int kLargeQuestionMinFont = 32;
 
 GameObject* MakeTile(GameObject* parent) {
     auto* go = ui::Node(parent, "Letter", {LettersBoard::kCellSize, LettersBoard::kCellSize});
@@ -39,9 +46,11 @@ GameObject* MakeTile(GameObject* parent) {
     btn->targetGraphic = img;
     auto* anim = go->AddComponent<eng::Animation>();
     anim->AddClip("FadeIn", eng::Clips::FadeIn);
-    auto* label = ui::Label(go, "Text", "", 40, {LettersBoard::kCellSize - 6, LettersBoard::kCellSize - 6}, {0, 2}, ui::color::Ink, true);
+    const bool large = PlaySettings::LargeText();
+    auto* label = ui::Label(go, "Text", "", large ? 54 : 40, {LettersBoard::kCellSize - 6, LettersBoard::kCellSize - 6}, {0, 2},
+                            ui::color::Ink, true);
     label->bestFit = true;
-    label->minFontSize = 22;
+    label->minFontSize = large ? 30 : 22;
     auto* letter = go->AddComponent<Letter>();
     letter->textField = label;
     letter->button = btn;
@@ -234,10 +243,15 @@ void BuildGameScene() {
     // The question.
     auto* task = ui::Picture(canvas, "TaskPanel", "panel", {680, 300}, {0, 360})->gameObject();
     mgr->taskTrans = task;
-    mgr->taskText = ui::Label(task, "TaskText", "", 40, {620, 250}, {0, 0}, ui::color::Ink);
+    // Left of the speaker button in the card's top-right corner.
+    const bool large = PlaySettings::LargeText();
+    mgr->taskText = ui::Label(task, "TaskText", "", large ? 50 : 40, {560, 256}, {-22, -4}, ui::color::Ink);
     mgr->taskText->wrap = true;
     mgr->taskText->bestFit = true;
-    mgr->taskText->minFontSize = 26;
+    mgr->taskText->minFontSize = large ? kLargeQuestionMinFont : 26;
+    auto* voice = task->AddComponent<RiddleVoice>();
+    voice->button = ui::IconButton(task, "SpeakBtn", "icon_sound_on", {64, 64}, {300, 110}, "button_teal");
+    mgr->voice = voice;
     mgr->hintText = ui::Label(canvas, "HintText", "", 28, {600, 40}, {0, 195}, ui::color::Cream);
 
     // Previous / reveal / next.
@@ -291,6 +305,17 @@ void BuildGameScene() {
         PriceBadge(b->gameObject(), HintPrice(i), hintSize);
         mgr->buttons.push_back(b);
     }
+
+    // Between the board and the hints: the Latin letters typed so far on the left, the free
+    // shuffle on the right, clear of the "ask a friend" button's path in the middle.
+    auto* keyboard = canvas->AddComponent<KeyboardPlay>();
+    keyboard->typedText = ui::Label(canvas, "TypedText", "", 36, {150, 60}, {-262, -412}, ui::color::Gold, true);
+    mgr->keyboard = keyboard;
+    auto* shuffle = canvas->AddComponent<BoardShuffle>();
+    shuffle->button = ui::ButtonWidget(canvas, "ShuffleBtn", "button_teal", "मिलाएँ", {150, 60}, {262, -412}, "", 30);
+    shuffle->button->gameObject()->SetActive(false);  // shown with the board
+    shuffle->keyboard = keyboard;
+    mgr->shuffle = shuffle;
 
     // The sliding "ask a friend" button, parked off screen on the right.
     auto* shareGo = ui::ButtonWidget(canvas, "AskFriendBtn", "button_teal", "दोस्त से पूछें", {300, 76}, {560, -395}, "icon_share", 30)
