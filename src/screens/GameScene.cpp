@@ -37,6 +37,7 @@ constexpr float kTopBarY = 585.f;
 // The smallest question text of the large-text mode; the catalogue's longest riddle still fits
 // the card at this size.
 constexpr int kLargeQuestionMinFont = 32;
+constexpr float kLargeCardGrowth = 80.f;
 
 GameObject* MakeTile(GameObject* parent) {
     auto* go = ui::Node(parent, "Letter", {LettersBoard::kCellSize, LettersBoard::kCellSize});
@@ -241,29 +242,32 @@ void BuildGameScene() {
     mgr->earnCoins = ui::IconButton(top, "EarnCoinsBtn", "icon_video", {78, 78}, {308, 0}, "button_green");
 
     // The question.
-    auto* task = ui::Picture(canvas, "TaskPanel", "panel", {680, 300}, {0, 360})->gameObject();
+    // Large letters take a taller card; the buttons and the answer below move down with it and
+    // the answer's slots shrink into the room left.
+    const bool large = PlaySettings::LargeText();
+    const float grow = large ? kLargeCardGrowth : 0.f;
+    auto* task = ui::Picture(canvas, "TaskPanel", "panel", {680, 300 + grow}, {0, 360 - grow * 0.5f})->gameObject();
     mgr->taskTrans = task;
     // Left of the speaker button in the card's top-right corner.
-    const bool large = PlaySettings::LargeText();
-    mgr->taskText = ui::Label(task, "TaskText", "", large ? 50 : 40, {560, 256}, {-22, -4}, ui::color::Ink);
+    mgr->taskText = ui::Label(task, "TaskText", "", large ? 50 : 40, {560, 256 + grow}, {-22, -4}, ui::color::Ink);
     mgr->taskText->wrap = true;
     mgr->taskText->bestFit = true;
     mgr->taskText->minFontSize = large ? kLargeQuestionMinFont : 26;
     auto* voice = task->AddComponent<RiddleVoice>();
-    voice->button = ui::IconButton(task, "SpeakBtn", "icon_sound_on", {64, 64}, {300, 110}, "button_teal");
+    voice->button = ui::IconButton(task, "SpeakBtn", "icon_sound_on", {64, 64}, {300, 110 + grow * 0.5f}, "button_teal");
     mgr->voice = voice;
-    mgr->hintText = ui::Label(canvas, "HintText", "", 28, {600, 40}, {0, 195}, ui::color::Cream);
+    mgr->hintText = ui::Label(canvas, "HintText", "", 28, {600, 40}, {0, 195 - grow}, ui::color::Cream);
 
     // Previous / reveal / next.
-    mgr->prevBtn = ui::IconButton(canvas, "PrevBtn", "icon_prev", {90, 90}, {-300, 165}, "button_teal");
-    mgr->nextBtn = ui::IconButton(canvas, "NextBtn", "icon_next", {90, 90}, {300, 165}, "button_teal");
-    mgr->revealBtn = ui::ButtonWidget(canvas, "RevealBtn", "button_green", "एक अक्षर", {300, 84}, {0, 165}, "icon_hint_reveal", 32);
+    mgr->prevBtn = ui::IconButton(canvas, "PrevBtn", "icon_prev", {90, 90}, {-300, 165 - grow}, "button_teal");
+    mgr->nextBtn = ui::IconButton(canvas, "NextBtn", "icon_next", {90, 90}, {300, 165 - grow}, "button_teal");
+    mgr->revealBtn = ui::ButtonWidget(canvas, "RevealBtn", "button_green", "एक अक्षर", {300, 84}, {0, 165 - grow}, "icon_hint_reveal", 32);
     PriceBadge(mgr->revealBtn->gameObject(), HintPrice(2), {300, 84});
 
     // The answer rows, in the room between the buttons above (bottom edge at 120) and the top
     // of a full letter board (3 rows of 77 with 8 between, drawn at kBoardScale around y -215).
     constexpr float kBoardTop = -215.f + (3 * 77 + 2 * 8) * kBoardScale * 0.5f;
-    constexpr float kAnswerTop = 120.f - 4, kAnswerBottom = kBoardTop + 4;
+    const float kAnswerTop = 120.f - 4 - grow, kAnswerBottom = kBoardTop + 4;
     auto* fields = ui::Node(canvas, "LettersFields", {690, kAnswerTop - kAnswerBottom}, {0, (kAnswerTop + kAnswerBottom) * 0.5f});
     auto* v = fields->AddComponent<eng::VerticalLayoutGroup>();
     v->spacing = 10;
