@@ -158,8 +158,9 @@ void KeyboardPlay::Highlight(const std::vector<int>& tiles) {
 
 void KeyboardPlay::ShowBuffer() {
     if (!typedText) return;
-    // Devanagari reaches the tile as typed; only Latin letters need showing on their way.
-    const std::string want = typing_.devanagari() ? std::string() : typing_.buffer();
+    // What is typed towards the next tile: Latin letters, or a Devanagari letter waiting to
+    // see whether a longer one (क before कि) is meant.
+    const std::string& want = typing_.buffer();
     if (want == shown_) return;
     shown_ = want;
     typedText->SetText(want);

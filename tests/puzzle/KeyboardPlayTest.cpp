@@ -96,13 +96,18 @@ TEST_F(KeyboardPlayTest, AmbiguousLatinPrefixTintsItsTilesAndPlacesNothing) {
     for (auto* l : ui_->letterList) EXPECT_EQ(l->image->color.g, 1.f);
     EXPECT_EQ(eng::Driver::Find("TypedText")->GetComponent<eng::Text>()->text(), "");
 
-    // "laa" is ला at once; "l" still fits ल and ला, Enter places the complete ल.
+    // "laa" is ला at once. Then "l": with another ला free it still fits both and waits for
+    // Enter to place the complete ल; with none left, ल is the only tile it leads to.
     ASSERT_TRUE(driver_.TypeText("laa"));
     EXPECT_EQ(Row()[0], "ला");
+    const bool anotherLaa = FreeTile("ला") != nullptr;
     ASSERT_TRUE(driver_.TypeText("l"));
-    EXPECT_EQ(Row()[1], "");
-    driver_.PressKey(eng::Key::Return);
-    driver_.Frames(1);
+    if (anotherLaa) {
+        EXPECT_EQ(Row()[1], "");
+        EXPECT_GE(Keyboard()->highlighted().size(), 2u);
+        driver_.PressKey(eng::Key::Return);
+        driver_.Frames(1);
+    }
     EXPECT_EQ(Row(), (std::vector<std::string>{"ला", "ल"}));
     EXPECT_TRUE(ui_->levelCompleted());
 }
@@ -127,7 +132,8 @@ TEST_F(KeyboardPlayTest, AWrongTypedRowIsFixedWithBackspaceAndCompletes) {
 TEST_F(KeyboardPlayTest, BackspaceGivesBackPlacedLettersButNeverARevealedOne) {
     Open(1);  // चाँद तारे
     ASSERT_TRUE(driver_.TypeText("चाँ"));
-    ASSERT_TRUE(driver_.TypeText("द"));
+    // द waits while a longer letter (द्या) is free; Space says it is complete.
+    ASSERT_TRUE(driver_.TypeText("द "));
     EXPECT_EQ(Row()[0], "चाँ");
     EXPECT_EQ(Row()[1], "द");
     const int deletes = Sounds("delete");
