@@ -231,7 +231,7 @@ float AlignY(TextAlign a) {
     }
 }
 
-bool InLayout(GameObject* go) {
+bool InLayout(const GameObject* go) {
     if (!go->activeSelf() || go->destroyed()) return false;
     auto* le = go->GetComponent<LayoutElement>();
     return !(le && le->enabled() && le->ignoreLayout);
@@ -355,7 +355,7 @@ float PreferredAlong(const HorizontalOrVerticalLayoutGroup& g, int groupAxis, in
 }  // namespace
 
 bool PlacedByLayout(const GameObject* go) {
-    if (!go || !go->parent() || !InLayout(const_cast<GameObject*>(go))) return false;
+    if (!go || !go->parent() || !InLayout(go)) return false;
     for (auto& c : go->parent()->components()) {
         if (c->destroyed() || !c->enabled()) continue;
         if (dynamic_cast<GridLayoutGroup*>(c.get()) || dynamic_cast<HorizontalOrVerticalLayoutGroup*>(c.get())) return true;

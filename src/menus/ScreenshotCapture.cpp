@@ -7,7 +7,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
-#include "engine/Time.h"
+#include "puzzle/Toast.h"
 
 void ScreenshotCapture::LateUpdate() {
     if (eng::Input::GetKey(eng::Key::A)) StartRoutine(captureSS());
@@ -19,6 +19,10 @@ eng::Routine ScreenshotCapture::captureSS() {
 }
 
 namespace {
+
+// What the player is told about a share picture.
+constexpr const char* kSaved = "तस्वीर सहेजी गई";
+constexpr const char* kNotSaved = "तस्वीर सहेजी नहीं जा सकी";
 
 // Section keys come from the downloaded catalogue: keep only plain characters so a key can
 // never climb out of the shares folder or name a hidden file.
@@ -49,11 +53,14 @@ std::string SaveSharePicture(const std::string& name) {
         eng::Log::Error("could not make the shares folder: " + ec.message());
         return {};
     }
-    const std::string path = data->PathOf("shares/" + SafeName(name) + "-" + std::to_string(eng::Time::frameCount()) + ".png");
+    // One picture per riddle and screen: sharing again replaces it instead of piling up copies.
+    const std::string path = data->PathOf("shares/" + SafeName(name) + ".png");
     if (!gfx->SaveScreenshot(path)) {
         eng::Log::Error("could not save the share picture " + path);
+        Toast::Show(kNotSaved);
         return {};
     }
     eng::Log::Info("share picture saved: " + path);
+    Toast::Show(kSaved, path);
     return path;
 }

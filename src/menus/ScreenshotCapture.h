@@ -11,6 +11,8 @@ public:
 
 #include <string>
 
-// Saves the last rendered frame as "shares/<name>.png" in the data folder and logs its path.
-// The name is reduced to safe file-name characters. Returns the path, or empty on failure.
+// Saves the last rendered frame as "shares/<name>.png" in the data folder, replacing an older
+// picture of that name, logs its path and tells the player where it went (or that it could
+// not be saved). The name is reduced to safe file-name characters. Returns the path, or empty
+// on failure.
 std::string SaveSharePicture(const std::string& name);

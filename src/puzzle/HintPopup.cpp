@@ -8,7 +8,12 @@
 #include "menus/Feedback.h"
 #include "puzzle/PuzzleAccess.h"
 #include "puzzle/PuzzleRules.h"
+#include "puzzle/Toast.h"
 #include "puzzle/UIManager.h"
+
+namespace {
+constexpr const char* kTooFewCoins = "पर्याप्त सिक्के नहीं हैं";
+}
 
 HintPopup::HintPopup() {
     titles = {"पहेली सुलझाएँ ", "गलत विकल्पो को हटाएँ", "सही शब्द दिखाएं"};
@@ -54,6 +59,8 @@ void HintPopup::UseClicked() {
         eng::Tweens::KillAll(watchAd->gameObject(), true);
         eng::Tweens::ShakeX(watchAd->gameObject(), eng::WorldUnitsToCanvas(0.1f), 0.5f);
     }
+    // The shake points at the free way out; the words say why the hint did not happen.
+    Toast::Show(kTooFewCoins);
     StaticBehaviors::VibrateTaptic(StaticBehaviors::TapticNotification::Success, 1);
 }
 

@@ -100,6 +100,28 @@ void RevealLetter(std::vector<LetterField*>& fields, std::vector<Letter*>& lette
     LevelManager::revealedLetterIndex.push_back(p);
 }
 
+int WrongTilesOnBoard(const std::vector<LetterField*>& fields, const std::vector<Letter*>& letters) {
+    // Judged as the removal judges them, after the unlocked slots have given their letters back.
+    const std::vector<std::string> units = SpaceInCharater(LevelManager::rightAnswerNoSpaces);
+    std::vector<std::string> needed;
+    for (int i = 0; i < static_cast<int>(fields.size()); ++i)
+        if (fields[i] && !fields[i]->isLocked) needed.push_back(i < static_cast<int>(units.size()) ? ToDisplay(units[i]) : std::string());
+    auto placed = [&fields](const Letter* tile) {
+        return std::any_of(fields.begin(), fields.end(),
+                           [tile](LetterField* f) { return f && !f->isLocked && f->letterReference.get() == tile; });
+    };
+    int wrong = 0;
+    for (auto* tile : letters) {
+        if (!tile || (!tile->interactable() && !placed(tile))) continue;
+        auto it = std::find(needed.begin(), needed.end(), tile->textField->text());
+        if (it != needed.end())
+            needed.erase(it);
+        else
+            ++wrong;
+    }
+    return wrong;
+}
+
 int WrongTilesAllowed(int rightLettersLeft) {
     if (rightLettersLeft <= 3) return 3;
     if (rightLettersLeft <= 7) return 2;

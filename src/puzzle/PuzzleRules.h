@@ -30,6 +30,8 @@ void RemoveWrongLetters(std::vector<LetterField*>& fields, std::vector<Letter*>&
 // Leaves the puzzle screen after a completed riddle.
 void OnLevelComplete(std::shared_ptr<SectionInfo> data);
 
+// How many tiles on the board (or placed in unlocked slots) the answer has no use for.
+int WrongTilesOnBoard(const std::vector<LetterField*>& fields, const std::vector<Letter*>& letters);
 // How many wrong tiles may stay after the removal, from the entries left in the right-letters list.
 int WrongTilesAllowed(int rightLettersLeft);
 }  // namespace StaticBehaviors

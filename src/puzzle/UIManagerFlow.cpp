@@ -13,7 +13,12 @@
 #include "puzzle/LetterField.h"
 #include "puzzle/PuzzleAccess.h"
 #include "puzzle/PuzzleRules.h"
+#include "puzzle/Toast.h"
 #include "puzzle/UIManager.h"
+
+namespace {
+constexpr const char* kNoWrongLetters = "बोर्ड पर कोई गलत अक्षर नहीं है";
+}
 
 eng::Routine UIManager::LevelCompleteCoroutine() {
     co_await eng::Seconds{0.5f};
@@ -93,6 +98,12 @@ void UIManager::UseHint(int index) {
                                           });
             break;
         case 1:
+            if (StaticBehaviors::WrongTilesOnBoard(letterFieldsList, letterList) == 0) {
+                // Nothing to take away: not paid for, and still there for later.
+                eng::Log::Info("hint 1: no wrong letter on the board");
+                Toast::Show(kNoWrongLetters);
+                return;
+            }
             dm->SpendCoins(1, group);
             StaticBehaviors::RemoveWrongLetters(letterFieldsList, letterList, LevelManager::rightAnswerList);
             if (buttons.size() > 1 && buttons[1]) buttons[1]->interactable = false;

@@ -34,6 +34,10 @@ using eng::Vec2;
 
 constexpr float kBoardScale = 1.3f;  // 77-unit cells drawn at about 100 units: a thumb's size
 constexpr float kTopBarY = 585.f;
+// The popups' close buttons: a red button with the cross, as on the settings and wheel cards,
+// so the way out reads on the cream card.
+constexpr Vec2 kCloseSize{80, 80};
+constexpr const char* kCloseArt = "button_red";
 // The smallest question text of the large-text mode; the catalogue's longest riddle still fits
 // the card at this size.
 constexpr int kLargeQuestionMinFont = 32;
@@ -132,7 +136,7 @@ GameObject* BuildHintPopup(GameObject* canvas) {
     popup->hintButton = ui::ButtonWidget(win, "UseHintBtn", "button_orange", "संकेत लें", {420, 96}, {0, -65}, "coin_small", 38);
     popup->watchAd = ui::ButtonWidget(win, "WatchAdBtn", "button_green", "विज्ञापन देखें, एक अक्षर मुफ़्त", {480, 90}, {0, -180},
                                       "icon_video", 30);
-    popup->close = ui::IconButton(win, "CloseBtn", "icon_close", {84, 84}, {270, 240});
+    popup->close = ui::IconButton(win, "CloseBtn", "icon_close", kCloseSize, {262, 222}, kCloseArt);
     panel->SetActive(false);
     return panel;
 }
@@ -146,7 +150,7 @@ GameObject* BuildEarnCoinsPopup(GameObject* canvas) {
     ui::Picture(win, "Coins", "coin", {150, 150}, {0, 40})->preserveAspect = true;
     ui::Label(win, "Note", "एक छोटा विज्ञापन देखें", 32, {520, 50}, {0, -70}, ui::color::Muted);
     popup->watchAd = ui::ButtonWidget(win, "WatchAdBtn", "button_green", "विज्ञापन देखें", {400, 96}, {0, -165}, "icon_video", 38);
-    popup->close = ui::IconButton(win, "CloseBtn", "icon_close", {84, 84}, {260, 220});
+    popup->close = ui::IconButton(win, "CloseBtn", "icon_close", kCloseSize, {252, 202}, kCloseArt);
     panel->SetActive(false);
     return panel;
 }
@@ -195,7 +199,7 @@ GameObject* BuildSharePanel(GameObject* canvas) {
     sp->wordText->bestFit = true;
     sp->showAnsBtn = ui::ButtonWidget(card, "ShowAnsBtn", "button_orange", "उत्तर देखें", {420, 96}, {0, -175}, "icon_open", 36);
     sp->shareBtn = ui::ButtonWidget(card, "SolvedShareBtn", "button_teal", "दोस्तों को भेजें", {420, 96}, {0, -285}, "icon_share", 34);
-    sp->backBtn = ui::IconButton(card, "SolvedCloseBtn", "icon_close", {84, 84}, {270, 360});
+    sp->backBtn = ui::IconButton(card, "SolvedCloseBtn", "icon_close", kCloseSize, {262, 352}, kCloseArt);
     panel->SetActive(false);
     return panel;
 }

@@ -66,17 +66,8 @@ std::string Show(const eng::Rect& r) {
            std::to_string(r.height) + ")";
 }
 
-class AnswerAreaTest : public PuzzleScreenTest {
+class AnswerFitTest : public PuzzleScreenTest {
 protected:
-    std::string Catalogue() const override {
-        nlohmann::ordered_json levels = nlohmann::ordered_json::array();
-        int n = 1;
-        for (const auto& [answer, what] : Answers())
-            levels.push_back({{"number", n++}, {"rightAnswer", answer}, {"questionText", what}, {"cost", 5}});
-        nlohmann::ordered_json cat;
-        cat["test"] = {{"name", "परीक्षा"}, {"orderNumber", 1}, {"Levels", levels}};
-        return cat.dump();
-    }
     // Every slot inside the view, none on another, none on a tile or a button near the answer.
     void ExpectAnswerFits(const Window& win) {
         const std::string answer = LevelManager::rightAnswer;
@@ -100,18 +91,24 @@ protected:
     }
 };
 
+class AnswerAreaTest : public AnswerFitTest {
+protected:
+    std::string Catalogue() const override {
+        nlohmann::ordered_json levels = nlohmann::ordered_json::array();
+        int n = 1;
+        for (const auto& [answer, what] : Answers())
+            levels.push_back({{"number", n++}, {"rightAnswer", answer}, {"questionText", what}, {"cost", 5}});
+        nlohmann::ordered_json cat;
+        cat["test"] = {{"name", "परीक्षा"}, {"orderNumber", 1}, {"Levels", levels}};
+        return cat.dump();
+    }
+};
+
 // The packed catalogue, as the game ships it.
-class PackedAnswerAreaTest : public PuzzleScreenTest {
+class PackedAnswerAreaTest : public AnswerFitTest {
 protected:
     std::string Catalogue() const override { return resources_->LoadText("Hindi.json").value_or(""); }
 };
-
-eng::Rect ExpectOnScreen(eng::GameObject* go, const Window& win) {
-    const eng::Rect r = OnScreen(go);
-    EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.xMax() <= win.w + 0.5f && r.yMax() <= win.h + 0.5f)
-        << go->name() << " " << Show(r) << " is not wholly on screen";
-    return r;
-}
 
 }  // namespace
 
@@ -147,9 +144,8 @@ TEST_F(PackedAnswerAreaTest, EveryRiddleOfThePackedCatalogueFitsOnScreen) {
             store_->currentSectionName = key;
             for (int row = 0; row < static_cast<int>(section.Levels.size()); ++row) {
                 Open(row);
-                SCOPED_TRACE(key + " " + std::to_string(row) + " " + LevelManager::rightAnswer);
-                ASSERT_FALSE(ui_->letterFieldsList.empty());
-                for (auto* slot : ui_->letterFieldsList) ExpectOnScreen(slot->gameObject(), win);
+                SCOPED_TRACE(key + " " + std::to_string(row));
+                ExpectAnswerFits(win);
                 if (HasFailure()) return;  // one riddle's report is enough
                 ++riddles;
             }

@@ -1,7 +1,9 @@
 // The paid hints, the reveal button and the coins popup on the real "GameScene".
 #include "PuzzleFixture.h"
 
+#include "engine/Render.h"
 #include "puzzle/HintPopup.h"
+#include "puzzle/Toast.h"
 
 using namespace puzzletest;
 
@@ -31,6 +33,17 @@ protected:
                 ++wrong;
         }
         return wrong;
+    }
+    // Wholly inside the view, as drawn.
+    static bool OnScreen(eng::GameObject* go) {
+        if (!go || !go->activeInHierarchy()) return false;
+        eng::Vec2 c[4];
+        go->transform()->GetWorldCorners(c);
+        for (auto& w : c) {
+            const eng::Vec2 p = eng::WorldToScreen(w);
+            if (p.x < 0 || p.y < 0 || p.x > eng::Screen::width() || p.y > eng::Screen::height()) return false;
+        }
+        return true;
     }
     void UseHint(const std::string& button) {
         ASSERT_TRUE(driver_.Tap(button));
@@ -198,6 +211,13 @@ TEST_F(PoorHintsTest, TooFewCoinsSpendNothingShakeTheAdButtonAndOpenTheEarnPopup
     EXPECT_EQ(store_->GetCoinsCount(), 4);
     EXPECT_EQ(LockedSlot(), nullptr);
     EXPECT_EQ(haptics_->calls.size(), callsBefore + 1);
+    // And the player is told why, for a moment, on screen.
+    const auto labels = driver_.VisibleLabels();
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "पर्याप्त सिक्के नहीं हैं"), labels.end());
+    ASSERT_NE(Toast::Current(), nullptr);
+    EXPECT_TRUE(OnScreen(Toast::Current()->gameObject()->Find("Pill")));
+    driver_.Wait(3.0f);
+    EXPECT_EQ(Toast::Current(), nullptr) << "the message goes by itself";
     ASSERT_TRUE(driver_.Tap("CloseBtn"));
     driver_.Frames(1);
 
@@ -358,4 +378,25 @@ TEST_F(HintsTest, EveryLetterRevealedThenBackBeforeTheRiddleIsRecordedStillCompl
     ASSERT_NE(Progress(), nullptr);
     EXPECT_EQ(Progress()->solvedLevels, std::vector<int>{0});
     EXPECT_EQ(store_->GetCoinsCount(), beforeHint + 5);
+}
+
+TEST_F(HintsTest, RemovingWrongLettersFromABoardWithoutAnyIsNotPaidFor) {
+    // A board of exactly the answer's tiles: nothing on it is wrong.
+    store_->howMuchLettersOnBoard = 2;
+    Open(0);  // ताला
+    ASSERT_EQ(WrongInteractableTiles(), 0);
+    const int start = store_->GetCoinsCount();
+    UseHint("HintRemove");
+    EXPECT_EQ(store_->GetCoinsCount(), start);
+    EXPECT_EQ(InteractableTiles(), 2);
+    EXPECT_TRUE(ui_->buttons[1]->interactable) << "still there for a board that has wrong letters";
+    ASSERT_NE(Toast::Current(), nullptr) << "the player is told why nothing happened";
+
+    // With a wrong tile on the board it is paid for and does its work.
+    store_->howMuchLettersOnBoard = 12;
+    Open(0);
+    ASSERT_GT(WrongInteractableTiles(), 0);
+    UseHint("HintRemove");
+    EXPECT_EQ(store_->GetCoinsCount(), start - LevelManager::hintsCost[1]);
+    EXPECT_FALSE(ui_->buttons[1]->interactable);
 }

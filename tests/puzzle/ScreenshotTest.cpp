@@ -23,6 +23,7 @@
 #include "engine/sdl/SdlBackend.h"
 #include "puzzle/Letter.h"
 #include "puzzle/LetterField.h"
+#include "puzzle/Toast.h"
 #include "puzzle/UIManager.h"
 #include "screens/Screens.h"
 
@@ -40,6 +41,30 @@ std::string Ocr(const std::string& png) {
         pclose(p);
     }
     return out;
+}
+
+// The part of the frame on screen inside an object's rectangle, as a PPM picture for OCR.
+bool SaveCrop(eng::GameObject* go, const std::string& ppm) {
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    if (!go || !eng::sdl::ReadFramePixels(eng::Graphics(), px, w, h)) return false;
+    eng::Vec2 c[4];
+    go->transform()->GetWorldCorners(c);
+    const eng::Vec2 a = eng::WorldToScreen(c[1]), b = eng::WorldToScreen(c[3]);
+    const int x0 = std::max(0, static_cast<int>(a.x)), y0 = std::max(0, static_cast<int>(a.y));
+    const int x1 = std::min(w, static_cast<int>(b.x)), y1 = std::min(h, static_cast<int>(b.y));
+    if (x1 <= x0 || y1 <= y0) return false;
+    FILE* f = std::fopen(ppm.c_str(), "wb");
+    if (!f) return false;
+    std::fprintf(f, "P6\n%d %d\n255\n", x1 - x0, y1 - y0);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const std::uint32_t p = px[static_cast<std::size_t>(y) * w + x];
+            const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                                          static_cast<unsigned char>(p)};
+            std::fwrite(rgb, 1, 3, f);
+        }
+    return std::fclose(f) == 0;
 }
 
 class RenderedGameTest : public ::testing::Test {
@@ -196,17 +221,34 @@ TEST_F(RenderedGameTest, HintPopupAndSolvedPanelRender) {
     Keep(solvedPng, "game-solved.png");
     ASSERT_TRUE(driver_.Tap("SolvedShareBtn"));
     driver_.Frames(3);
+    // The player is told where the picture went.
+    ASSERT_NE(Toast::Current(), nullptr) << "no confirmation on screen";
+    const std::string told = Toast::Current()->text(), where = Toast::Current()->detail();
+    const std::string toastPng = dir_ + "/toast.png";
+    ASSERT_TRUE(driver_.Screenshot(toastPng));
+    const std::string toastCrop = dir_ + "/toast.ppm";
+    ASSERT_TRUE(SaveCrop(Toast::Current()->gameObject()->Find("Pill"), toastCrop));
+    driver_.Wait(3.0f);
+    EXPECT_EQ(Toast::Current(), nullptr) << "the confirmation goes by itself";
+    // Sharing the same riddle again replaces its picture.
+    ASSERT_TRUE(driver_.Tap("SolvedShareBtn"));
+    driver_.Frames(3);
     int pictures = 0;
     std::error_code ec;
+    std::string path;
     for (auto& e : std::filesystem::directory_iterator(dir_ + "/shares", ec)) {
         ++pictures;
+        path = e.path().string();
         EXPECT_EQ(e.path().parent_path(), std::filesystem::path(dir_ + "/shares"));
     }
     EXPECT_EQ(pictures, 1);
-    EXPECT_TRUE(eng::Log::Contains("share picture saved: " + [&] {
-        for (auto& e : std::filesystem::directory_iterator(dir_ + "/shares", ec)) return e.path().string();
-        return std::string();
-    }()));
+    EXPECT_EQ(eng::Log::Count("share picture saved: " + path), 2);
+    EXPECT_EQ(told, "तस्वीर सहेजी गई");
+    EXPECT_EQ(where, path);
+
+    if (!HaveTesseract()) GTEST_SKIP() << "tesseract is not installed";
+    const std::string read = Ocr(toastCrop);
+    EXPECT_NE(read.find("तस्वीर सहेजी गई"), std::string::npos) << "read back: " << read;
 }
 
 TEST_F(RenderedGameTest, AskAFriendButtonSlidesInAndSavesWhatThePlayerSees) {
@@ -224,10 +266,18 @@ TEST_F(RenderedGameTest, AskAFriendButtonSlidesInAndSavesWhatThePlayerSees) {
     ASSERT_TRUE(driver_.Tap("AskFriendBtn"));
     driver_.Wait(1.0f);
     EXPECT_NEAR(btn->transform()->anchoredPosition.x, parked, 0.5f) << "a press sends it away";
+    ASSERT_NE(Toast::Current(), nullptr);
+    EXPECT_EQ(Toast::Current()->text(), "तस्वीर सहेजी गई");
+    EXPECT_EQ(Toast::Current()->detail(), dir_ + "/shares/ask-a-friend-" + section_ + "-1.png");
+    // It comes back later; a second press keeps one picture of this riddle.
+    driver_.Wait(21.0f);
+    ASSERT_TRUE(driver_.Tap("AskFriendBtn"));
+    driver_.Wait(1.0f);
     int pictures = 0;
     std::error_code ec;
     for (auto& e : std::filesystem::directory_iterator(dir_ + "/shares", ec)) pictures += e.path().extension() == ".png";
     EXPECT_EQ(pictures, 1);
+    EXPECT_EQ(eng::Log::Count("share picture saved: " + dir_ + "/shares/ask-a-friend-" + section_ + "-1.png"), 2);
 }
 
 namespace {
@@ -258,6 +308,70 @@ float ColourfulnessOf(eng::Driver& driver, const std::string& png, const std::st
     return static_cast<float>((std::max({r, g, bl}) - std::min({r, g, bl})) / n);
 }
 }  // namespace
+
+namespace {
+// How much of an object stands out from the card beside it on the frame on screen: the share
+// of the pixels in its rectangle far (over 100 in RGB) from the colour of a strip of the card
+// just to its left.
+float StandsOut(eng::Driver& driver, const std::string& png, const std::string& name) {
+    EXPECT_TRUE(driver.Screenshot(png));
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(eng::sdl::ReadFramePixels(eng::Graphics(), px, w, h));
+    auto* go = eng::Driver::Find(name);
+    EXPECT_NE(go, nullptr) << name;
+    if (!go || px.empty()) return 0;
+    eng::Vec2 c[4];
+    go->transform()->GetWorldCorners(c);
+    const eng::Vec2 a = eng::WorldToScreen(c[1]), b = eng::WorldToScreen(c[3]);
+    const int x0 = std::max(8, static_cast<int>(a.x)), y0 = std::max(0, static_cast<int>(a.y));
+    const int x1 = std::min(w, static_cast<int>(b.x)), y1 = std::min(h, static_cast<int>(b.y));
+    auto rgb = [&](int x, int y, int i) { return static_cast<double>((px[static_cast<std::size_t>(y) * w + x] >> (16 - 8 * i)) & 0xFF); };
+    double card[3] = {0, 0, 0};
+    int n = 0;
+    for (int y = y0 + (y1 - y0) / 3; y < y1 - (y1 - y0) / 3; ++y)
+        for (int x = x0 - 8; x < x0 - 2; ++x, ++n)
+            for (int i = 0; i < 3; ++i) card[i] += rgb(x, y, i);
+    if (n == 0) return 0;
+    for (double& v : card) v /= n;
+    int far = 0, all = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++all) {
+            double d = 0;
+            for (int i = 0; i < 3; ++i) d += (rgb(x, y, i) - card[i]) * (rgb(x, y, i) - card[i]);
+            far += d > 100.0 * 100.0;
+        }
+    return all ? static_cast<float>(far) / all : 0;
+}
+}  // namespace
+
+TEST_F(RenderedGameTest, ThePopupsCloseButtonsStandOutFromTheirCards) {
+    const std::string png = dir_ + "/close.png";
+    eng::World::Get().LoadSceneImmediate("GameScene");
+    driver_.Wait(1.0f);
+    std::vector<std::pair<std::string, float>> seen;
+    ASSERT_TRUE(driver_.Tap("HintSolve"));
+    driver_.Wait(0.5f);
+    seen.emplace_back("hint popup", StandsOut(driver_, png, "GameCanvas/HintPopup/Window/CloseBtn"));
+    ASSERT_TRUE(driver_.Tap("GameCanvas/HintPopup/Window/CloseBtn"));
+    driver_.Frames(2);
+    ASSERT_TRUE(driver_.Tap("EarnCoinsBtn"));
+    driver_.Wait(0.5f);
+    seen.emplace_back("earn-coins popup", StandsOut(driver_, png, "GameCanvas/EarnCoinsPopup/Window/CloseBtn"));
+    ASSERT_TRUE(driver_.Tap("GameCanvas/EarnCoinsPopup/Window/CloseBtn"));
+    driver_.Frames(2);
+    store_->GetData(section_);
+    (*store_->savedData.find(section_))->solvedLevels = {0};
+    eng::World::Get().LoadSceneImmediate("GameScene");
+    driver_.Wait(1.0f);
+    seen.emplace_back("solved-riddle panel", StandsOut(driver_, png, "SolvedCloseBtn"));
+    for (const auto& [what, share] : seen) {
+        SCOPED_TRACE(what);
+        // A coloured button on the cream card, as on the settings and wheel cards: most of its
+        // square is far from the card's colour (a white cross alone is not).
+        EXPECT_GT(share, 0.4f);
+    }
+}
 
 TEST_F(RenderedGameTest, ButtonsThatCannotBePressedLookDisabled) {
     const int last = static_cast<int>(store_->temp.size()) - 1;
