@@ -164,4 +164,5 @@ void KeyboardPlay::ShowBuffer() {
     if (want == shown_) return;
     shown_ = want;
     typedText->SetText(want);
+    if (typedPill) typedPill->SetActive(!want.empty());
 }

@@ -20,7 +20,8 @@ class KeyboardPlay : public eng::Component {
 public:
     static constexpr eng::Color kHighlight = eng::Color(1.f, 0.62f, 0.18f, 1);  // saffron over the cream tile
 
-    eng::Text* typedText = nullptr;  // the letters typed towards the next tile, not yet placed
+    eng::Text* typedText = nullptr;       // the letters typed towards the next tile, not yet placed
+    eng::GameObject* typedPill = nullptr;  // the typed letters' backing, shown while there are any
 
     // Called by the controller once the board's tiles exist.
     void Attach(UIManager* ui);

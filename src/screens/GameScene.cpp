@@ -317,7 +317,12 @@ void BuildGameScene() {
     // Between the board and the hints: the Latin letters typed so far on the left, the free
     // shuffle on the right, clear of the "ask a friend" button's path in the middle.
     auto* keyboard = canvas->AddComponent<KeyboardPlay>();
-    keyboard->typedText = ui::Label(canvas, "TypedText", "", 36, {150, 60}, {-262, -412}, ui::color::Gold, true);
+    auto* typedPill = ui::Picture(canvas, "TypedPill", "panel_dark", {150, 60}, {-262, -412})->gameObject();
+    keyboard->typedText = ui::Label(typedPill, "TypedText", "", 40, {136, 56}, {0, 2}, ui::color::Gold, true);
+    keyboard->typedText->bestFit = true;
+    keyboard->typedText->minFontSize = 22;
+    keyboard->typedPill = typedPill;
+    typedPill->SetActive(false);  // shown while letters are on their way to a tile
     mgr->keyboard = keyboard;
     auto* shuffle = canvas->AddComponent<BoardShuffle>();
     shuffle->button = ui::ButtonWidget(canvas, "ShuffleBtn", "button_teal", "मिलाएँ", {150, 60}, {262, -412}, "", 30);

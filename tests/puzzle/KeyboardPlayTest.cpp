@@ -87,14 +87,16 @@ TEST_F(KeyboardPlayTest, AmbiguousLatinPrefixTintsItsTilesAndPlacesNothing) {
         if (std::find(lit.begin(), lit.end(), static_cast<int>(i)) != lit.end()) continue;
         EXPECT_EQ(ui_->letterList[i]->image->color.g, 1.f) << ui_->letterList[i]->textField->text() << " is not a candidate";
     }
-    EXPECT_EQ(eng::Driver::Find("TypedText")->GetComponent<eng::Text>()->text(), "l");
+    EXPECT_EQ(Keyboard()->typedText->text(), "l");
+    EXPECT_TRUE(Visible("TypedPill")) << "the typed letters show while they lead to no tile yet";
 
     // Backspace takes back the typed letter first: nothing tinted, nothing given back.
     driver_.PressKey(eng::Key::Backspace);
     driver_.Frames(1);
     EXPECT_TRUE(Keyboard()->highlighted().empty());
     for (auto* l : ui_->letterList) EXPECT_EQ(l->image->color.g, 1.f);
-    EXPECT_EQ(eng::Driver::Find("TypedText")->GetComponent<eng::Text>()->text(), "");
+    EXPECT_EQ(Keyboard()->typedText->text(), "");
+    EXPECT_FALSE(Visible("TypedPill"));
 
     // "laa" is ला at once. Then "l": with another ला free it still fits both and waits for
     // Enter to place the complete ल; with none left, ल is the only tile it leads to.

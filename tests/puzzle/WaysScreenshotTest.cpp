@@ -224,7 +224,7 @@ TEST_F(RenderedWaysTest, TypingInProgressTintsTheCandidateTiles) {
     std::string prefix;
     auto* keyboard = ui_->keyboard;
     ASSERT_NE(keyboard, nullptr);
-    for (const char* p : {"l", "t", "p", "b", "k", "s", "ch", "g", "n", "m"}) {
+    for (const char* p : {"ch", "t", "p", "l", "b", "k", "s", "g", "n", "m"}) {
         ASSERT_TRUE(driver_.TypeText(p));
         driver_.Frames(1);
         if (keyboard->highlighted().size() >= 2) {
@@ -311,9 +311,10 @@ TEST_F(RenderedWaysTest, LargeTextFitsTheLongestRiddleAtBothPhoneSizes) {
         // Every piece inside the view and none on another.
         const eng::Rect view{0, 0, static_cast<float>(win.w), static_cast<float>(win.h)};
         std::vector<std::pair<std::string, eng::Rect>> pieces;
-        for (const char* name : {"TopBar", "TaskPanel", "PrevBtn", "RevealBtn", "NextBtn", "TypedText",
-                                 "ShuffleBtn", "HintSolve", "HintRemove", "HintReveal"}) {
-            auto* go = eng::Driver::Find(name);
+        for (const char* name : {"TopBar", "TaskPanel", "PrevBtn", "RevealBtn", "NextBtn", "TypedPill", "ShuffleBtn",
+                                 "HintSolve", "HintRemove", "HintReveal"}) {
+            // The typed letters' pill is hidden until something is typed; its place counts.
+            auto* go = std::string(name) == "TypedPill" ? ui_->keyboard->typedPill : eng::Driver::Find(name);
             ASSERT_NE(go, nullptr) << name;
             const eng::Rect r = OnScreen(go);
             EXPECT_TRUE(Inside(r, view)) << name << " " << Show(r);
