@@ -123,7 +123,7 @@ struct Window {
 
 class RenderedWaysTest : public ::testing::Test {
 protected:
-    void Start(Window win, bool large) {
+    void Start(Window win, bool large, const std::string& catalogue = "") {
         char tmpl[] = "/tmp/akshar-ways-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
@@ -140,7 +140,7 @@ protected:
         RegisterScenes();
         auto* res = eng::Services::Get().resources;
         auto* data = eng::Services::Get().data;
-        ASSERT_TRUE(data->WriteText("Hindi.json", *res->LoadText("Hindi.json")));
+        ASSERT_TRUE(data->WriteText("Hindi.json", catalogue.empty() ? *res->LoadText("Hindi.json") : catalogue));
         ASSERT_TRUE(data->WriteText("LocalRemoteConfig.json", *res->LoadText("RemoteConfig.json")));
         PlaySettings::SetLargeText(large);
         UIManager::prevNextBtnCount = 0;
@@ -345,4 +345,21 @@ TEST_F(RenderedWaysTest, LargeTextFitsTheLongestRiddleAtBothPhoneSizes) {
         }
         Stop();
     }
+}
+
+// A riddle longer than any in the catalogue today still stays on its card in large letters:
+// the question steps down in size until its lines fit.
+TEST_F(RenderedWaysTest, ALongerRiddleInLargeLettersStepsDownToFitTheCard) {
+    const std::string longQuestion =
+        "सड़क पर उभरी मोटी पट्टी, जिसे देखते ही गाड़ी धीमी करनी पड़े; अंग्रेज़ी में स्पीड ब्रेकर, हिंदी में चाल "
+        "रोकने वाला भारी-भरकम नाम। गली के मोड़ पर, स्कूल के सामने और अस्पताल के पास यह हर जगह मिलता है, "
+        "और रात में बिना बत्ती के दिखे तो झटका भी देता है।";
+    const std::string catalogue = R"({"test": {"name": "परीक्षा", "orderNumber": 1, "Levels": [{"number": 1, "rightAnswer": "ताला", "questionText": ")" +
+                                  longQuestion + R"(", "cost": 5}]}})";
+    Start({450, 800}, true, catalogue);
+    OpenRiddle("test", 0);
+    ASSERT_EQ(ui_->taskText->text(), longQuestion);
+    EXPECT_LT(ui_->taskText->fontSize, 50) << "stepped down from the large size";
+    EXPECT_GE(ui_->taskText->fontSize, ui_->taskText->minFontSize);
+    ExpectDrawnInside(ui_->taskText);
 }
