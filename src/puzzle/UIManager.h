@@ -11,8 +11,11 @@
 #include "engine/UI.h"
 #include "puzzle/UIManagerEvents.h"
 
+class BoardShuffle;
+class KeyboardPlay;
 class Letter;
 class LetterField;
+class RiddleVoice;
 
 // The controller of the puzzle screen: builds one riddle from the level state, reacts to every
 // row check, runs hints, completion, coins and the previous/next buttons.
@@ -38,6 +41,9 @@ public:
     eng::Button* nextBtn = nullptr;
     eng::Button* revealBtn = nullptr;
     eng::Button* earnCoins = nullptr;
+    KeyboardPlay* keyboard = nullptr;  // typing the answer
+    BoardShuffle* shuffle = nullptr;
+    RiddleVoice* voice = nullptr;      // reading the riddle aloud
     std::vector<Letter*> letterList;
     std::vector<LetterField*> letterFieldsList;
     eng::Ease ScaleUpEase = eng::Ease::OutBack;
@@ -76,6 +82,7 @@ public:
     eng::Routine LevelCompleteCoroutine();
     eng::Routine solvePuzzle();
     bool levelCompleted() const { return levelCompleted_; }
+    bool solving() const { return solving_; }
 
     // Hints.
     void HintClicked(int index);
