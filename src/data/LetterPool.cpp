@@ -1,0 +1,15 @@
+// The board's letter pool, in a file of its own so the content checker (and its fuzz build)
+// can use it without the level state's screen code.
+#include <string>
+#include <vector>
+
+#include "data/LevelManager.h"
+
+const std::vector<std::string>& LevelManager::LetterPool() {
+    static const std::vector<std::string> pool = {
+        "वि", "द्या", "सु", "ई", "गु", "ला", "ब", "जा", "ब", "न", "फु", "ल", "झ",
+        "\u0921\u093C\u0940",  // ड़ी as three code points, not the precomposed letter
+        "पा", "त", "ल", "पा", "ल", "भो", "पा", "ल", "स", "ग", "च", "ब", "क", "ट", "ल", "भो",
+        "श", "ल", "छ", "पा", "थ", "र", "अ", "ति"};
+    return pool;
+}
