@@ -163,28 +163,36 @@ TEST_F(PlayTest, SlotsFillLeftToRightAndAClearedSlotIsFilledNext) {
     EXPECT_EQ(f[0]->text->text(), "पा");
 }
 
-TEST_F(PlayTest, ASwipeOfMoreThan200PixelsClearsTheRowOncePerDrag) {
-    Open(1);
-    auto& f = ui_->letterFieldsList;
-    TapAnswer({"चाँ", "द"});
-    driver_.Frames(5);
-    ASSERT_FALSE(f[0]->isEmpty);
-    ASSERT_TRUE(driver_.Drag(f[0]->gameObject()->Path(), 200, 0));
-    driver_.Frames(2);
-    EXPECT_FALSE(f[0]->isEmpty) << "exactly 200 pixels is not a swipe";
-    const int deletes = Sounds("delete");
-    ASSERT_TRUE(driver_.Drag(f[0]->gameObject()->Path(), 201, 0, 12));
-    driver_.Frames(2);
-    EXPECT_TRUE(f[0]->isEmpty);
-    EXPECT_TRUE(f[1]->isEmpty);
-    // Two slots cleared plus one closing "delete": once, however long the drag went on.
-    EXPECT_EQ(Sounds("delete") - deletes, 3);
-    EXPECT_FALSE(f[0]->isDragged);
-    // A new drag clears again.
-    TapAnswer({"ता"});
-    ASSERT_TRUE(driver_.Drag(f[1]->gameObject()->Path(), -260, 0));
-    driver_.Frames(2);
-    EXPECT_TRUE(f[0]->isEmpty);
+// The threshold is 200 units of the 720-wide canvas: the same share of the game view on a small
+// window as on a large one (125 px at 450 wide, where a two-slot row is 131 px across).
+TEST_F(PlayTest, ASwipeOfMoreThan200CanvasUnitsClearsTheRowOncePerDrag) {
+    struct Size { int w, h; float pixelsAtThreshold; };
+    for (const Size size : {Size{450, 800, 125.f}, Size{720, 1280, 200.f}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        eng::Screen::SetSize(size.w, size.h);
+        Open(1);
+        ASSERT_FLOAT_EQ(eng::CanvasScale() * LetterField::kSwipeClearUnits, size.pixelsAtThreshold);
+        auto& f = ui_->letterFieldsList;
+        TapAnswer({"चाँ", "द"});
+        driver_.Frames(5);
+        ASSERT_FALSE(f[0]->isEmpty);
+        ASSERT_TRUE(driver_.Drag(f[0]->gameObject()->Path(), size.pixelsAtThreshold, 0));
+        driver_.Frames(2);
+        EXPECT_FALSE(f[0]->isEmpty) << "exactly the threshold is not a swipe";
+        const int deletes = Sounds("delete");
+        ASSERT_TRUE(driver_.Drag(f[0]->gameObject()->Path(), size.pixelsAtThreshold + 1, 0, 12));
+        driver_.Frames(2);
+        EXPECT_TRUE(f[0]->isEmpty);
+        EXPECT_TRUE(f[1]->isEmpty);
+        // Two slots cleared plus one closing "delete": once, however long the drag went on.
+        EXPECT_EQ(Sounds("delete") - deletes, 3);
+        EXPECT_FALSE(f[0]->isDragged);
+        // A new drag, the other way, clears again.
+        TapAnswer({"ता"});
+        ASSERT_TRUE(driver_.Drag(f[1]->gameObject()->Path(), -(size.pixelsAtThreshold + 1), 0));
+        driver_.Frames(2);
+        EXPECT_TRUE(f[0]->isEmpty);
+    }
 }
 
 TEST_F(PlayTest, PreviousAndNextFollowTheInterstitialCadence) {
