@@ -1,6 +1,8 @@
 // Playing a riddle through the real "GameScene": taps, the check, completion and moving on.
 #include "PuzzleFixture.h"
 
+#include <functional>
+
 #include "ads/CrossPromo.h"
 #include "menus/SharePanel.h"
 #include "puzzle/LevelCompletePanel.h"
@@ -224,6 +226,49 @@ TEST_F(PlayTest, BackKeyAndBackButtonReturnToTheLevelList) {
     ASSERT_TRUE(driver_.Tap("BackBtn"));
     driver_.Frames(3);
     EXPECT_EQ(driver_.SceneName(), "PuzzlesScene");
+}
+
+// Back closes the panel on top first, as its close button would, and only a second Back leaves
+// the riddle. The earn-coins popup opened from a hint popup goes first, then the hint popup.
+TEST_F(PlayTest, BackClosesTheTopmostPanelBeforeLeavingTheRiddle) {
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        std::vector<std::string> panelsTopFirst;
+    };
+    const std::vector<Case> cases = {
+        {"earn-coins popup", [this] { ASSERT_TRUE(driver_.Tap("EarnCoinsBtn")); }, {"EarnCoinsPopup"}},
+        {"hint popup", [this] { ASSERT_TRUE(driver_.Tap("HintReveal")); }, {"HintPopup"}},
+        {"earn-coins over a hint popup",
+         [this] {
+             ASSERT_TRUE(driver_.Tap("HintReveal"));
+             driver_.Frames(2);
+             ui_->earnCoinsPanel->SetActive(true);  // as the reveal button does when coins run short
+         },
+         {"EarnCoinsPopup", "HintPopup"}},
+        {"solved-riddle panel", [] {}, {"SharePanel"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store_->GetData("test");
+        Progress()->solvedLevels.clear();
+        if (c.panelsTopFirst.front() == "SharePanel") Progress()->solvedLevels = {0};
+        Open(0);
+        ASSERT_NO_FATAL_FAILURE(c.open());
+        driver_.Frames(12);
+        for (const auto& panel : c.panelsTopFirst) ASSERT_TRUE(Visible(panel)) << panel;
+        for (std::size_t k = 0; k < c.panelsTopFirst.size(); ++k) {
+            driver_.PressKey(eng::Key::Escape);
+            driver_.Frames(3);
+            EXPECT_EQ(driver_.SceneName(), "GameScene") << "Back left with a panel open";
+            EXPECT_FALSE(Visible(c.panelsTopFirst[k])) << c.panelsTopFirst[k];
+            for (std::size_t j = k + 1; j < c.panelsTopFirst.size(); ++j)
+                EXPECT_TRUE(Visible(c.panelsTopFirst[j])) << "one Back closes one panel";
+        }
+        driver_.PressKey(eng::Key::Escape);
+        driver_.Frames(3);
+        EXPECT_EQ(driver_.SceneName(), "PuzzlesScene");
+    }
 }
 
 TEST_F(PlayTest, ContinueAfterTheSectionsLastRiddleLeavesForTheListOrTheMenu) {
