@@ -251,6 +251,10 @@ void BuildStartMenuScene() {
     auto* menu = managerObj->AddComponent<MainMenuManager>();
     menu->directorys = directory;
     menu->coinText = coinLabel;
+    menu->settingsPanel = settings;
+    menu->settingsClose = settings->Find("Card/SettingsCloseBtn")->GetComponent<eng::Button>();
+    menu->wheelPanel = wheel;
+    menu->wheelClose = wheel->Find("Card/WheelCloseBtn")->GetComponent<eng::Button>();
     play->onClick += [menu] { menu->PlayHandler(); };
 
     auto* rewardObj = GameObject::Create("DailyRewardManager");

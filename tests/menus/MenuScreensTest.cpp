@@ -488,6 +488,37 @@ TEST_F(WheelTest, FirstSpinOfTheRunPaysTheDaysPrizeCoinByCoin) {
     EXPECT_FALSE(Visible("WheelDialog"));
 }
 
+// Back closes the settings, and the wheel whenever its close button is there (not while it
+// turns), without leaving or quitting the game.
+TEST_F(WheelTest, BackClosesTheSettingsAndTheWheelOnceItHasStopped) {
+    Load("StartMenu");
+    ASSERT_TRUE(driver.Tap("SettingsBtn"));
+    driver.Frames(2);
+    ASSERT_TRUE(Visible("SettingsPanel"));
+    driver.PressKey(eng::Key::Escape);
+    driver.Frames(2);
+    EXPECT_FALSE(Visible("SettingsPanel"));
+    EXPECT_TRUE(Visible("PlayBtn"));
+
+    clock.AdvanceSeconds(24 * 3600);
+    Restart();
+    ASSERT_TRUE(Visible("WheelDialog"));
+    const int before = Coins();
+    ASSERT_TRUE(driver.Tap("SpinBtn"));
+    driver.Wait(1.f);
+    driver.PressKey(eng::Key::Escape);
+    driver.Frames(2);
+    EXPECT_TRUE(Visible("WheelDialog")) << "no way out while the wheel turns";
+    driver.Wait(7.f);
+    EXPECT_GT(Coins(), before);
+    ASSERT_TRUE(Visible("WheelCloseBtn"));
+    driver.PressKey(eng::Key::Escape);
+    driver.Frames(2);
+    EXPECT_FALSE(Visible("WheelDialog"));
+    EXPECT_EQ(eng::World::Get().activeSceneName(), "StartMenu");
+    EXPECT_FALSE(quit->requested);
+}
+
 // "One more spin" after the day's spin: with no ad loaded it says so and nothing turns; with one,
 // the watched ad turns the wheel once more by the chance table. The day's counter and the next
 // wheel's time move only with the day's spin, so tomorrow's wheel is still tomorrow's sector.
