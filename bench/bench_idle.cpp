@@ -263,6 +263,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "could not reach the start menu\n");
         rc = 1;
     }
+    // The directory left open: nothing else moves, but its tiles pulse every 3 s.
+    if (StartMenu() && Drv().Tap("PlayBtn")) {
+        Run(3);  // its opening is over
+        Row("sections directory, open", seconds);
+    } else {
+        std::fprintf(stderr, "could not open the sections directory\n");
+        rc = 1;
+    }
     if (LevelList()) {
         Row("level list, still", seconds);
     } else {

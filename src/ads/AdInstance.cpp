@@ -191,6 +191,7 @@ void Rewarded::OnAdFullScreenContentClosed() {
     if (closed) closed();
     if (after) after();
     Destroy();
+    if (onDropped) onDropped();
 }
 
 // ---- RewardedInterstitial ----------------------------------------------------------------

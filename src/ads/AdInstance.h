@@ -188,6 +188,8 @@ public:
               AdCallback adFullScreenContentOpenedEvent, AdCallback adFullScreenContentClosedEvent,
               AdCallback adFullScreenContentFailedEvent, AdCallback adCompletedEvent, AdCallback adSkippedEvent);
     void OnAdFullScreenContentClosed() override;
+    // Runs once a close has dropped the ad (the facade asks for the next one there).
+    AdCallback onDropped;
 
 protected:
     friend class Advertising;

@@ -110,6 +110,13 @@ void Advertising::Start() {
     _banner = std::make_unique<Banner>(settings);
     _interstitial = std::make_unique<Interstitial>(settings);
     _rewarded = std::make_unique<Rewarded>(settings);
+    // The player may want another reward straight away: the next ad is asked for as soon as
+    // this one is gone, not on the loader's next beat.
+    _rewarded->onDropped = [] {
+        if (!_currentAutoLoadEnabled || !_rewarded || _rewarded->IsReady() || _rewarded->IsShowing()) return;
+        _rewarded->Load();
+        _lastDefaultRewardedAdLoadTimestamp = eng::Time::realtimeSinceStartup();
+    };
     _rewardedInterstitial = std::make_unique<RewardedInterstitial>(settings);
 
     MobileAdsSdk::RequestConfiguration config;

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <numbers>
 
-#include "ads/AdsManager.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Tween.h"
 #include "menus/DailyRewardManager.h"
 #include "menus/MenuStore.h"
 #include "puzzle/CoinAnimationManager.h"
+#include "puzzle/RewardedAd.h"
 
 namespace {
 eng::Button* FirstChildButton(eng::GameObject* holder) {
@@ -146,6 +146,7 @@ void DialogLottery::onSpin() {
     SetCloseVisible(false);
 
     int i;
+    daySpin_ = !isSpinned;
     if (isSpinned) {
         i = SectorForDraw(eng::Random::Range(0, 100));
     } else {
@@ -182,14 +183,20 @@ void DialogLottery::onSpinComplete(int index) {
         // Without the flight the prize is still paid.
         dm->EarnCoins(amount);
     }
-    DailyRewardManager::dailyRewardDay(DailyRewardManager::dailyRewardDay() + 1);
+    // Only the day's spin moves the cycle on; a spin bought with an ad is a bonus.
+    if (daySpin_) DailyRewardManager::dailyRewardDay(DailyRewardManager::dailyRewardDay() + 1);
+    daySpin_ = false;
     if (btn_spin) btn_spin->SetActive(false);
     if (btn_ad_another_spin) btn_ad_another_spin->SetActive(true);
     SetCloseVisible(true);
 }
 
 void DialogLottery::AdSpin() {
-    if (auto* ads = AdsManager::Instance()) ads->ShowRewardVideoAd(AdCallType::AD_SPIN);
+    if (spinning_) return;
+    puzzle::ShowRewardedAd([] {
+        // The reward comes when the ad closes; the dialog may be gone by then.
+        if (Instance && Instance->gameObject()->activeInHierarchy()) Instance->onRewardVideoComplete();
+    });
 }
 
 void DialogLottery::onRewardVideoComplete() { onSpin(); }

@@ -59,6 +59,7 @@ private:
     std::vector<eng::Event<>::Handle> coinHandles_;
     std::vector<eng::Text*> sectorShadows_;
     bool spinning_ = false;
+    bool daySpin_ = false;  // the turning wheel is the day's spin, not an extra one
     void RefreshMoney();
     void SetCloseVisible(bool v);
     void BuildSectorLabels();

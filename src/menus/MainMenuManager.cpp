@@ -2,8 +2,10 @@
 
 #include "ads/Advertising.h"
 #include "ads/CrossPromo.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "menus/BackKey.h"
 #include "menus/Feedback.h"
 #include "menus/MenuStore.h"
 
@@ -29,6 +31,11 @@ void MainMenuManager::Start() {
         CrossPromo::SetClosedCallback(&MainMenuManager::PopupClosed);
         CrossPromo::Display();
     }
+}
+
+void MainMenuManager::Update() {
+    if (eng::Input::GetKeyDown(eng::Key::Escape))
+        menus::BackClosesTopPanel({{wheelPanel, wheelClose}, {settingsPanel, settingsClose}});
 }
 
 void MainMenuManager::PopupClosed(bool imageClicked, std::string imageName) {

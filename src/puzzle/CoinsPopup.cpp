@@ -3,6 +3,7 @@
 #include "ads/Advertising.h"
 #include "data/StaticBehaviors.h"
 #include "puzzle/PuzzleAccess.h"
+#include "puzzle/RewardedAd.h"
 #include "puzzle/UIManager.h"
 
 void CoinsPopup::OnEnable() {
@@ -11,7 +12,7 @@ void CoinsPopup::OnEnable() {
         watchAd->onClick.Clear();
         watchAd->onClick.Subscribe([] {
             puzzle::Sound("blup");
-            Tamarind::Advertising::ShowRewardedAd(
+            puzzle::ShowRewardedAd(
                 [] {
                     if (auto* ui = UIManager::Instance()) ui->RewardEarnCoin(kRewardCoins);
                 },

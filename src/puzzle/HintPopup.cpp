@@ -8,6 +8,7 @@
 #include "menus/Feedback.h"
 #include "puzzle/PuzzleAccess.h"
 #include "puzzle/PuzzleRules.h"
+#include "puzzle/RewardedAd.h"
 #include "puzzle/Toast.h"
 #include "puzzle/UIManager.h"
 
@@ -65,7 +66,7 @@ void HintPopup::UseClicked() {
 }
 
 void HintPopup::WatchAdClicked() {
-    Tamarind::Advertising::ShowRewardedAd(
+    puzzle::ShowRewardedAd(
         [] {
             auto* ui = UIManager::Instance();
             if (!ui) return;

@@ -8,8 +8,7 @@
 
 void LetterField::OnDrag(const eng::PointerEvent& e) {
     if (isDragged) return;
-    // Screen pixels, so the same finger movement clears on every screen size.
-    if (std::fabs(e.position.x - e.pressPosition.x) <= kSwipeClearPixels) return;
+    if (std::fabs(e.position.x - e.pressPosition.x) / eng::CanvasScale() <= kSwipeClearUnits) return;
     auto* ui = UIManager::Instance();
     if (!ui) ui = eng::World::Get().FindObjectOfType<UIManager>();
     if (!ui) return;

@@ -9,7 +9,9 @@ class Letter;
 // One answer slot. A sideways swipe that starts on a slot empties the whole row once per drag.
 class LetterField : public eng::Component, public eng::IDragHandler, public eng::IEndDragHandler {
 public:
-    static constexpr float kSwipeClearPixels = 200.f;
+    // Canvas units (the 720-wide reference), so the swipe is the same share of the game view on
+    // every screen: 125 px at 450 wide, 200 px at 720 wide.
+    static constexpr float kSwipeClearUnits = 200.f;
 
     eng::Text* text = nullptr;
     bool isEmpty = true;

@@ -9,6 +9,7 @@
 #include "puzzle/CoinAnimationManager.h"
 #include "puzzle/PuzzleAccess.h"
 #include "puzzle/PuzzleRules.h"
+#include "puzzle/RewardedAd.h"
 #include "puzzle/UIManager.h"
 
 namespace {
@@ -56,7 +57,7 @@ void LevelCompletePanel::Initialize() {
         // "Double" is the badge's figure again: the riddle just solved, not the one before it.
         const int bonus = LevelManager::completeLvlCoins;
         doubleCoinButton->onClick.Subscribe([bonus] {
-            Tamarind::Advertising::ShowRewardedAd(
+            puzzle::ShowRewardedAd(
                 [bonus] {
                     if (auto* ui = UIManager::Instance()) ui->RewardEarnCoin(bonus);
                 },

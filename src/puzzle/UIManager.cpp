@@ -12,10 +12,12 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "menus/BackKey.h"
 #include "menus/Feedback.h"
 #include "menus/SharePanel.h"
 #include "puzzle/BoardShuffle.h"
 #include "puzzle/CoinAnimationManager.h"
+#include "puzzle/CoinsPopup.h"
 #include "puzzle/HintPopup.h"
 #include "puzzle/KeyboardPlay.h"
 #include "puzzle/Letter.h"
@@ -136,8 +138,22 @@ void UIManager::Start() {
     if (backBtn) backBtn->onClick.Subscribe([] { StaticBehaviors::LoadScene("PuzzlesScene"); });
 }
 
+namespace {
+template <class Panel>
+eng::Button* CloseButtonOf(eng::GameObject* go, eng::Button* Panel::*close) {
+    auto* p = go ? go->GetComponent<Panel>() : nullptr;
+    return p ? p->*close : nullptr;
+}
+}  // namespace
+
+// Back closes the panel on top first; with none open it leaves for the level list.
 void UIManager::Update() {
-    if (eng::Input::GetKeyDown(eng::Key::Escape)) StaticBehaviors::LoadScene("PuzzlesScene");
+    if (!eng::Input::GetKeyDown(eng::Key::Escape)) return;
+    if (menus::BackClosesTopPanel({{earnCoinsPanel, CloseButtonOf(earnCoinsPanel, &CoinsPopup::close)},
+                                   {hintsPanel, CloseButtonOf(hintsPanel, &HintPopup::close)},
+                                   {sharePanel, CloseButtonOf(sharePanel, &SharePanel::backBtn)}}))
+        return;
+    StaticBehaviors::LoadScene("PuzzlesScene");
 }
 
 void UIManager::OnDestroy() {

@@ -95,7 +95,13 @@ void BuildDirectory(GameObject* safe, GameObject*& directoryOut) {
     };
     ui::Label(bar, "Title", "अध्याय चुनें", 48, {440, 90}, {0, 2}, ui::color::Cream, true);
 
-    auto* view = ui::Node(dir, "DirectoryView", {660, 1040}, {0, -60});
+    // From under the title bar down to just above the banner ad (100 high), on any screen height,
+    // so the last row scrolled to the end is not hidden under it.
+    constexpr float kBelowTitle = 180, kAboveBanner = 110;
+    auto* view = ui::Node(dir, "DirectoryView", {660, 0}, {0, 0});
+    view->transform()->SetAnchors({0.5f, 0}, {0.5f, 1});
+    view->transform()->sizeDelta = {660, -(kBelowTitle + kAboveBanner)};
+    view->transform()->anchoredPosition = {0, (kAboveBanner - kBelowTitle) / 2};
     auto* scroll = view->AddComponent<eng::ScrollRect>();
     view->AddComponent<eng::RectMask>();
     ui::Background(view, "", eng::Color(1, 1, 1, 0));
@@ -110,7 +116,7 @@ void BuildDirectory(GameObject* safe, GameObject*& directoryOut) {
     layout->cellSize = {296, 330};
     layout->childAlignment = eng::TextAlign::UpperCenter;
     auto* fitter = grid->AddComponent<GridHeightFitter>();
-    fitter->minHeight = 1040;
+    fitter->minHeight = 990;  // the view's height at the reference size
     scroll->content = grt;
 
     auto* popup = grid->AddComponent<DirectoryPopup>();
@@ -245,6 +251,10 @@ void BuildStartMenuScene() {
     auto* menu = managerObj->AddComponent<MainMenuManager>();
     menu->directorys = directory;
     menu->coinText = coinLabel;
+    menu->settingsPanel = settings;
+    menu->settingsClose = settings->Find("Card/SettingsCloseBtn")->GetComponent<eng::Button>();
+    menu->wheelPanel = wheel;
+    menu->wheelClose = wheel->Find("Card/WheelCloseBtn")->GetComponent<eng::Button>();
     play->onClick += [menu] { menu->PlayHandler(); };
 
     auto* rewardObj = GameObject::Create("DailyRewardManager");

@@ -143,8 +143,11 @@ TEST(AdFacade, RewardedAdShowsTheTestCreativeAndPaysAfterItCloses) {
     EXPECT_EQ(skipped, 0);
     EXPECT_EQ(AdTestAccess::Held(AdTestAccess::R()), nullptr) << "closing drops the ad";
     EXPECT_TRUE(AdTestAccess::Callbacks(AdTestAccess::R()).empty());
-    // The background loader fetches the next one within one loading interval.
-    EXPECT_TRUE(w.RunUntil([] { return Advertising::IsRewardedAdReady(); }, 31));
+    // The next one is asked for at once, not on the loader's next 10-20 s beat, and only once.
+    EXPECT_TRUE(w.RunUntil([] { return Advertising::IsRewardedAdReady(); }, 2));
+    EXPECT_EQ(Loads().rewarded, 2);
+    w.RunFor(45);
+    EXPECT_EQ(Loads().rewarded, 2) << "a ready ad is not fetched again";
     EXPECT_EQ(completed, 1);
 }
 

@@ -15,6 +15,8 @@
 #include "engine/Services.h"
 #include "engine/TestDriver.h"
 #include "engine/Tween.h"
+#include "puzzle/RewardedAd.h"
+#include "puzzle/Toast.h"
 #include "screens/Screens.h"
 #include "support/GameServices.h"
 
@@ -185,7 +187,8 @@ TEST_F(RewardedPlayTest, BackClosesTheAdInsteadOfLeavingTheRiddle) {
 }
 
 // No network, whether the device reports none (--offline) or the ad network is switched off
-// (--no-ads): every ad load fails, no creative opens and the watch button pays nothing.
+// (--no-ads): every ad load fails, no creative opens and the watch button pays nothing but says
+// that no ad is there.
 TEST_F(RewardedPlayTest, WithoutANetworkNoAdLoadsOrPays) {
     for (const char* option : {"offline", "no-ads"}) {
         SCOPED_TRACE(option);
@@ -212,6 +215,9 @@ TEST_F(RewardedPlayTest, WithoutANetworkNoAdLoadsOrPays) {
         ASSERT_TRUE(driver_.Tap("EarnCoinsBtn"));
         ASSERT_TRUE(FramesUntil([&] { return Visible("WatchAdBtn"); }, 30));
         ASSERT_TRUE(driver_.Tap("WatchAdBtn"));
+        driver_.Frames(2);
+        ASSERT_NE(Toast::Current(), nullptr) << "the press must not look like a dead button";
+        EXPECT_EQ(Toast::Current()->text(), puzzle::kNoRewardedAdNow);
         driver_.Wait(8.0f);
         EXPECT_FALSE(MobileAdsSdk::TestCreative::IsShowing());
         EXPECT_EQ(store->GetCoinsCount(), before);

@@ -3,10 +3,14 @@
 #include <sstream>
 
 #include "MenuFixture.h"
+#include "ads/Advertising.h"
+#include "ads/sdk/MobileAds.h"
 #include "menus/DailyRewardManager.h"
 #include "menus/DirectoryPopup.h"
 #include "menus/PuzzleListItem.h"
 #include "menus/PuzzlesListViewController.h"
+#include "puzzle/RewardedAd.h"
+#include "puzzle/Toast.h"
 
 namespace {
 
@@ -482,4 +486,88 @@ TEST_F(WheelTest, FirstSpinOfTheRunPaysTheDaysPrizeCoinByCoin) {
     ASSERT_TRUE(driver.Tap("WheelCloseBtn"));
     driver.Frames(2);
     EXPECT_FALSE(Visible("WheelDialog"));
+}
+
+// Back closes the settings, and the wheel whenever its close button is there (not while it
+// turns), without leaving or quitting the game.
+TEST_F(WheelTest, BackClosesTheSettingsAndTheWheelOnceItHasStopped) {
+    Load("StartMenu");
+    ASSERT_TRUE(driver.Tap("SettingsBtn"));
+    driver.Frames(2);
+    ASSERT_TRUE(Visible("SettingsPanel"));
+    driver.PressKey(eng::Key::Escape);
+    driver.Frames(2);
+    EXPECT_FALSE(Visible("SettingsPanel"));
+    EXPECT_TRUE(Visible("PlayBtn"));
+
+    clock.AdvanceSeconds(24 * 3600);
+    Restart();
+    ASSERT_TRUE(Visible("WheelDialog"));
+    const int before = Coins();
+    ASSERT_TRUE(driver.Tap("SpinBtn"));
+    driver.Wait(1.f);
+    driver.PressKey(eng::Key::Escape);
+    driver.Frames(2);
+    EXPECT_TRUE(Visible("WheelDialog")) << "no way out while the wheel turns";
+    driver.Wait(7.f);
+    EXPECT_GT(Coins(), before);
+    ASSERT_TRUE(Visible("WheelCloseBtn"));
+    driver.PressKey(eng::Key::Escape);
+    driver.Frames(2);
+    EXPECT_FALSE(Visible("WheelDialog"));
+    EXPECT_EQ(eng::World::Get().activeSceneName(), "StartMenu");
+    EXPECT_FALSE(quit->requested);
+}
+
+// "One more spin" after the day's spin: with no ad loaded it says so and nothing turns; with one,
+// the watched ad turns the wheel once more by the chance table. The day's counter and the next
+// wheel's time move only with the day's spin, so tomorrow's wheel is still tomorrow's sector.
+TEST_F(WheelTest, OneMoreSpinAfterAWatchedAdPaysAgainAndLeavesTheDayCounter) {
+    Load("StartMenu");
+    settings->SetInt("DailyReward_Key", 3);
+    clock.AdvanceSeconds(24 * 3600);
+    // A new process: the ad package starts afresh, at first without an ad network.
+    testsupport::ResetAdStatics();
+    MobileAdsSdk::MobileAds::SetNetwork(MobileAdsSdk::Network::None);
+    Restart();
+    ASSERT_TRUE(Visible("WheelDialog"));
+    const std::int64_t nextWheel = DailyRewardManager::Instance->TimeUntilNextReward();
+    ASSERT_TRUE(driver.Tap("SpinBtn"));
+    driver.Wait(8.f);  // the turn and its coin flight
+    ASSERT_EQ(settings->GetInt("DailyReward_Key", 0), 4);
+    ASSERT_TRUE(Visible("AdSpinBtn"));
+
+    // No ad, and the press says so instead of doing nothing.
+    ASSERT_FALSE(Tamarind::Advertising::IsRewardedAdReady());
+    int before = Coins();
+    ASSERT_TRUE(driver.Tap("AdSpinBtn"));
+    driver.Frames(2);
+    ASSERT_NE(Toast::Current(), nullptr);
+    EXPECT_EQ(Toast::Current()->text(), puzzle::kNoRewardedAdNow);
+    const auto labels = driver.VisibleLabels();
+    EXPECT_NE(std::find(labels.begin(), labels.end(), puzzle::kNoRewardedAdNow), labels.end());
+    EXPECT_TRUE(Visible("AdSpinBtn"));
+    driver.Wait(6.f);
+    EXPECT_EQ(Coins(), before);
+
+    // The network back: the loader's next try brings an ad; watched to the end, the wheel turns
+    // once more.
+    MobileAdsSdk::MobileAds::SetNetwork(MobileAdsSdk::Network::Test);
+    for (int i = 0; i < 40 && !Tamarind::Advertising::IsRewardedAdReady(); ++i) driver.Wait(1.f);
+    ASSERT_TRUE(Tamarind::Advertising::IsRewardedAdReady()) << "no rewarded ad loaded";
+    ASSERT_TRUE(driver.Tap("AdSpinBtn"));
+    driver.Frames(2);
+    ASSERT_TRUE(Visible("TestAdCanvas"));
+    driver.Wait(5.3f);
+    ASSERT_TRUE(driver.Tap("CloseAdBtn"));
+    driver.Frames(2);
+    EXPECT_FALSE(Visible("TestAdCanvas"));
+    EXPECT_FALSE(Visible("AdSpinBtn")) << "the wheel turns";
+    EXPECT_FALSE(Visible("WheelCloseBtn"));
+    EXPECT_EQ(OneShots("freeprize"), 2);
+    driver.Wait(8.f);
+    EXPECT_GT(Coins(), before);
+    EXPECT_TRUE(Visible("WheelCloseBtn"));
+    EXPECT_EQ(settings->GetInt("DailyReward_Key", 0), 4) << "an extra spin is not another day";
+    EXPECT_EQ(DailyRewardManager::Instance->TimeUntilNextReward(), nextWheel) << "the next wheel is not moved";
 }

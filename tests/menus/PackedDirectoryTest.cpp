@@ -1,10 +1,12 @@
 // The sections directory over the packed catalogue and configuration: every section's tile shows
 // its own thumbnail on its own card, and each opens at its configured threshold.
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "MenuFixture.h"
+#include "engine/Render.h"
 #include "engine/UI.h"
 #include "menus/GameArt.h"
 
@@ -97,5 +99,63 @@ TEST_F(PackedDirectoryTest, EachSectionOpensAtItsThreshold) {
         OpenDirectory();
         EXPECT_TRUE(Visible(tile + "/MaskImage"));
         EXPECT_EQ(LabelOf(tile + "/Text1"), sections[i].name);
+    }
+}
+
+// Scrolled to the end, the last row of tiles (down to its progress label) sits wholly above the
+// banner ad, on a small window and on the reference one.
+TEST_F(PackedDirectoryTest, TheLastRowScrolledToTheEndIsAboveTheBanner) {
+    struct Size { int w, h; };
+    for (const Size size : {Size{450, 800}, Size{720, 1280}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        eng::World::Get().Reset();
+        testsupport::ResetAdStatics();  // each size a new start, banner included
+        eng::Screen::SetSize(size.w, size.h);
+        eng::Screen::SetSafeArea({0, 0, static_cast<float>(size.w), static_cast<float>(size.h)});
+        // From the loader, as the game starts: the start menu asks for the banner once ads are up.
+        Load("Loader");
+        for (int i = 0; i < 120 && eng::World::Get().activeSceneName() != "StartMenu"; ++i) driver.Frames(1);
+        ASSERT_EQ(eng::World::Get().activeSceneName(), "StartMenu");
+        for (int i = 0; i < 20 && !Visible("BannerAd"); ++i) driver.Wait(0.5f);
+        ASSERT_TRUE(driver.Tap("PlayBtn"));
+        driver.Frames(3);
+        ASSERT_TRUE(Visible("directorys"));
+        ASSERT_TRUE(Visible("BannerAd"));
+        auto* view = Find("DirectoryView");
+        ASSERT_NE(view, nullptr);
+        auto* scroll = view->GetComponent<eng::ScrollRect>();
+        ASSERT_GT(scroll->contentRange(), 0.f) << "twelve sections scroll";
+        scroll->SetVerticalNormalizedPosition(0);
+        driver.Frames(2);
+
+        // Screen pixels, y down.
+        auto top = [](const std::string& path) {
+            eng::Vec2 c[4];
+            Find(path)->transform()->GetWorldCorners(c);
+            float y = 1e9f;
+            for (auto& w : c) y = std::min(y, eng::WorldToScreen(w).y);
+            return y;
+        };
+        auto bottom = [](const std::string& path) {
+            eng::Vec2 c[4];
+            Find(path)->transform()->GetWorldCorners(c);
+            float y = -1e9f;
+            for (auto& w : c) y = std::max(y, eng::WorldToScreen(w).y);
+            return y;
+        };
+        const float bannerTop = top("BannerAd");
+        const float viewBottom = bottom("DirectoryView");
+        EXPECT_LE(viewBottom, bannerTop + 0.5f);
+        ASSERT_GE(sections.size(), 2u);
+        for (std::size_t i = sections.size() - 2; i < sections.size(); ++i) {
+            const std::string tile = "Section_" + std::to_string(i);
+            SCOPED_TRACE(tile);
+            ASSERT_TRUE(Visible(tile));
+            EXPECT_LE(bottom(tile), viewBottom + 0.5f) << "clipped by the view";
+            EXPECT_LE(bottom(tile), bannerTop + 0.5f);
+            const std::string label = Visible(tile + "/solvedText") ? tile + "/solvedText" : tile + "/lockText";
+            ASSERT_TRUE(Visible(label));
+            EXPECT_LE(bottom(label), bannerTop + 0.5f) << "the progress label under the banner";
+        }
     }
 }

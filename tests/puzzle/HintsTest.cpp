@@ -1,11 +1,16 @@
 // The paid hints, the reveal button and the coins popup on the real "GameScene".
 #include "PuzzleFixture.h"
 
+#include <functional>
+
 #include "engine/Render.h"
+#include "puzzle/CoinsPopup.h"
 #include "puzzle/HintPopup.h"
+#include "puzzle/RewardedAd.h"
 #include "puzzle/Toast.h"
 
 using namespace puzzletest;
+using puzzle::kNoRewardedAdNow;
 
 namespace {
 
@@ -399,4 +404,52 @@ TEST_F(HintsTest, RemovingWrongLettersFromABoardWithoutAnyIsNotPaidFor) {
     UseHint("HintRemove");
     EXPECT_EQ(store_->GetCoinsCount(), start - LevelManager::hintsCost[1]);
     EXPECT_FALSE(ui_->buttons[1]->interactable);
+}
+
+// No rewarded ad loaded (no ad network here, as with --offline or --no-ads): each watch-ad
+// button says so on screen instead of doing nothing, and pays nothing.
+TEST_F(HintsTest, WatchAdWithNoAdLoadedSaysSoOnScreen) {
+    struct Case {
+        const char* name;
+        std::function<eng::GameObject*()> open;  // brings up the button, returns it
+    };
+    const std::vector<Case> cases = {
+        {"earn-coins popup", [this]() -> eng::GameObject* {
+             Open(0);
+             if (!driver_.Tap("EarnCoinsBtn")) return nullptr;
+             driver_.Frames(12);
+             auto* p = ui_->earnCoinsPanel->GetComponent<CoinsPopup>();
+             return p && p->watchAd ? p->watchAd->gameObject() : nullptr;
+         }},
+        {"hint popup", [this]() -> eng::GameObject* {
+             Open(0);
+             if (!driver_.Tap("HintReveal")) return nullptr;
+             driver_.Frames(2);
+             auto* p = eng::World::Get().FindObjectOfType<HintPopup>();
+             return p && p->watchAd ? p->watchAd->gameObject() : nullptr;
+         }},
+        {"level complete", [this]() -> eng::GameObject* {
+             Open(0);
+             TapAnswer({"ता", "ला"});
+             driver_.Wait(4.5f);
+             return eng::Driver::Find("DoubleCoinsBtn");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(Tamarind::Advertising::IsRewardedAdReady());
+        eng::GameObject* button = c.open();
+        ASSERT_NE(button, nullptr);
+        const int coins = store_->GetCoinsCount();
+        ASSERT_TRUE(driver_.Tap(button));
+        driver_.Frames(2);
+        ASSERT_NE(Toast::Current(), nullptr) << "the tap did nothing the player could see";
+        EXPECT_EQ(Toast::Current()->text(), kNoRewardedAdNow);
+        EXPECT_TRUE(OnScreen(Toast::Current()->gameObject()->Find("Pill")));
+        const auto labels = driver_.VisibleLabels();
+        EXPECT_NE(std::find(labels.begin(), labels.end(), kNoRewardedAdNow), labels.end());
+        driver_.Wait(3.0f);
+        EXPECT_EQ(store_->GetCoinsCount(), coins);
+        EXPECT_EQ(LockedSlot(), nullptr);
+    }
 }

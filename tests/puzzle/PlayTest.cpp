@@ -1,6 +1,8 @@
 // Playing a riddle through the real "GameScene": taps, the check, completion and moving on.
 #include "PuzzleFixture.h"
 
+#include <functional>
+
 #include "ads/CrossPromo.h"
 #include "menus/SharePanel.h"
 #include "puzzle/LevelCompletePanel.h"
@@ -163,28 +165,36 @@ TEST_F(PlayTest, SlotsFillLeftToRightAndAClearedSlotIsFilledNext) {
     EXPECT_EQ(f[0]->text->text(), "पा");
 }
 
-TEST_F(PlayTest, ASwipeOfMoreThan200PixelsClearsTheRowOncePerDrag) {
-    Open(1);
-    auto& f = ui_->letterFieldsList;
-    TapAnswer({"चाँ", "द"});
-    driver_.Frames(5);
-    ASSERT_FALSE(f[0]->isEmpty);
-    ASSERT_TRUE(driver_.Drag(f[0]->gameObject()->Path(), 200, 0));
-    driver_.Frames(2);
-    EXPECT_FALSE(f[0]->isEmpty) << "exactly 200 pixels is not a swipe";
-    const int deletes = Sounds("delete");
-    ASSERT_TRUE(driver_.Drag(f[0]->gameObject()->Path(), 201, 0, 12));
-    driver_.Frames(2);
-    EXPECT_TRUE(f[0]->isEmpty);
-    EXPECT_TRUE(f[1]->isEmpty);
-    // Two slots cleared plus one closing "delete": once, however long the drag went on.
-    EXPECT_EQ(Sounds("delete") - deletes, 3);
-    EXPECT_FALSE(f[0]->isDragged);
-    // A new drag clears again.
-    TapAnswer({"ता"});
-    ASSERT_TRUE(driver_.Drag(f[1]->gameObject()->Path(), -260, 0));
-    driver_.Frames(2);
-    EXPECT_TRUE(f[0]->isEmpty);
+// The threshold is 200 units of the 720-wide canvas: the same share of the game view on a small
+// window as on a large one (125 px at 450 wide, where a two-slot row is 131 px across).
+TEST_F(PlayTest, ASwipeOfMoreThan200CanvasUnitsClearsTheRowOncePerDrag) {
+    struct Size { int w, h; float pixelsAtThreshold; };
+    for (const Size size : {Size{450, 800, 125.f}, Size{720, 1280, 200.f}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        eng::Screen::SetSize(size.w, size.h);
+        Open(1);
+        ASSERT_FLOAT_EQ(eng::CanvasScale() * LetterField::kSwipeClearUnits, size.pixelsAtThreshold);
+        auto& f = ui_->letterFieldsList;
+        TapAnswer({"चाँ", "द"});
+        driver_.Frames(5);
+        ASSERT_FALSE(f[0]->isEmpty);
+        ASSERT_TRUE(driver_.Drag(f[0]->gameObject()->Path(), size.pixelsAtThreshold, 0));
+        driver_.Frames(2);
+        EXPECT_FALSE(f[0]->isEmpty) << "exactly the threshold is not a swipe";
+        const int deletes = Sounds("delete");
+        ASSERT_TRUE(driver_.Drag(f[0]->gameObject()->Path(), size.pixelsAtThreshold + 1, 0, 12));
+        driver_.Frames(2);
+        EXPECT_TRUE(f[0]->isEmpty);
+        EXPECT_TRUE(f[1]->isEmpty);
+        // Two slots cleared plus one closing "delete": once, however long the drag went on.
+        EXPECT_EQ(Sounds("delete") - deletes, 3);
+        EXPECT_FALSE(f[0]->isDragged);
+        // A new drag, the other way, clears again.
+        TapAnswer({"ता"});
+        ASSERT_TRUE(driver_.Drag(f[1]->gameObject()->Path(), -(size.pixelsAtThreshold + 1), 0));
+        driver_.Frames(2);
+        EXPECT_TRUE(f[0]->isEmpty);
+    }
 }
 
 TEST_F(PlayTest, PreviousAndNextFollowTheInterstitialCadence) {
@@ -216,6 +226,49 @@ TEST_F(PlayTest, BackKeyAndBackButtonReturnToTheLevelList) {
     ASSERT_TRUE(driver_.Tap("BackBtn"));
     driver_.Frames(3);
     EXPECT_EQ(driver_.SceneName(), "PuzzlesScene");
+}
+
+// Back closes the panel on top first, as its close button would, and only a second Back leaves
+// the riddle. The earn-coins popup opened from a hint popup goes first, then the hint popup.
+TEST_F(PlayTest, BackClosesTheTopmostPanelBeforeLeavingTheRiddle) {
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        std::vector<std::string> panelsTopFirst;
+    };
+    const std::vector<Case> cases = {
+        {"earn-coins popup", [this] { ASSERT_TRUE(driver_.Tap("EarnCoinsBtn")); }, {"EarnCoinsPopup"}},
+        {"hint popup", [this] { ASSERT_TRUE(driver_.Tap("HintReveal")); }, {"HintPopup"}},
+        {"earn-coins over a hint popup",
+         [this] {
+             ASSERT_TRUE(driver_.Tap("HintReveal"));
+             driver_.Frames(2);
+             ui_->earnCoinsPanel->SetActive(true);  // as the reveal button does when coins run short
+         },
+         {"EarnCoinsPopup", "HintPopup"}},
+        {"solved-riddle panel", [] {}, {"SharePanel"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store_->GetData("test");
+        Progress()->solvedLevels.clear();
+        if (c.panelsTopFirst.front() == "SharePanel") Progress()->solvedLevels = {0};
+        Open(0);
+        ASSERT_NO_FATAL_FAILURE(c.open());
+        driver_.Frames(12);
+        for (const auto& panel : c.panelsTopFirst) ASSERT_TRUE(Visible(panel)) << panel;
+        for (std::size_t k = 0; k < c.panelsTopFirst.size(); ++k) {
+            driver_.PressKey(eng::Key::Escape);
+            driver_.Frames(3);
+            EXPECT_EQ(driver_.SceneName(), "GameScene") << "Back left with a panel open";
+            EXPECT_FALSE(Visible(c.panelsTopFirst[k])) << c.panelsTopFirst[k];
+            for (std::size_t j = k + 1; j < c.panelsTopFirst.size(); ++j)
+                EXPECT_TRUE(Visible(c.panelsTopFirst[j])) << "one Back closes one panel";
+        }
+        driver_.PressKey(eng::Key::Escape);
+        driver_.Frames(3);
+        EXPECT_EQ(driver_.SceneName(), "PuzzlesScene");
+    }
 }
 
 TEST_F(PlayTest, ContinueAfterTheSectionsLastRiddleLeavesForTheListOrTheMenu) {

@@ -1,0 +1,14 @@
+#include "menus/BackKey.h"
+
+namespace menus {
+
+bool BackClosesTopPanel(std::initializer_list<BackClosable> topFirst) {
+    for (const auto& p : topFirst) {
+        if (!p.panel || !p.panel->activeInHierarchy()) continue;
+        if (p.close && p.close->interactable && p.close->isActiveAndEnabled()) p.close->Click();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace menus
