@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/Object.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 
 namespace Tamarind {
 

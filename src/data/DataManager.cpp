@@ -6,7 +6,7 @@
 #include "data/Formats.h"
 #include "data/LevelManager.h"
 #include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/Services.h"
 #include "menus/Feedback.h"
 #include "menus/Notice.h"

@@ -16,7 +16,7 @@
 #include "engine/Random.h"
 #include "engine/Render.h"
 #include "engine/Routine.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/TestDriver.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"

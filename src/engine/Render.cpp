@@ -6,7 +6,7 @@
 
 #include "engine/Graphics.h"
 #include "engine/Input.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/UI.h"
 
 namespace eng {

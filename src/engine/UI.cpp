@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/Input.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/Time.h"
 
 namespace eng {

@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "data/DataManager.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/Services.h"
 #include "engine/Tween.h"
 #include "engine/UI.h"

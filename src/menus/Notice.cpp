@@ -1,6 +1,6 @@
 #include "menus/Notice.h"
 
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/Time.h"
 #include "engine/UI.h"
 #include "menus/GameArt.h"

@@ -3,7 +3,7 @@
 #include "ads/Advertising.h"
 #include "data/LevelManager.h"
 #include "data/StaticBehaviors.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/Tween.h"
 #include "menus/Feedback.h"
 #include "puzzle/PuzzleAccess.h"

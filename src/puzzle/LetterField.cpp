@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "puzzle/PuzzleRules.h"
 #include "puzzle/UIManager.h"
 

@@ -10,7 +10,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "menus/Feedback.h"
 #include "menus/SharePanel.h"
 #include "puzzle/CoinAnimationManager.h"

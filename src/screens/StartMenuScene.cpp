@@ -4,7 +4,7 @@
 #include "ads/Advertising.h"
 #include "ads/AdsManager.h"
 #include "data/DataManager.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "menus/DailyRewardManager.h"
 #include "menus/DialogLottery.h"
 #include "menus/DirectoryPopup.h"
