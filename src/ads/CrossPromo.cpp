@@ -4,7 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Services.h"
 #include "engine/UI.h"
-#include "menus/GameArt.h"
+#include "common/GameArt.h"
 
 namespace CrossPromo {
 

@@ -8,9 +8,9 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/Services.h"
-#include "menus/Feedback.h"
-#include "menus/Notice.h"
-#include "menus/MusicManager.h"
+#include "common/Feedback.h"
+#include "common/Notice.h"
+#include "common/MusicManager.h"
 
 namespace {
 

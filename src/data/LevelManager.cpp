@@ -8,7 +8,7 @@
 #include "data/StaticBehaviors.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-#include "puzzle/UIManagerEvents.h"
+#include "common/UIManagerEvents.h"
 
 namespace {
 const char* const kStartError = "You should start the game from 'StartMenu' scene. Or some references are broken";

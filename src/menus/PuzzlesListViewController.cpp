@@ -5,7 +5,7 @@
 
 #include "data/StaticBehaviors.h"
 #include "engine/Input.h"
-#include "menus/Feedback.h"
+#include "common/Feedback.h"
 #include "menus/MenuStore.h"
 #include "menus/PuzzleListItem.h"
 

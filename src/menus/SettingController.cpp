@@ -2,7 +2,7 @@
 
 #include "data/StaticBehaviors.h"
 #include "engine/Services.h"
-#include "menus/Feedback.h"
+#include "common/Feedback.h"
 #include "menus/MenuStore.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "net/APIManager.h"
 
 #include "data/Formats.h"
-#include "menus/Feedback.h"
+#include "common/Feedback.h"
 
 namespace {
 

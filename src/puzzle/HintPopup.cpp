@@ -5,10 +5,10 @@
 #include "data/StaticBehaviors.h"
 #include "engine/World.h"
 #include "engine/Tween.h"
-#include "menus/Feedback.h"
+#include "common/Feedback.h"
 #include "puzzle/PuzzleAccess.h"
 #include "puzzle/PuzzleRules.h"
-#include "puzzle/Toast.h"
+#include "common/Toast.h"
 #include "puzzle/UIManager.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "data/StaticBehaviors.h"
 #include "engine/Log.h"
 #include "engine/Tween.h"
-#include "menus/ScreenshotCapture.h"
+#include "common/ScreenshotCapture.h"
 #include "puzzle/CoinAnimationManager.h"
 #include "puzzle/PuzzleAccess.h"
 #include "puzzle/PuzzleRules.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "data/DataManager.h"
-#include "menus/MusicManager.h"
+#include "common/MusicManager.h"
 
 namespace puzzle {
 

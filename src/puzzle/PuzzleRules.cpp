@@ -6,7 +6,7 @@
 #include "data/StaticBehaviors.h"
 #include "engine/Random.h"
 #include "engine/Tween.h"
-#include "menus/Feedback.h"
+#include "common/Feedback.h"
 #include "puzzle/Letter.h"
 #include "puzzle/LetterField.h"
 #include "puzzle/PuzzleAccess.h"

@@ -9,7 +9,7 @@
 #include "engine/Routine.h"
 #include "engine/Tween.h"
 #include "engine/UI.h"
-#include "puzzle/UIManagerEvents.h"
+#include "common/UIManagerEvents.h"
 
 class Letter;
 class LetterField;

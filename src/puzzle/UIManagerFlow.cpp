@@ -5,7 +5,7 @@
 #include "data/LevelManager.h"
 #include "data/StaticBehaviors.h"
 #include "engine/Log.h"
-#include "menus/Feedback.h"
+#include "common/Feedback.h"
 #include "puzzle/CoinAnimationManager.h"
 #include "puzzle/HintPopup.h"
 #include "puzzle/LevelCompletePanel.h"
@@ -13,7 +13,7 @@
 #include "puzzle/LetterField.h"
 #include "puzzle/PuzzleAccess.h"
 #include "puzzle/PuzzleRules.h"
-#include "puzzle/Toast.h"
+#include "common/Toast.h"
 #include "puzzle/UIManager.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include "data/LevelManager.h"
 #include "engine/Object.h"
 #include "engine/UI.h"
-#include "menus/GameplayShareBtn.h"
-#include "menus/MusicManager.h"
-#include "menus/ScreenshotCapture.h"
-#include "menus/SharePanel.h"
+#include "puzzle/GameplayShareBtn.h"
+#include "common/MusicManager.h"
+#include "common/ScreenshotCapture.h"
+#include "puzzle/SharePanel.h"
 #include "puzzle/CoinAnimationManager.h"
 #include "puzzle/CoinsPopup.h"
 #include "puzzle/Confetti.h"
@@ -20,7 +20,7 @@
 #include "puzzle/LevelCompletePanel.h"
 #include "puzzle/UIManager.h"
 #include "screens/Screens.h"
-#include "screens/Widgets.h"
+#include "common/Widgets.h"
 
 namespace {
 

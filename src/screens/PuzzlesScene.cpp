@@ -4,7 +4,7 @@
 #include "menus/PuzzlesListViewController.h"
 #include "menus/ScreenScripts.h"
 #include "screens/Screens.h"
-#include "screens/Widgets.h"
+#include "common/Widgets.h"
 
 namespace {
 

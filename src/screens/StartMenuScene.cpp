@@ -9,12 +9,12 @@
 #include "menus/DialogLottery.h"
 #include "menus/DirectoryPopup.h"
 #include "menus/MainMenuManager.h"
-#include "menus/MusicManager.h"
+#include "common/MusicManager.h"
 #include "menus/ScreenScripts.h"
 #include "menus/SettingController.h"
 #include "puzzle/CoinAnimationManager.h"
 #include "screens/Screens.h"
-#include "screens/Widgets.h"
+#include "common/Widgets.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "engine/Services.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
-#include "menus/MusicManager.h"
-#include "puzzle/UIManagerEvents.h"
+#include "common/MusicManager.h"
+#include "common/UIManagerEvents.h"
 #include "support/GameServices.h"
 
 // Wraps a data folder, recording every write and optionally refusing the writes of one file.

@@ -6,7 +6,7 @@
 #include "data/Formats.h"
 #include "engine/TestDriver.h"
 #include "engine/UI.h"
-#include "menus/Notice.h"
+#include "common/Notice.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "MenuFixture.h"
 #include "engine/UI.h"
-#include "menus/GameArt.h"
+#include "common/GameArt.h"
 
 namespace {
 

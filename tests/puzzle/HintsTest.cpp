@@ -3,7 +3,7 @@
 
 #include "engine/Render.h"
 #include "puzzle/HintPopup.h"
-#include "puzzle/Toast.h"
+#include "common/Toast.h"
 
 using namespace puzzletest;
 

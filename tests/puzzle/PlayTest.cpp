@@ -2,7 +2,7 @@
 #include "PuzzleFixture.h"
 
 #include "ads/CrossPromo.h"
-#include "menus/SharePanel.h"
+#include "puzzle/SharePanel.h"
 #include "puzzle/LevelCompletePanel.h"
 #include "puzzle/PuzzleRules.h"
 

@@ -23,7 +23,7 @@
 #include "engine/sdl/SdlBackend.h"
 #include "puzzle/Letter.h"
 #include "puzzle/LetterField.h"
-#include "puzzle/Toast.h"
+#include "common/Toast.h"
 #include "puzzle/UIManager.h"
 #include "screens/Screens.h"
 

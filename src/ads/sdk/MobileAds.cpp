@@ -10,7 +10,7 @@
 #include "engine/Services.h"
 #include "engine/Time.h"
 #include "engine/UI.h"
-#include "menus/GameArt.h"
+#include "common/GameArt.h"
 
 namespace MobileAdsSdk {
 

@@ -1,4 +1,4 @@
-#include "menus/Feedback.h"
+#include "common/Feedback.h"
 
 #include <unordered_map>
 

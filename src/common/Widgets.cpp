@@ -1,6 +1,6 @@
-#include "screens/Widgets.h"
+#include "common/Widgets.h"
 
-#include "menus/GameArt.h"
+#include "common/GameArt.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "menus/MusicManager.h"
+#include "common/MusicManager.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "menus/Notice.h"
+#include "common/Notice.h"
 
 #include "engine/World.h"
 #include "engine/Time.h"
 #include "engine/UI.h"
-#include "menus/GameArt.h"
+#include "common/GameArt.h"
 
 namespace menus {
 
