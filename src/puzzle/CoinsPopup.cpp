@@ -3,17 +3,16 @@
 #include "ads/Advertising.h"
 #include "data/StaticBehaviors.h"
 #include "puzzle/PuzzleAccess.h"
-#include "puzzle/UIManager.h"
 
 void CoinsPopup::OnEnable() {
     if (titleText) StaticBehaviors::SetDisplayText(titleText, "25 मुद्राएँ कमायें");
     if (watchAd) {
         watchAd->onClick.Clear();
-        watchAd->onClick.Subscribe([] {
+        watchAd->onClick.Subscribe([this] {
             puzzle::Sound("blup");
             Tamarind::Advertising::ShowRewardedAd(
-                [] {
-                    if (auto* ui = UIManager::Instance()) ui->RewardEarnCoin(kRewardCoins);
+                [rewarded = OnRewardEarned] {
+                    if (rewarded) rewarded(kRewardCoins);
                 },
                 nullptr);
         });

@@ -9,7 +9,6 @@
 #include "puzzle/PuzzleAccess.h"
 #include "puzzle/PuzzleRules.h"
 #include "common/Toast.h"
-#include "puzzle/UIManager.h"
 
 namespace {
 constexpr const char* kTooFewCoins = "पर्याप्त सिक्के नहीं हैं";
@@ -66,11 +65,9 @@ void HintPopup::UseClicked() {
 
 void HintPopup::WatchAdClicked() {
     Tamarind::Advertising::ShowRewardedAd(
-        [] {
-            auto* ui = UIManager::Instance();
-            if (!ui) return;
-            StaticBehaviors::RevealLetter(ui->letterFieldsList, ui->letterList, LevelManager::rightAnswerList,
-                                          [ui](bool ok) { ui->CheckResult(ok); }, nullptr);
+        [rewarded = OnAdRewarded] {
+            if (!rewarded) return;
+            rewarded();
             if (auto* popup = eng::World::Get().FindObjectOfType<HintPopup>()) popup->gameObject()->SetActive(false);
         },
         nullptr);

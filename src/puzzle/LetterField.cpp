@@ -2,18 +2,13 @@
 
 #include <cmath>
 
-#include "engine/World.h"
-#include "puzzle/PuzzleRules.h"
-#include "puzzle/UIManager.h"
 
 void LetterField::OnDrag(const eng::PointerEvent& e) {
     if (isDragged) return;
     // Screen pixels, so the same finger movement clears on every screen size.
     if (std::fabs(e.position.x - e.pressPosition.x) <= kSwipeClearPixels) return;
-    auto* ui = UIManager::Instance();
-    if (!ui) ui = eng::World::Get().FindObjectOfType<UIManager>();
-    if (!ui) return;
-    StaticBehaviors::ClearAll(ui->letterFieldsList);
+    if (!SwipedToClear.HasSubscribers()) return;
+    SwipedToClear.Raise();
     isDragged = true;
 }
 

@@ -9,7 +9,6 @@
 #include "puzzle/CoinAnimationManager.h"
 #include "puzzle/PuzzleAccess.h"
 #include "puzzle/PuzzleRules.h"
-#include "puzzle/UIManager.h"
 
 namespace {
 eng::GameObject* ChildOr(eng::GameObject* go, int i) {
@@ -55,10 +54,10 @@ void LevelCompletePanel::Initialize() {
         doubleCoinButton->gameObject()->SetActive(true);
         // "Double" is the badge's figure again: the riddle just solved, not the one before it.
         const int bonus = LevelManager::completeLvlCoins;
-        doubleCoinButton->onClick.Subscribe([bonus] {
+        doubleCoinButton->onClick.Subscribe([this, bonus] {
             Tamarind::Advertising::ShowRewardedAd(
-                [bonus] {
-                    if (auto* ui = UIManager::Instance()) ui->RewardEarnCoin(bonus);
+                [bonus, rewarded = OnRewardEarned] {
+                    if (rewarded) rewarded(bonus);
                 },
                 nullptr);
         });

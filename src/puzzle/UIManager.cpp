@@ -14,7 +14,9 @@
 #include "common/Feedback.h"
 #include "puzzle/SharePanel.h"
 #include "puzzle/CoinAnimationManager.h"
+#include "puzzle/CoinsPopup.h"
 #include "puzzle/HintPopup.h"
+#include "puzzle/LevelCompletePanel.h"
 #include "puzzle/Letter.h"
 #include "puzzle/LetterField.h"
 #include "puzzle/PuzzleAccess.h"
@@ -66,12 +68,24 @@ void UIManager::Awake() {
         spawnHandle_ = LevelManager::OnLevelStart.Subscribe([this](std::shared_ptr<SectionInfo> data) { SpawnTask(std::move(data)); });
         spawnSubscribed_ = true;
         AddButtonsListeneres();
+        ConnectPanels();
     } catch (const MissingReference& e) {
         eng::Log::Error(std::string("There is no reference to ") + e.what());
     } catch (...) {
         eng::Log::Error("Run game from StartMenu");
     }
     Tamarind::Advertising::ShowBannerAd();
+}
+
+// The popups this screen built report their rewards here.
+void UIManager::ConnectPanels() {
+    auto pay = [self = eng::Weak<UIManager>(this)](int amount) {
+        if (auto* ui = self.get()) ui->RewardEarnCoin(amount);
+    };
+    if (earnCoinsPanel)
+        if (auto* popup = earnCoinsPanel->GetComponent<CoinsPopup>()) popup->OnRewardEarned = pay;
+    if (levelCompletePanel)
+        if (auto* panel = levelCompletePanel->GetComponent<LevelCompletePanel>()) panel->OnRewardEarned = pay;
 }
 
 void UIManager::AddButtonsListeneres() {
@@ -260,6 +274,7 @@ std::vector<LetterField*> UIManager::CreateLetterFields(const std::vector<std::s
         b->transition = eng::Button::Transition::None;
         field->button = b;
         b->onClick.Subscribe([field] { StaticBehaviors::Clear(field); });
+        field->SwipedToClear.Subscribe([this] { StaticBehaviors::ClearAll(letterFieldsList); });
         ++inRow;
         addPiece(kSlotWidth);
     }

@@ -74,6 +74,12 @@ void UIManager::HintClicked(int index) {
     if (!popup) return;
     popup->Initialize(index);
     popup->OnHintClicked = [this](std::int32_t i) { UseHint(i); };
+    popup->OnAdRewarded = [self = eng::Weak<UIManager>(this)] {
+        UIManager* ui = self.get();
+        if (!ui) return;
+        StaticBehaviors::RevealLetter(ui->letterFieldsList, ui->letterList, LevelManager::rightAnswerList,
+                                      [ui](bool ok) { ui->CheckResult(ok); }, nullptr);
+    };
 }
 
 void UIManager::UseHint(int index) {
