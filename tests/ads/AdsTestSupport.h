@@ -15,7 +15,7 @@
 #include "engine/Services.h"
 #include "engine/Time.h"
 #include "engine/UI.h"
-#include "support/GameServices.h"
+#include "support/GameStatics.h"
 
 namespace Tamarind {
 // Reads the wrappers' inner state for the tests.

@@ -16,7 +16,7 @@
 #include "engine/TestDriver.h"
 #include "engine/Tween.h"
 #include "screens/Screens.h"
-#include "support/GameServices.h"
+#include "support/GameStatics.h"
 
 namespace {
 

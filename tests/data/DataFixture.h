@@ -123,7 +123,7 @@ protected:
         ResetStatics();
     }
 
-    static void ResetStatics() { testsupport::ResetGameStatics(); }
+    static void ResetStatics() { testsupport::ResetDataStatics(); }
 
     void Write(const std::string& name, const std::string& text) { ASSERT_TRUE(realFolder->WriteText(name, text)); }
     std::string Read(const std::string& name) { return realFolder->ReadText(name).value_or("<missing>"); }

@@ -1,4 +1,5 @@
 // The game data store: lookups through the display-order list, saving, coins and flags.
+#include <filesystem>
 #include <algorithm>
 #include <sstream>
 

@@ -48,7 +48,7 @@
 #include "puzzle/LetterField.h"
 #include "puzzle/UIManager.h"
 #include "screens/Screens.h"
-#include "support/GameServices.h"
+#include "support/GameStatics.h"
 
 namespace e2e {
 

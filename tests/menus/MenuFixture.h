@@ -20,7 +20,7 @@
 #include "engine/Tween.h"
 #include "menus/DialogLottery.h"
 #include "screens/Screens.h"
-#include "support/GameServices.h"
+#include "support/GameStatics.h"
 
 class MenuFixture : public ::testing::Test, protected testsupport::GameServices {
 protected:
