@@ -1,5 +1,6 @@
 #include "puzzle/CoinAnimationManager.h"
 
+#include "common/Widgets.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Services.h"
@@ -112,7 +113,7 @@ eng::GameObject* MakeCoin(eng::GameObject* parent) {
     img->raycastTarget = false;
     img->preserveAspect = true;
     if (auto* res = eng::Services::Get().resources) img->sprite = res->LoadSprite("art/coin.png");
-    if (!img->sprite) img->color = eng::Color::Hex(0xFFC83D);
+    if (!img->sprite) img->color = ui::color::Gold;
     return coin;
 }
 
