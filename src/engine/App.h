@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,10 +10,15 @@ namespace eng {
 
 // Options of the command line. The engine knows the common ones; the game adds its own
 // (for example --catalogue-url URL) before parsing.
+struct AppConfig;
 struct OptionSpec {
     std::string name;  // without the leading dashes
     bool takesValue = false;
     std::string help;
+    std::string valueName = "VALUE";  // how the help shows the value
+    // Puts the value into the config; false with error set when it is not one. Without it the
+    // value (or "1") lands in AppConfig::options under the name.
+    std::function<bool(const std::string& value, AppConfig& out, std::string& error)> apply;
 };
 
 struct AppConfig {

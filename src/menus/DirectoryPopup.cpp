@@ -6,7 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Services.h"
 #include "engine/Tween.h"
-#include "common/Feedback.h"
+#include "common/StaticBehaviorsFeedback.h"
 #include "menus/MenuStore.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "ads/CrossPromo.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
-#include "common/Feedback.h"
+#include "common/StaticBehaviorsFeedback.h"
 #include "menus/MenuStore.h"
 
 void MainMenuManager::Awake() {

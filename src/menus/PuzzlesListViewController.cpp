@@ -5,7 +5,7 @@
 
 #include "data/StaticBehaviors.h"
 #include "engine/Input.h"
-#include "common/Feedback.h"
+#include "common/StaticBehaviorsFeedback.h"
 #include "menus/MenuStore.h"
 #include "menus/PuzzleListItem.h"
 

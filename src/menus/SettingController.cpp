@@ -2,7 +2,7 @@
 
 #include "data/StaticBehaviors.h"
 #include "engine/Services.h"
-#include "common/Feedback.h"
+#include "common/StaticBehaviorsFeedback.h"
 #include "menus/MenuStore.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "net/APIManager.h"
 
 #include "data/Formats.h"
-#include "common/Feedback.h"
+#include "common/StaticBehaviorsFeedback.h"
 
 namespace {
 

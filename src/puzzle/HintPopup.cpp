@@ -5,9 +5,9 @@
 #include "data/StaticBehaviors.h"
 #include "engine/World.h"
 #include "engine/Tween.h"
-#include "common/Feedback.h"
+#include "common/StaticBehaviorsFeedback.h"
 #include "puzzle/PuzzleAccess.h"
-#include "puzzle/PuzzleRules.h"
+#include "puzzle/StaticBehaviorsAnswer.h"
 #include "common/Toast.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "common/ScreenshotCapture.h"
 #include "puzzle/CoinAnimationManager.h"
 #include "puzzle/PuzzleAccess.h"
-#include "puzzle/PuzzleRules.h"
+#include "puzzle/StaticBehaviorsAnswer.h"
 
 namespace {
 eng::GameObject* ChildOr(eng::GameObject* go, int i) {

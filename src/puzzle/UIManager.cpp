@@ -11,7 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/World.h"
-#include "common/Feedback.h"
+#include "common/StaticBehaviorsFeedback.h"
 #include "puzzle/SharePanel.h"
 #include "puzzle/CoinAnimationManager.h"
 #include "puzzle/CoinsPopup.h"
@@ -20,7 +20,7 @@
 #include "puzzle/Letter.h"
 #include "puzzle/LetterField.h"
 #include "puzzle/PuzzleAccess.h"
-#include "puzzle/PuzzleRules.h"
+#include "puzzle/StaticBehaviorsAnswer.h"
 
 namespace {
 

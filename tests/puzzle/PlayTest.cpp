@@ -4,7 +4,7 @@
 #include "ads/CrossPromo.h"
 #include "puzzle/SharePanel.h"
 #include "puzzle/LevelCompletePanel.h"
-#include "puzzle/PuzzleRules.h"
+#include "puzzle/StaticBehaviorsAnswer.h"
 
 using namespace puzzletest;
 

@@ -1,4 +1,4 @@
-#include "common/Feedback.h"
+#include "common/StaticBehaviorsFeedback.h"
 
 #include <unordered_map>
 

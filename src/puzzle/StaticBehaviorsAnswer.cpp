@@ -1,4 +1,4 @@
-#include "puzzle/PuzzleRules.h"
+#include "puzzle/StaticBehaviorsAnswer.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "data/StaticBehaviors.h"
 #include "engine/Random.h"
 #include "engine/Tween.h"
-#include "common/Feedback.h"
+#include "common/StaticBehaviorsFeedback.h"
 #include "puzzle/Letter.h"
 #include "puzzle/LetterField.h"
 #include "puzzle/PuzzleAccess.h"
