@@ -25,6 +25,24 @@ void PuzzlesListViewController::OnEnable() {
     SpawnPuzzleList();
 }
 
+std::vector<int> PuzzlesListViewController::DisplayOrder(const std::vector<int>& solvedLevels,
+                                                        const std::vector<PuzzleData>& tasks) {
+    auto isSolved = [&](int j) { return std::find(solvedLevels.begin(), solvedLevels.end(), j) != solvedLevels.end(); };
+    const int count = static_cast<int>(tasks.size());
+    std::vector<int> order;
+    order.reserve(count);
+    // A catalogue update may have shortened the section: solved indices it no longer has are
+    // left out, so every row (and every entry the puzzle screen picks) names a real riddle.
+    for (int j : solvedLevels)
+        if (j >= 0 && j < count) order.push_back(j);
+    for (int j = 0; j < count; ++j)
+        if (!isSolved(j)) {
+            int idx = tasks[j].number - 1;
+            order.push_back(idx >= 0 && idx < count ? idx : j);
+        }
+    return order;
+}
+
 void PuzzlesListViewController::SpawnPuzzleList() {
     auto* dm = menus::Store();
     rows_.clear();
@@ -35,19 +53,7 @@ void PuzzlesListViewController::SpawnPuzzleList() {
     if (auto* saved = dm->savedData.find(dm->currentSectionName))
         if (*saved) solvedLevels = (*saved)->solvedLevels;
     auto isSolved = [&](int j) { return std::find(solvedLevels.begin(), solvedLevels.end(), j) != solvedLevels.end(); };
-
-    const int count = static_cast<int>(tasks.size());
-    std::vector<int> L;
-    L.reserve(count);
-    // A catalogue update may have shortened the section: solved indices it no longer has are
-    // left out, so every row (and every entry the puzzle screen picks) names a real riddle.
-    for (int j : solvedLevels)
-        if (j >= 0 && j < count) L.push_back(j);
-    for (int j = 0; j < count; ++j)
-        if (!isSolved(j)) {
-            int idx = tasks[j].number - 1;
-            L.push_back(idx >= 0 && idx < count ? idx : j);
-        }
+    const std::vector<int> L = DisplayOrder(solvedLevels, tasks);
     dm->temp.clear();
     dm->temp = L;
     if (L.empty() || !newContainer || !puzzleListItem) return;
