@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <utf8.h>
 
+#include "data/LevelManager.h"
+#include "data/Romanization.h"
 #include "data/StaticBehaviors.h"
 
 namespace ContentCheck {
@@ -64,6 +66,7 @@ public:
     explicit Problems(std::string prefix) : prefix_(std::move(prefix)) {}
     void Add(const std::string& line) { lines_.push_back(prefix_ + line); }
     std::vector<std::string> Take() { return std::move(lines_); }
+    std::size_t size() const { return lines_.size(); }
 
 private:
     std::string prefix_;
@@ -130,6 +133,18 @@ void CheckAnswer(const std::string& answer, const std::string& where, const Glyp
     }
 }
 
+// The fullest board the game can deal for an answer: its letter units and the whole letter
+// pool. Two free tiles on it that typing cannot tell apart would leave a player unable to pick
+// the one meant.
+void CheckTyping(const std::string& answer, const std::string& where, Problems& p) {
+    std::vector<std::string> board = LevelManager::LetterPool();
+    for (auto& u : StaticBehaviors::SpaceInCharater(answer))
+        if (u != " ") board.push_back(u);
+    for (const auto& [a, b] : Romanization::IndistinguishableUnits(board))
+        p.Add(where + "typing cannot tell '" + a + "' from '" + b + "' on its board");
+    for (const auto& u : Romanization::UntypeableUnits(board)) p.Add(where + "'" + u + "' cannot be typed in Latin letters");
+}
+
 void CheckRiddle(const Json& riddle, int number, const std::string& section, const GlyphChecker* glyphs,
                  std::map<std::string, int>& answers, Problems& p) {
     const std::string where = "section '" + section + "' riddle " + std::to_string(number) + ": ";
@@ -147,7 +162,9 @@ void CheckRiddle(const Json& riddle, int number, const std::string& section, con
         p.Add(where + "number is " + std::to_string(num->get<int>()) + ", expected " + std::to_string(number));
 
     if (const std::string* answer = RequireText(riddle, "rightAnswer", where, p)) {
+        const std::size_t before = p.size();
         CheckAnswer(*answer, where, glyphs, p);
+        if (p.size() == before) CheckTyping(*answer, where, p);  // a broken answer says enough already
         auto [it, fresh] = answers.emplace(*answer, number);
         if (!fresh) p.Add(where + "duplicate answer '" + *answer + "' (same as riddle " + std::to_string(it->second) + ")");
     }

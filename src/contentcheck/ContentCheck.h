@@ -26,7 +26,8 @@ struct CatalogueSummary {
 
 // One line per problem, each starting with "catalogue: "; empty means valid.
 // With glyphs given, every letter of an answer (and every Devanagari
-// character of a question) must be drawable by the font.
+// character of a question) must be drawable by the font. Every letter of an
+// answer's fullest board must be typeable, and no two of them alike to typing.
 std::vector<std::string> CheckCatalogueText(const std::string& text, const GlyphChecker* glyphs,
                                             CatalogueSummary* summary = nullptr);
 

@@ -3,7 +3,9 @@
 #include "data/StaticBehaviors.h"
 #include "engine/Services.h"
 #include "common/StaticBehaviorsFeedback.h"
+#include "engine/Speech.h"
 #include "menus/MenuStore.h"
+#include "puzzle/PlaySettings.h"
 
 namespace {
 eng::Button* RowButton(eng::GameObject* row) { return row ? row->GetComponent<eng::Button>() : nullptr; }
@@ -20,6 +22,10 @@ void SettingController::Start() {
     if (auto* b = RowButton(vibrate_btn)) b->onClick += [this] { VibrateBtnListener(); };
     if (auto* b = RowButton(privacy_btn)) b->onClick += [this] { ShowPrivacyPolicy(); };
     if (auto* b = RowButton(taptic_btn)) b->onClick += [this] { TapticBtnListener(); };
+    // Reading aloud needs a Hindi voice; without one the row would switch nothing.
+    if (read_btn) read_btn->SetActive(eng::Speech() && eng::Speech()->available());
+    if (auto* b = RowButton(read_btn)) b->onClick += [this] { ReadBtnListener(); };
+    if (auto* b = RowButton(large_btn)) b->onClick += [this] { LargeTextBtnListener(); };
 }
 
 void SettingController::OnEnable() { UpdateUI(); }
@@ -45,6 +51,10 @@ void SettingController::UpdateUI() {
     SetRow(vibrate_btn, "वाइब्रेट " + OnOffString[v], vibrate_sprites[v]);
     v = AsIndex(dm ? dm->IsTaptic() : 1);
     SetRow(taptic_btn, "टैप्टिक " + OnOffString[v], vibrate_sprites[v]);
+    v = PlaySettings::ReadAloud() ? 1 : 0;
+    SetRow(read_btn, "पढ़कर सुनाएँ " + OnOffString[v], toggle_sprites[v]);
+    v = PlaySettings::LargeText() ? 1 : 0;
+    SetRow(large_btn, "बड़े अक्षर " + OnOffString[v], toggle_sprites[v]);
 }
 
 void SettingController::SoundBtnListener() {
@@ -68,6 +78,19 @@ void SettingController::VibrateBtnListener() {
 
 void SettingController::TapticBtnListener() {
     if (auto* dm = menus::Store()) dm->SetTaptic();
+    UpdateUI();
+}
+
+void SettingController::ReadBtnListener() {
+    const bool on = !PlaySettings::ReadAloud();
+    PlaySettings::SetReadAloud(on);
+    if (!on)
+        if (auto* speech = eng::Speech()) speech->Stop();
+    UpdateUI();
+}
+
+void SettingController::LargeTextBtnListener() {
+    PlaySettings::SetLargeText(!PlaySettings::LargeText());
     UpdateUI();
 }
 

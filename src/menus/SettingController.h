@@ -6,8 +6,8 @@
 #include "engine/Object.h"
 #include "engine/UI.h"
 
-// The settings panel: sound (music and effects together), vibration, taptic feedback, and the
-// way back to the consent screen. Each row object carries a button; its first label is the
+// The settings panel: sound (music and effects together), vibration, taptic feedback, reading
+// aloud, large text, and the way back to the consent screen. Each row object carries a button; its first label is the
 // caption and its second child carries the state picture.
 class SettingController : public eng::Component {
 public:
@@ -15,8 +15,11 @@ public:
     eng::GameObject* vibrate_btn = nullptr;
     eng::GameObject* taptic_btn = nullptr;
     eng::GameObject* privacy_btn = nullptr;
+    eng::GameObject* read_btn = nullptr;   // reading riddles aloud; hidden without a Hindi voice
+    eng::GameObject* large_btn = nullptr;  // bigger question text and tile letters
     std::array<eng::SpriteRef, 2> sound_sprites;    // [0] off, [1] on
     std::array<eng::SpriteRef, 2> vibrate_sprites;  // [0] off, [1] on
+    std::array<eng::SpriteRef, 2> toggle_sprites;   // [0] off, [1] on
     std::array<std::string, 2> OnOffString{"बंद", "चालू"};
 
     void Start() override;
@@ -25,6 +28,8 @@ public:
     void SoundBtnListener();
     void VibrateBtnListener();
     void TapticBtnListener();
+    void ReadBtnListener();
+    void LargeTextBtnListener();
     void ShowPrivacyPolicy();
     void UpdateUI();
 

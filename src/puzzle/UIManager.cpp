@@ -7,12 +7,14 @@
 #include "ads/CrossPromo.h"
 #include "data/LevelManager.h"
 #include "data/StaticBehaviors.h"
+#include "engine/Graphics.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/World.h"
 #include "common/StaticBehaviorsFeedback.h"
 #include "puzzle/SharePanel.h"
+#include "puzzle/BoardShuffle.h"
 #include "puzzle/CoinAnimationManager.h"
 #include "puzzle/CoinsPopup.h"
 #include "puzzle/HintPopup.h"
@@ -21,6 +23,8 @@
 #include "puzzle/LetterField.h"
 #include "puzzle/PuzzleAccess.h"
 #include "puzzle/StaticBehaviorsAnswer.h"
+#include "puzzle/KeyboardPlay.h"
+#include "puzzle/RiddleVoice.h"
 
 namespace {
 
@@ -52,6 +56,29 @@ bool HasAnswer(const std::string& answer) {
 
 // Shown in place of the board when a riddle came without its answer.
 constexpr const char* kNoAnswerNote = "इस पहेली का उत्तर उपलब्ध नहीं है";
+
+// The engine's best fit leaves wrapped text at its size, so a long riddle in large letters
+// would run off the card: step it down (to the label's smallest size) until its lines fit.
+// Once per riddle, a few shapings at most; a short riddle keeps the size it was given.
+void FitWrapped(eng::Text* t) {
+    auto* g = eng::Graphics();
+    auto* rt = t ? t->rectTransform() : nullptr;
+    if (!g || !rt || t->text().empty()) return;
+    const eng::Rect r = rt->rect();
+    // Shaped at canvas scale; the margin covers lines breaking a little differently on screen.
+    const float room = r.height * 0.92f;
+    eng::TextStyle st;
+    st.face = t->face;
+    st.align = t->alignment;
+    st.wrapWidth = std::max(1, static_cast<int>(r.width * 0.96f));
+    int size = t->fontSize;
+    for (; size > t->minFontSize; size -= 2) {
+        st.pixelSize = size;
+        auto tex = g->RenderText(t->text(), st);
+        if (!tex || tex->height <= room) break;
+    }
+    t->fontSize = std::max(size, t->minFontSize);
+}
 
 int CurrentSectionLength() {
     auto* dm = puzzle::Store();
@@ -154,8 +181,10 @@ void UIManager::SpawnTask(std::shared_ptr<SectionInfo> data) {
         } else {
             taskText->gameObject()->SetActive(true);
             StaticBehaviors::SetDisplayText(taskText, *question);
+            FitWrapped(taskText);
         }
     }
+    if (voice) voice->SetRiddle(question.value_or(""));
 
     auto* dm = puzzle::Store();
     if (!HasAnswer(LevelManager::rightAnswer)) {
@@ -197,6 +226,8 @@ void UIManager::SpawnTask(std::shared_ptr<SectionInfo> data) {
     if (hintText) hintText->SetText("");
     letterList = CreateLetterList(LevelManager::fullList);
     letterFieldsList = CreateLetterFields(LevelManager::rightAnswerList);
+    if (keyboard) keyboard->Attach(this);
+    if (shuffle) shuffle->Attach(this);
     StartRoutine(SpawnLetters(letterList, data));
     puzzle::Sound("start");
 }

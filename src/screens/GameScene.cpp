@@ -10,14 +10,18 @@
 #include "common/MusicManager.h"
 #include "common/ScreenshotCapture.h"
 #include "puzzle/SharePanel.h"
+#include "puzzle/BoardShuffle.h"
 #include "puzzle/CoinAnimationManager.h"
 #include "puzzle/CoinsPopup.h"
 #include "puzzle/Confetti.h"
 #include "puzzle/HintPopup.h"
+#include "puzzle/KeyboardPlay.h"
 #include "puzzle/Letter.h"
 #include "puzzle/LetterField.h"
 #include "puzzle/LettersBoard.h"
 #include "puzzle/LevelCompletePanel.h"
+#include "puzzle/PlaySettings.h"
+#include "puzzle/RiddleVoice.h"
 #include "puzzle/UIManager.h"
 #include "screens/Screens.h"
 #include "common/Widgets.h"
@@ -34,6 +38,10 @@ constexpr float kTopBarY = 585.f;
 // so the way out reads on the cream card.
 constexpr Vec2 kCloseSize{80, 80};
 constexpr const char* kCloseArt = "button_red";
+// The smallest question text of the large-text mode; the catalogue's longest riddle still fits
+// the card at this size.
+constexpr int kLargeQuestionMinFont = 32;
+constexpr float kLargeCardGrowth = 80.f;
 
 GameObject* MakeTile(GameObject* parent) {
     auto* go = ui::Node(parent, "Letter", {LettersBoard::kCellSize, LettersBoard::kCellSize});
@@ -43,9 +51,11 @@ GameObject* MakeTile(GameObject* parent) {
     btn->targetGraphic = img;
     auto* anim = go->AddComponent<eng::Animation>();
     anim->AddClip("FadeIn", eng::Clips::FadeIn);
-    auto* label = ui::Label(go, "Text", "", 40, {LettersBoard::kCellSize - 6, LettersBoard::kCellSize - 6}, {0, 2}, ui::color::Ink, true);
+    const bool large = PlaySettings::LargeText();
+    auto* label = ui::Label(go, "Text", "", large ? 54 : 40, {LettersBoard::kCellSize - 6, LettersBoard::kCellSize - 6}, {0, 2},
+                            ui::color::Ink, true);
     label->bestFit = true;
-    label->minFontSize = 22;
+    label->minFontSize = large ? 30 : 22;
     auto* letter = go->AddComponent<Letter>();
     letter->textField = label;
     letter->button = btn;
@@ -236,24 +246,32 @@ void BuildGameScene() {
     mgr->earnCoins = ui::IconButton(top, "EarnCoinsBtn", "icon_video", {78, 78}, {308, 0}, "button_green");
 
     // The question.
-    auto* task = ui::Picture(canvas, "TaskPanel", "panel", {680, 300}, {0, 360})->gameObject();
+    // Large letters take a taller card; the buttons and the answer below move down with it and
+    // the answer's slots shrink into the room left.
+    const bool large = PlaySettings::LargeText();
+    const float grow = large ? kLargeCardGrowth : 0.f;
+    auto* task = ui::Picture(canvas, "TaskPanel", "panel", {680, 300 + grow}, {0, 360 - grow * 0.5f})->gameObject();
     mgr->taskTrans = task;
-    mgr->taskText = ui::Label(task, "TaskText", "", 40, {620, 250}, {0, 0}, ui::color::Ink);
+    // Left of the speaker button in the card's top-right corner.
+    mgr->taskText = ui::Label(task, "TaskText", "", large ? 50 : 40, {560, 256 + grow}, {-22, -4}, ui::color::Ink);
     mgr->taskText->wrap = true;
     mgr->taskText->bestFit = true;
-    mgr->taskText->minFontSize = 26;
-    mgr->hintText = ui::Label(canvas, "HintText", "", 28, {600, 40}, {0, 195}, ui::color::Cream);
+    mgr->taskText->minFontSize = large ? kLargeQuestionMinFont : 26;
+    auto* voice = task->AddComponent<RiddleVoice>();
+    voice->button = ui::IconButton(task, "SpeakBtn", "icon_sound_on", {64, 64}, {300, 110 + grow * 0.5f}, "button_teal");
+    mgr->voice = voice;
+    mgr->hintText = ui::Label(canvas, "HintText", "", 28, {600, 40}, {0, 195 - grow}, ui::color::Cream);
 
     // Previous / reveal / next.
-    mgr->prevBtn = ui::IconButton(canvas, "PrevBtn", "icon_prev", {90, 90}, {-300, 165}, "button_teal");
-    mgr->nextBtn = ui::IconButton(canvas, "NextBtn", "icon_next", {90, 90}, {300, 165}, "button_teal");
-    mgr->revealBtn = ui::ButtonWidget(canvas, "RevealBtn", "button_green", "एक अक्षर", {300, 84}, {0, 165}, "icon_hint_reveal", 32);
+    mgr->prevBtn = ui::IconButton(canvas, "PrevBtn", "icon_prev", {90, 90}, {-300, 165 - grow}, "button_teal");
+    mgr->nextBtn = ui::IconButton(canvas, "NextBtn", "icon_next", {90, 90}, {300, 165 - grow}, "button_teal");
+    mgr->revealBtn = ui::ButtonWidget(canvas, "RevealBtn", "button_green", "एक अक्षर", {300, 84}, {0, 165 - grow}, "icon_hint_reveal", 32);
     PriceBadge(mgr->revealBtn->gameObject(), HintPrice(2), {300, 84});
 
     // The answer rows, in the room between the buttons above (bottom edge at 120) and the top
     // of a full letter board (3 rows of 77 with 8 between, drawn at kBoardScale around y -215).
     constexpr float kBoardTop = -215.f + (3 * 77 + 2 * 8) * kBoardScale * 0.5f;
-    constexpr float kAnswerTop = 120.f - 4, kAnswerBottom = kBoardTop + 4;
+    const float kAnswerTop = 120.f - 4 - grow, kAnswerBottom = kBoardTop + 4;
     auto* fields = ui::Node(canvas, "LettersFields", {690, kAnswerTop - kAnswerBottom}, {0, (kAnswerTop + kAnswerBottom) * 0.5f});
     auto* v = fields->AddComponent<eng::VerticalLayoutGroup>();
     v->spacing = 10;
@@ -295,6 +313,22 @@ void BuildGameScene() {
         PriceBadge(b->gameObject(), HintPrice(i), hintSize);
         mgr->buttons.push_back(b);
     }
+
+    // Between the board and the hints: the Latin letters typed so far on the left, the free
+    // shuffle on the right, clear of the "ask a friend" button's path in the middle.
+    auto* keyboard = canvas->AddComponent<KeyboardPlay>();
+    auto* typedPill = ui::Picture(canvas, "TypedPill", "panel_dark", {150, 60}, {-262, -412})->gameObject();
+    keyboard->typedText = ui::Label(typedPill, "TypedText", "", 40, {136, 56}, {0, 2}, ui::color::Gold, true);
+    keyboard->typedText->bestFit = true;
+    keyboard->typedText->minFontSize = 22;
+    keyboard->typedPill = typedPill;
+    typedPill->SetActive(false);  // shown while letters are on their way to a tile
+    mgr->keyboard = keyboard;
+    auto* shuffle = canvas->AddComponent<BoardShuffle>();
+    shuffle->button = ui::ButtonWidget(canvas, "ShuffleBtn", "button_teal", "मिलाएँ", {150, 60}, {262, -412}, "", 30);
+    shuffle->button->gameObject()->SetActive(false);  // shown with the board
+    shuffle->keyboard = keyboard;
+    mgr->shuffle = shuffle;
 
     // The sliding "ask a friend" button, parked off screen on the right.
     auto* shareGo = ui::ButtonWidget(canvas, "AskFriendBtn", "button_teal", "दोस्त से पूछें", {300, 76}, {560, -395}, "icon_share", 30)

@@ -123,15 +123,15 @@ void BuildDirectory(GameObject* safe, GameObject*& directoryOut) {
 GameObject* BuildSettings(GameObject* safe) {
     auto* panel = Backdrop(safe, "SettingsPanel");
     panel->SetActive(false);
-    auto* card = ui::Picture(panel, "Card", "panel", {600, 600}, {0, 0})->gameObject();
-    ui::Label(card, "Title", "सेटिंग्स", 52, {400, 80}, {0, 228}, ui::color::Ink, true);
-    auto* close = ui::IconButton(card, "SettingsCloseBtn", "icon_close", {80, 80}, {262, 262}, "button_red");
+    auto* card = ui::Picture(panel, "Card", "panel", {600, 940}, {0, 0})->gameObject();
+    ui::Label(card, "Title", "सेटिंग्स", 52, {400, 80}, {0, 398}, ui::color::Ink, true);
+    auto* close = ui::IconButton(card, "SettingsCloseBtn", "icon_close", {80, 80}, {262, 432}, "button_red");
     close->onClick += [panel] {
         MusicManager::Play("blup");
         panel->SetActive(false);
     };
 
-    auto* rows = ui::Node(card, "Rows", {500, 400}, {0, -60});
+    auto* rows = ui::Node(card, "Rows", {500, 650}, {0, 10});
     auto* v = rows->AddComponent<eng::VerticalLayoutGroup>();
     v->spacing = 26;
     v->childAlignment = eng::TextAlign::UpperCenter;
@@ -140,10 +140,22 @@ GameObject* BuildSettings(GameObject* safe) {
     controller->sound_btn = SettingRow(rows, "SoundRow", "button_teal", "icon_sound_on");
     controller->vibrate_btn = SettingRow(rows, "VibrateRow", "button_teal", "icon_vibrate_on");
     controller->taptic_btn = SettingRow(rows, "TapticRow", "button_teal", "icon_vibrate_on");
+    controller->read_btn = SettingRow(rows, "ReadAloudRow", "button_teal", "icon_solved");
+    controller->large_btn = SettingRow(rows, "LargeTextRow", "button_teal", "icon_solved");
     controller->privacy_btn = SettingRow(rows, "PrivacyRow", "button_orange", "icon_open");
     if (auto* t = controller->privacy_btn->Find("Caption")->GetComponent<eng::Text>()) t->SetText("गोपनीयता नीति");
     controller->sound_sprites = {ui::Art("icon_sound_off"), ui::Art("icon_sound_on")};
     controller->vibrate_sprites = {ui::Art("icon_vibrate_off"), ui::Art("icon_vibrate_on")};
+    controller->toggle_sprites = {ui::Art("icon_close"), ui::Art("icon_solved")};
+
+    // How typing works, under the rows.
+    auto* keys = ui::Label(card, "KeyboardNote",
+                           "कीबोर्ड: उत्तर हिंदी में या रोमन में (ghar, kha, aa) टाइप करें; Space चुनता है, "
+                           "Backspace अक्षर लौटाता है",
+                           28, {540, 110}, {0, -380}, ui::color::Muted);
+    keys->wrap = true;
+    keys->bestFit = true;
+    keys->minFontSize = 20;
     return panel;
 }
 

@@ -1,0 +1,102 @@
+// The speaker button, the typed letters' pill and the shuffle button find room on every phone
+// shape the game meets, in normal and in large letters: inside the view, none on another piece
+// of the screen, the speaker clear of the question.
+#include "PuzzleFixture.h"
+
+#include "engine/Render.h"
+#include "engine/Speech.h"
+#include "puzzle/KeyboardPlay.h"
+#include "puzzle/PlaySettings.h"
+
+using namespace puzzletest;
+
+namespace {
+
+class AnyVoice : public eng::ISpeech {
+public:
+    bool available() override { return true; }
+    eng::VoiceClipRef Speak(const std::string&, float) override { return nullptr; }
+    eng::VoiceClipRef Prepare(const std::string&) override { return nullptr; }
+    void Stop() override {}
+    bool speaking() override { return false; }
+    int synthesisCount() const override { return 0; }
+};
+
+eng::Rect OnScreen(eng::GameObject* go) {
+    eng::Vec2 c[4];
+    go->transform()->GetWorldCorners(c);
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (auto& w : c) {
+        eng::Vec2 p = eng::WorldToScreen(w);
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+bool Overlap(const eng::Rect& a, const eng::Rect& b) {
+    const float e = 0.5f;
+    return a.x + e < b.xMax() && b.x + e < a.xMax() && a.y + e < b.yMax() && b.y + e < a.yMax();
+}
+bool Inside(const eng::Rect& in, const eng::Rect& out) {
+    const float e = 0.5f;
+    return in.x >= out.x - e && in.y >= out.y - e && in.xMax() <= out.xMax() + e && in.yMax() <= out.yMax() + e;
+}
+std::string Show(const eng::Rect& r) {
+    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + " x " + std::to_string(r.height) + ")";
+}
+
+class WaysLayoutTest : public PuzzleScreenTest {
+protected:
+    void SetUp() override {
+        PuzzleScreenTest::SetUp();
+        eng::SetSpeech(&voice_);
+    }
+    void TearDown() override {
+        PuzzleScreenTest::TearDown();
+        eng::SetSpeech(nullptr);
+    }
+    AnyVoice voice_;
+};
+
+}  // namespace
+
+TEST_F(WaysLayoutTest, NewButtonsFitEveryWindowInNormalAndLargeLetters) {
+    struct Window {
+        int w, h;
+    };
+    for (const bool large : {false, true}) {
+        PlaySettings::SetLargeText(large);
+        for (const Window win : {Window{450, 800}, Window{720, 1280}, Window{450, 1000}}) {
+            eng::Screen::SetSize(win.w, win.h);
+            for (int row : {0, 1}) {
+                Open(row);
+                SCOPED_TRACE(std::string(large ? "large" : "normal") + " " + std::to_string(win.w) + "x" + std::to_string(win.h) +
+                             " riddle " + std::to_string(row + 1));
+                ASSERT_TRUE(Visible("SpeakBtn"));
+                ASSERT_TRUE(Visible("ShuffleBtn"));
+                const eng::Rect view{0, 0, static_cast<float>(win.w), static_cast<float>(win.h)};
+                std::vector<std::pair<std::string, eng::Rect>> pieces;
+                auto add = [&](const std::string& name, eng::GameObject* go) {
+                    ASSERT_NE(go, nullptr) << name;
+                    const eng::Rect r = OnScreen(go);
+                    EXPECT_TRUE(Inside(r, view)) << name << " " << Show(r) << " is not wholly on screen";
+                    for (auto& [other, o] : pieces) EXPECT_FALSE(Overlap(r, o)) << name << " " << Show(r) << " lies on " << other << " " << Show(o);
+                    pieces.push_back({name, r});
+                };
+                for (const char* name : {"TopBar", "PrevBtn", "RevealBtn", "NextBtn", "ShuffleBtn", "HintSolve", "HintRemove", "HintReveal"})
+                    add(name, eng::Driver::Find(name));
+                add("TypedPill", ui_->keyboard->typedPill);
+                add("TaskText", ui_->taskText->gameObject());
+                add("SpeakBtn", eng::Driver::Find("SpeakBtn"));
+                for (auto* f : ui_->letterFieldsList) add(f->gameObject()->name(), f->gameObject());
+                for (auto* l : ui_->letterList) add(l->gameObject()->name(), l->gameObject());
+                // The speaker and the question both on the card.
+                const eng::Rect card = OnScreen(ui_->taskTrans);
+                EXPECT_TRUE(Inside(OnScreen(eng::Driver::Find("SpeakBtn")), card));
+                EXPECT_TRUE(Inside(OnScreen(ui_->taskText->gameObject()), card));
+            }
+        }
+    }
+}
