@@ -41,9 +41,10 @@ bool ParseCommandLine(int argc, char** argv, const std::vector<OptionSpec>& game
 std::string Usage(const std::vector<OptionSpec>& gameOptions);
 
 // The frame loop. Order within a frame:
-//   input events -> Start of new components -> Update/LateUpdate -> routines resumed after the
-//   frame's updates -> tweens -> layout -> render -> end-of-frame routines -> settings flush ->
-//   pending destroys -> deferred scene load.
+//   platform events -> input events -> finished downloads (HTTP poll) -> Start of new
+//   components -> Update/LateUpdate -> routines resumed after the frame's updates -> tweens ->
+//   pending destroys -> layout -> render -> end-of-frame routines -> settings flush -> pending
+//   destroys again -> deferred scene load.
 //
 // A frame whose draw calls equal the last drawn frame's is neither drawn nor presented. After
 // each Step the App knows how soon the next one is needed: one frame time while anything moves
