@@ -239,6 +239,16 @@ double NowMs() {
 }
 }  // namespace
 
+namespace {
+// Puts a service in the registry's slot unless one is there; the app state owns it.
+template <class Service, class Owned, class Make>
+void InstallIfMissing(Service*& slot, std::unique_ptr<Owned>& owner, Make make) {
+    if (slot) return;
+    owner = make();
+    slot = owner.get();
+}
+}  // namespace
+
 bool App::InitForTests(const AppConfig& config) {
     auto& st = State();
     st.config = config;
@@ -275,34 +285,14 @@ bool App::InitForTests(const AppConfig& config) {
             sv.data = st.data.get();
         }
     }
-    if (!sv.settings) {
-        st.settings = MakeMemorySettingsStore();
-        sv.settings = st.settings.get();
-    }
-    if (!sv.resources) {
-        st.resources = MakeResources();
-        sv.resources = st.resources.get();
-    }
-    if (!sv.clock) {
-        st.clock = MakeSystemClock();
-        sv.clock = st.clock.get();
-    }
-    if (!sv.browser) {
-        st.browser = MakeRecordingBrowser();
-        sv.browser = st.browser.get();
-    }
-    if (!sv.haptics) {
-        st.haptics = MakeRecordingHaptics();
-        sv.haptics = st.haptics.get();
-    }
-    if (!sv.network) {
-        st.network = std::make_unique<FixedNetwork>(!config.offline);
-        sv.network = st.network.get();
-    }
-    if (!sv.quit) {
-        st.quitService = MakeQuit();
-        sv.quit = st.quitService.get();
-    }
+    // Each service a test did not install itself: a test-friendly one, owned by the app.
+    InstallIfMissing(sv.settings, st.settings, [] { return MakeMemorySettingsStore(); });
+    InstallIfMissing(sv.resources, st.resources, [] { return MakeResources(); });
+    InstallIfMissing(sv.clock, st.clock, [] { return MakeSystemClock(); });
+    InstallIfMissing(sv.browser, st.browser, [] { return MakeRecordingBrowser(); });
+    InstallIfMissing(sv.haptics, st.haptics, [] { return MakeRecordingHaptics(); });
+    InstallIfMissing(sv.network, st.network, [&] { return std::make_unique<FixedNetwork>(!config.offline); });
+    InstallIfMissing(sv.quit, st.quitService, [] { return MakeQuit(); });
     sv.quit->requested = false;
     st.running = true;
     return true;
