@@ -6,8 +6,6 @@
 
 namespace menus {
 
-inline DataManager* Store() { return DataManager::Instance; }
-
 inline int Coins() {
     auto* dm = Store();
     return dm ? dm->GetCoinsCount() : 0;

@@ -10,7 +10,7 @@
 #include "menus/PuzzleListItem.h"
 
 void PuzzlesListViewController::OnEnable() {
-    auto* dm = menus::Store();
+    auto* dm = Store();
     if (coinsText) coinsText->SetText(std::to_string(menus::Coins()));
     currentDir = dm ? dm->currentSectionName : std::string();
     tasks.clear();
@@ -44,7 +44,7 @@ std::vector<int> PuzzlesListViewController::DisplayOrder(const std::vector<int>&
 }
 
 void PuzzlesListViewController::SpawnPuzzleList() {
-    auto* dm = menus::Store();
+    auto* dm = Store();
     rows_.clear();
     shownFirst_ = 0;
     shownLast_ = -1;
@@ -159,7 +159,7 @@ void PuzzlesListViewController::OnDisable() {
 }
 
 void PuzzlesListViewController::LevelClicked(int index) {
-    if (auto* dm = menus::Store()) dm->currentLevelNum = index;
+    if (auto* dm = Store()) dm->currentLevelNum = index;
     StaticBehaviors::LoadScene("GameScene");
 }
 

@@ -51,7 +51,7 @@ eng::Routine CoinAnimationManager::AnimateCoins(eng::Vec3 collectedCoinPosition,
 
 void CoinAnimationManager::Credit() {
     if (owed_ > 0) --owed_;
-    if (auto* dm = puzzle::Store()) dm->EarnCoins(1);
+    if (auto* dm = Store()) dm->EarnCoins(1);
 }
 
 void CoinAnimationManager::Land(eng::GameObject* coin) {
@@ -73,7 +73,7 @@ void CoinAnimationManager::SettleOwedCoins() {
     }
     int owed = owed_;
     owed_ = 0;
-    if (auto* dm = puzzle::Store()) dm->EarnCoins(owed);
+    if (auto* dm = Store()) dm->EarnCoins(owed);
 }
 
 void CoinAnimationManager::OnApplicationPause(bool paused) {

@@ -32,7 +32,7 @@ void LevelCompletePanel::Start() { Initialize(); }
 void LevelCompletePanel::Initialize() {
     if (initialized_) return;
     initialized_ = true;
-    auto* dm = puzzle::Store();
+    auto* dm = Store();
     if (dm && dm->remoteConfig) {
         const int every = dm->remoteConfig->interstitialCount;
         const int games = DataManager::gameCount;
@@ -77,7 +77,7 @@ void LevelCompletePanel::Initialize() {
 void LevelCompletePanel::PayLevelCoinsNow() {
     if (levelCoinsPaid_) return;
     levelCoinsPaid_ = true;
-    if (auto* dm = puzzle::Store()) dm->EarnCoins(LevelManager::completeLvlCoins);
+    if (auto* dm = Store()) dm->EarnCoins(LevelManager::completeLvlCoins);
 }
 
 void LevelCompletePanel::OnApplicationPause(bool paused) {
@@ -116,7 +116,7 @@ eng::Routine LevelCompletePanel::Share() {
     eng::Vec3 to = CoinAnimationManager::PositionOf(ChildOr(coinText, 1));
     if (auto* m = CoinAnimationManager::Instance())
         m->Animate(from, LevelManager::completeLvlCoins, to, 0.8f);
-    else if (auto* dm = puzzle::Store())
+    else if (auto* dm = Store())
         dm->EarnCoins(LevelManager::completeLvlCoins);
     if (shareButton) shareButton->gameObject()->SetActive(false);
 }

@@ -8,8 +8,6 @@
 
 namespace puzzle {
 
-inline DataManager* Store() { return DataManager::Instance; }
-
 inline void Sound(const std::string& name) { MusicManager::Play(name); }
 
 inline int Coins() {

@@ -160,7 +160,7 @@ void RemoveWrongLetters(std::vector<LetterField*>& fields, std::vector<Letter*>&
 }
 
 void OnLevelComplete(std::shared_ptr<SectionInfo> data) {
-    auto* dm = puzzle::Store();
+    auto* dm = Store();
     if (!dm || !data) return;
     int solved = 0;
     if (auto* progress = dm->savedData.find(data->sectionName); progress && *progress)

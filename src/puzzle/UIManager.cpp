@@ -40,7 +40,7 @@ T* Need(T* p, const char* source) {
 }
 
 const PuzzleData* CurrentPuzzle() {
-    auto* dm = puzzle::Store();
+    auto* dm = Store();
     if (!dm) return nullptr;
     const auto* levels = dm->GetPuzzlesData(dm->currentSectionName);
     if (!levels || dm->currentLevelNum < 0 || dm->currentLevelNum >= static_cast<int>(dm->temp.size())) return nullptr;
@@ -81,7 +81,7 @@ void FitWrapped(eng::Text* t) {
 }
 
 int CurrentSectionLength() {
-    auto* dm = puzzle::Store();
+    auto* dm = Store();
     if (!dm) return 0;
     const auto* levels = dm->GetPuzzlesData(dm->currentSectionName);
     return levels ? static_cast<int>(levels->size()) : 0;
@@ -117,7 +117,7 @@ void UIManager::ConnectPanels() {
 
 void UIManager::AddButtonsListeneres() {
     Need(revealBtn, "UIManager")->onClick.Subscribe([this] { RevealClicked(); });
-    auto* dm = puzzle::Store();
+    auto* dm = Store();
     if (!dm) throw std::runtime_error("no store");
     if (dm->currentLevelNum - 1 < 0)
         Need(prevBtn, "UIManager")->interactable = false;
@@ -136,7 +136,7 @@ void UIManager::Start() {
     }
     AnimateHintButtons();
 
-    auto* dm = puzzle::Store();
+    auto* dm = Store();
     if (dm && dm->remoteConfig) {
         const auto& cfg = *dm->remoteConfig;
         const int games = DataManager::gameCount;
@@ -186,7 +186,7 @@ void UIManager::SpawnTask(std::shared_ptr<SectionInfo> data) {
     }
     if (voice) voice->SetRiddle(question.value_or(""));
 
-    auto* dm = puzzle::Store();
+    auto* dm = Store();
     if (!HasAnswer(LevelManager::rightAnswer)) {
         // Nothing to spell: no tiles, no slots and no hints to buy, so nothing can pay.
         eng::Log::Error("Riddle " + std::to_string(data ? data->currentLevel + 1 : 0) + " of section '" +
@@ -436,7 +436,7 @@ bool PressShowsAd(int n, int every) {
 }  // namespace
 
 void UIManager::LoadPrevLevel() {
-    auto* dm = puzzle::Store();
+    auto* dm = Store();
     if (!dm) return;
     int n = prevNextBtnCount++;
     int every = dm->remoteConfig ? dm->remoteConfig->prevNextAdCount : 4;
@@ -449,7 +449,7 @@ void UIManager::LoadPrevLevel() {
 }
 
 void UIManager::LoadNextLevel() {
-    auto* dm = puzzle::Store();
+    auto* dm = Store();
     if (!dm) return;
     int n = prevNextBtnCount++;
     int every = dm->remoteConfig ? dm->remoteConfig->prevNextAdCount : 4;

@@ -35,7 +35,7 @@ eng::Routine UIManager::LevelCompleteCoroutine() {
         if (b) b->gameObject()->SetActive(false);
     if (earnCoins) earnCoins->gameObject()->SetActive(false);
 
-    if (auto* dm = puzzle::Store(); dm && levelCompletePanel) {
+    if (auto* dm = Store(); dm && levelCompletePanel) {
         if (auto* panel = levelCompletePanel->GetComponent<LevelCompletePanel>(); panel && panel->questionText) {
             auto question = dm->GetData(dm->currentSectionName).puzzleData.questionText;
             StaticBehaviors::SetDisplayText(panel->questionText, question.value_or(""));
@@ -83,7 +83,7 @@ void UIManager::HintClicked(int index) {
 }
 
 void UIManager::UseHint(int index) {
-    auto* dm = puzzle::Store();
+    auto* dm = Store();
     if (!dm) return;
     // Once the row is right, or while a solve is filling it, a hint has nothing left to do.
     if (levelCompleted_ || solving_) return;
@@ -100,7 +100,7 @@ void UIManager::UseHint(int index) {
             StaticBehaviors::RevealLetter(letterFieldsList, letterList, LevelManager::rightAnswerList,
                                           [this](bool ok) { CheckResult(ok); },
                                           [group] {
-                                              if (auto* store = puzzle::Store()) store->SpendCoins(2, group);
+                                              if (auto* store = Store()) store->SpendCoins(2, group);
                                           });
             break;
         case 1:
@@ -137,7 +137,7 @@ void UIManager::RevealClicked() {
     StaticBehaviors::RevealLetter(letterFieldsList, letterList, LevelManager::rightAnswerList,
                                   [this](bool ok) { CheckResult(ok); },
                                   [group] {
-                                      if (auto* store = puzzle::Store()) store->SpendCoins(2, group);
+                                      if (auto* store = Store()) store->SpendCoins(2, group);
                                   });
 }
 
@@ -168,7 +168,7 @@ void UIManager::ShowEarnCoin() {
 void UIManager::RewardEarnCoin(int amount) {
     if (auto* m = CoinAnimationManager::Instance())
         m->Animate({0, 0, 0}, amount, CoinAnimationManager::PositionOf(coinText), 0.f);
-    else if (auto* dm = puzzle::Store())
+    else if (auto* dm = Store())
         dm->EarnCoins(amount);  // no flight to show: pay at once, nothing is lost
     if (earnCoinsPanel) earnCoinsPanel->SetActive(false);
 }

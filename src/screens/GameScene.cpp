@@ -20,6 +20,7 @@
 #include "puzzle/LetterField.h"
 #include "puzzle/LettersBoard.h"
 #include "puzzle/LevelCompletePanel.h"
+#include "puzzle/PuzzleAccess.h"
 #include "puzzle/PlaySettings.h"
 #include "puzzle/RiddleVoice.h"
 #include "puzzle/UIManager.h"
@@ -93,13 +94,6 @@ GameObject* MakeRow(GameObject* parent) {
     return go;
 }
 
-int HintPrice(int hint) {
-    auto* dm = DataManager::Instance;
-    if (!dm || !dm->remoteConfig) return 0;
-    const auto& c = dm->remoteConfig->hintsCost;
-    return hint < static_cast<int>(c.size()) ? c[hint] : 0;
-}
-
 // A coin-priced corner badge on a button.
 void PriceBadge(GameObject* button, int price, Vec2 size) {
     auto* badge = ui::Picture(button, "Price", "panel_dark", {92, 40}, {size.x * 0.5f - 40, size.y * 0.5f - 8});
@@ -111,7 +105,7 @@ void PriceBadge(GameObject* button, int price, Vec2 size) {
 }
 
 std::string RiddleTitle() {
-    auto* dm = DataManager::Instance;
+    auto* dm = Store();
     if (!dm) return "";
     std::string name;
     if (dm->SectionsData)
@@ -266,7 +260,7 @@ void BuildGameScene() {
     mgr->prevBtn = ui::IconButton(canvas, "PrevBtn", "icon_prev", {90, 90}, {-300, 165 - grow}, "button_teal");
     mgr->nextBtn = ui::IconButton(canvas, "NextBtn", "icon_next", {90, 90}, {300, 165 - grow}, "button_teal");
     mgr->revealBtn = ui::ButtonWidget(canvas, "RevealBtn", "button_green", "एक अक्षर", {300, 84}, {0, 165 - grow}, "icon_hint_reveal", 32);
-    PriceBadge(mgr->revealBtn->gameObject(), HintPrice(2), {300, 84});
+    PriceBadge(mgr->revealBtn->gameObject(), puzzle::ConfigHintCost(2), {300, 84});
 
     // The answer rows, in the room between the buttons above (bottom edge at 120) and the top
     // of a full letter board (3 rows of 77 with 8 between, drawn at kBoardScale around y -215).
@@ -310,7 +304,7 @@ void BuildGameScene() {
     for (int i = 0; i < 3; ++i) {
         auto* b = ui::ButtonWidget(canvas, specs[i].name, specs[i].art, specs[i].caption, hintSize, {-230.f + 230.f * i, -500},
                                    specs[i].icon, 32);
-        PriceBadge(b->gameObject(), HintPrice(i), hintSize);
+        PriceBadge(b->gameObject(), puzzle::ConfigHintCost(i), hintSize);
         mgr->buttons.push_back(b);
     }
 

@@ -56,7 +56,7 @@ void BuildPuzzlesScene() {
     safe->AddComponent<AutoResizePanel>();
 
     std::string title;
-    if (auto* dm = DataManager::Instance)
+    if (auto* dm = Store())
         if (dm->SectionsData)
             if (auto* s = dm->SectionsData->find(dm->currentSectionName)) title = s->name;
 
