@@ -435,20 +435,11 @@ bool PressShowsAd(int n, int every) {
 }
 }  // namespace
 
-void UIManager::LoadPrevLevel() {
-    auto* dm = Store();
-    if (!dm) return;
-    int n = prevNextBtnCount++;
-    int every = dm->remoteConfig ? dm->remoteConfig->prevNextAdCount : 4;
-    if (PressShowsAd(n, every)) {
-        Tamarind::Advertising::ShowInterstitialAd();
-        return;
-    }
-    StaticBehaviors::LoadScene("GameScene");
-    dm->currentLevelNum -= 1;
-}
+void UIManager::LoadPrevLevel() { StepLevel(-1); }
+void UIManager::LoadNextLevel() { StepLevel(+1); }
 
-void UIManager::LoadNextLevel() {
+// Previous and next share one counter: every so many presses shows an interstitial instead.
+void UIManager::StepLevel(int by) {
     auto* dm = Store();
     if (!dm) return;
     int n = prevNextBtnCount++;
@@ -458,7 +449,7 @@ void UIManager::LoadNextLevel() {
         return;
     }
     StaticBehaviors::LoadScene("GameScene");
-    dm->currentLevelNum += 1;
+    dm->currentLevelNum += by;
 }
 
 void UIManager::ClearAll() { StaticBehaviors::ClearAll(letterFieldsList); }

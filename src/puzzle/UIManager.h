@@ -89,6 +89,7 @@ public:
 
 private:
     void ConnectPanels();
+    void StepLevel(int by);
     eng::GameObject* CoinGroup() const;  // the coin counter pill around the label
     eng::Event<std::shared_ptr<SectionInfo>>::Handle spawnHandle_ = 0;
     bool spawnSubscribed_ = false;

@@ -34,6 +34,7 @@ using eng::GameObject;
 using eng::Vec2;
 
 constexpr float kBoardScale = 1.3f;  // 77-unit cells drawn at about 100 units: a thumb's size
+constexpr float kBoardY = -215.f;    // the board's centre
 constexpr float kTopBarY = 585.f;
 // The popups' close buttons: a red button with the cross, as on the settings and wheel cards,
 // so the way out reads on the cream card.
@@ -263,8 +264,8 @@ void BuildGameScene() {
     PriceBadge(mgr->revealBtn->gameObject(), puzzle::ConfigHintCost(2), {300, 84});
 
     // The answer rows, in the room between the buttons above (bottom edge at 120) and the top
-    // of a full letter board (3 rows of 77 with 8 between, drawn at kBoardScale around y -215).
-    constexpr float kBoardTop = -215.f + (3 * 77 + 2 * 8) * kBoardScale * 0.5f;
+    // of a full letter board (drawn at kBoardScale around kBoardY).
+    constexpr float kBoardTop = kBoardY + LettersBoard::kHeight * kBoardScale * 0.5f;
     const float kAnswerTop = 120.f - 4 - grow, kAnswerBottom = kBoardTop + 4;
     auto* fields = ui::Node(canvas, "LettersFields", {690, kAnswerTop - kAnswerBottom}, {0, (kAnswerTop + kAnswerBottom) * 0.5f});
     auto* v = fields->AddComponent<eng::VerticalLayoutGroup>();
@@ -274,12 +275,12 @@ void BuildGameScene() {
     mgr->letterFieldsList.clear();
 
     // The letters board.
-    auto* board = ui::Node(canvas, "LettersBoard", {6 * 77 + 5 * 8, 3 * 77 + 2 * 8}, {0, -215});
+    auto* board = ui::Node(canvas, "LettersBoard", {LettersBoard::kWidth, LettersBoard::kHeight}, {0, kBoardY});
     board->transform()->localScale = {kBoardScale, kBoardScale, 1};
     auto* grid = board->AddComponent<eng::GridLayoutGroup>();
-    grid->spacing = {8, 8};
+    grid->spacing = {LettersBoard::kSpacing, LettersBoard::kSpacing};
     grid->constraint = eng::GridLayoutGroup::Constraint::FixedColumnCount;
-    grid->constraintCount = 6;
+    grid->constraintCount = LettersBoard::kColumns;
     grid->childAlignment = eng::TextAlign::MiddleCenter;
     board->AddComponent<LettersBoard>();
     mgr->lettersBoard = board;
