@@ -14,15 +14,6 @@ namespace {
 const char* const kStartError = "You should start the game from 'StartMenu' scene. Or some references are broken";
 }
 
-const std::vector<std::string>& LevelManager::LetterPool() {
-    static const std::vector<std::string> pool = {
-        "वि", "द्या", "सु", "ई", "गु", "ला", "ब", "जा", "ब", "न", "फु", "ल", "झ",
-        "\u0921\u093C\u0940",  // ड़ी as three code points, not the precomposed letter
-        "पा", "त", "ल", "पा", "ल", "भो", "पा", "ल", "स", "ग", "च", "ब", "क", "ट", "ल", "भो",
-        "श", "ल", "छ", "पा", "थ", "र", "अ", "ति"};
-    return pool;
-}
-
 LevelManager::LevelManager() : randomLetters(LetterPool()) {}
 
 void LevelManager::Awake() {
