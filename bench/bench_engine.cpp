@@ -16,7 +16,7 @@
 #include "engine/Graphics.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
 #include "engine/UI.h"

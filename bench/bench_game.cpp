@@ -13,7 +13,7 @@
 #include "engine/App.h"
 #include "engine/Graphics.h"
 #include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/Services.h"
 #include "puzzle/CoinAnimationManager.h"
 #include "puzzle/Letter.h"

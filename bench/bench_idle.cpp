@@ -22,7 +22,7 @@
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Render.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/Services.h"
 #include "engine/TestDriver.h"
 #include "engine/Time.h"

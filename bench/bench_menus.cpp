@@ -12,7 +12,7 @@
 #include "engine/App.h"
 #include "engine/Graphics.h"
 #include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/Services.h"
 #include "menus/PuzzlesListViewController.h"
 #include "screens/Screens.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ContentCheck.h"
+#include "contentcheck/ContentCheck.h"
 #include "FuzzCommon.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ContentCheck.h"
+#include "contentcheck/ContentCheck.h"
 #include "FuzzCommon.h"
 
 namespace {

@@ -1,26 +1,11 @@
 // A plain screen with one button per Test operation, for trying every ad format by hand.
 #include "ads/Advertising.h"
-#include "engine/Services.h"
+#include "common/Widgets.h"
 #include "engine/UI.h"
 
-namespace {
-
-eng::SpriteRef ButtonArt() {
-    auto* res = eng::Services::Get().resources;
-    auto sprite = res ? res->LoadSprite("art/button_teal.png") : nullptr;
-    if (sprite && !sprite->hasBorder())
-        for (auto& e : sprite->border) e = 40;
-    return sprite;
-}
-
-}  // namespace
-
 eng::GameObject* CreateAdTestScreen() {
-    auto* root = eng::GameObject::Create("AdTestScreen");
-    root->AddComponent<eng::Canvas>();
-    auto* bg = eng::GameObject::Create("Background", root);
-    bg->transform()->Stretch();
-    bg->AddComponent<eng::Image>()->color = eng::Color::Hex(0x0E4D57);
+    auto* root = ui::Canvas("AdTestScreen");
+    ui::Background(ui::Fill(root, "Background"), "", ui::color::DeepTeal);
     auto* test = root->AddComponent<Tamarind::Test>();
 
     struct Entry {
@@ -38,26 +23,15 @@ eng::GameObject* CreateAdTestScreen() {
         {"LoadRewardedInterstitialBtn", "Load rewarded interstitial", &Tamarind::Test::LoadRewardedInterstitialAd},
         {"ShowRewardedInterstitialBtn", "Show rewarded interstitial", &Tamarind::Test::ShowRewardedInterstitialAd},
     };
-    auto sprite = ButtonArt();
     float y = 455;
     for (const auto& e : entries) {
-        auto* go = eng::GameObject::Create(e.name, root);
-        go->transform()->SetSize(520, 96);
-        go->transform()->anchoredPosition = {0, y};
+        auto* img = ui::Picture(root, e.name, "button_teal", {520, 96}, {0, y});
         y -= 120;
-        auto* img = go->AddComponent<eng::Image>();
-        img->sprite = sprite;
-        if (sprite) img->type = eng::Image::Type::Sliced;
-        auto* button = go->AddComponent<eng::Button>();
-        button->transition = eng::Button::Transition::Scale;
         auto op = e.op;
-        button->onClick.Subscribe([test, op] { (test->*op)(); });
-        auto* label = eng::GameObject::Create("Text", go);
-        label->transform()->Stretch();
-        auto* text = label->AddComponent<eng::Text>();
-        text->SetText(e.caption);
-        text->fontSize = 34;
-        text->face = eng::FontFace::Bold;
+        ui::Clickable(img)->onClick.Subscribe([test, op] { (test->*op)(); });
+        ui::Label(img->gameObject(), "Text", e.caption, 34, {100, 100}, {0, 0}, eng::Color::White(), true)
+            ->rectTransform()
+            ->Stretch();
     }
     return root;
 }

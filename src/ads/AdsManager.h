@@ -1,5 +1,5 @@
 #pragma once
-#include "net/Singleton_DDOL.h"
+#include "common/Singleton_DDOL.h"
 
 // Purposes of a rewarded video, as the game asks for them.
 enum class AdCallType { SOLVE_PUZZLE = 0, REMOVE_WRONG_LETTERS = 1, REVEAL_LETTER = 2, EARN_COINS = 3, DOUBLE_COINS = 4, AD_SPIN = 5 };

@@ -4,14 +4,14 @@
 
 #include "ads/AdInstance.h"
 #include "ads/TamarindSettings.h"
-#include "ads/TamarindSingleton.h"
+#include "common/Singleton_DDOL.h"
 #include "engine/Routine.h"
 
 // The in-house ad package. Game code calls the static facade only. Every call made before the
 // facade has run (CreateAdvertising) does nothing.
 namespace Tamarind {
 
-class Advertising : public Tamarind::Singleton_DDOL<Advertising> {
+class Advertising : public ::Singleton_DDOL<Advertising> {
 public:
     static constexpr float DEFAULT_TIMESTAMP = -1000.0f;
 

@@ -4,7 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Services.h"
 #include "engine/UI.h"
-#include "menus/GameArt.h"
+#include "common/Widgets.h"
 
 namespace CrossPromo {
 
@@ -55,60 +55,27 @@ std::string PromoUrl() {
     return url.empty() ? kDefaultPromoUrl : url;
 }
 
-eng::Image* AddImage(eng::GameObject* parent, const std::string& name, const std::string& art, eng::Vec2 size, eng::Vec2 pos,
-                     eng::Color tint = eng::Color::White()) {
-    auto* go = eng::GameObject::Create(name, parent);
-    auto* img = go->AddComponent<eng::Image>();
-    if (!art.empty()) GameArt::Apply(img, art);
-    img->color = tint;
-    go->transform()->SetSize(size);
-    go->transform()->anchoredPosition = pos;
-    return img;
-}
-
-eng::Text* AddText(eng::GameObject* parent, const std::string& name, const std::string& text, int size, eng::Vec2 box,
-                   eng::Vec2 pos, eng::Color c, bool bold) {
-    auto* go = eng::GameObject::Create(name, parent);
-    auto* t = go->AddComponent<eng::Text>();
-    t->SetText(text);
-    t->fontSize = size;
-    t->color = c;
-    t->face = bold ? eng::FontFace::Bold : eng::FontFace::Regular;
-    t->bestFit = true;
-    go->transform()->SetSize(box);
-    go->transform()->anchoredPosition = pos;
-    return t;
-}
-
-eng::Button* MakeButton(eng::Image* img) {
-    auto* b = img->gameObject()->AddComponent<eng::Button>();
-    b->transition = eng::Button::Transition::Scale;
-    return b;
-}
-
 // The picture on the card, drawn from the game's own art: the logo over a riddle half spelt,
 // its answer slots and letter tiles as the puzzle screen shows them. Taps go to the card.
 void DrawPicture(eng::GameObject* card) {
-    constexpr eng::Color kInk = eng::Color::Hex(0x3A2414);
-    constexpr eng::Color kCream = eng::Color::Hex(0xFFF6E5);
-    auto* back = AddImage(card, "Scene", "panel_dark", {476, 476}, {0, 0});
+    auto* back = ui::Picture(card, "Scene", "panel_dark", {476, 476}, {0, 0});
     back->raycastTarget = false;
-    auto* logo = AddImage(card, "Logo", "logo", {400, 160}, {0, 140});
+    auto* logo = ui::Picture(card, "Logo", "logo", {400, 160}, {0, 140});
     logo->preserveAspect = true;
     logo->raycastTarget = false;
     const char* answer[] = {"प", "हे", ""};
     for (int i = 0; i < 3; ++i) {
-        auto* slot = AddImage(card, "Slot_" + std::to_string(i), "slot", {92, 100}, {-105.f + 105.f * i, 12});
+        auto* slot = ui::Picture(card, "Slot_" + std::to_string(i), "slot", {92, 100}, {-105.f + 105.f * i, 12});
         slot->raycastTarget = false;
-        if (*answer[i]) AddText(slot->gameObject(), "Text", answer[i], 48, {80, 80}, {0, 4}, kCream, true);
+        if (*answer[i]) ui::FitLabel(slot->gameObject(), "Text", answer[i], 48, {80, 80}, {0, 4}, ui::color::Cream, true);
     }
     const char* tiles[] = {"क", "ली", "म", "र"};
     for (int i = 0; i < 4; ++i) {
-        auto* tile = AddImage(card, "Tile_" + std::to_string(i), "tile", {92, 92}, {-159.f + 106.f * i, -112});
+        auto* tile = ui::Picture(card, "Tile_" + std::to_string(i), "tile", {92, 92}, {-159.f + 106.f * i, -112});
         tile->raycastTarget = false;
-        AddText(tile->gameObject(), "Text", tiles[i], 46, {76, 76}, {0, 6}, kInk, true);
+        ui::FitLabel(tile->gameObject(), "Text", tiles[i], 46, {76, 76}, {0, 6}, ui::color::Ink, true);
     }
-    AddText(card, "Caption", "रोज़ नई पहेलियाँ", 32, {440, 48}, {0, -190}, kCream, true);
+    ui::FitLabel(card, "Caption", "रोज़ नई पहेलियाँ", 32, {440, 48}, {0, -190}, ui::color::Cream, true);
 }
 
 }  // namespace
@@ -147,33 +114,32 @@ void Display() {
     if (!gInitialized) Initialize();
     RecordShown();
 
-    auto* root = eng::GameObject::Create("CrossPromoCanvas");
-    root->AddComponent<eng::Canvas>()->sortOrder = kSortOrder;
+    auto* root = ui::Canvas("CrossPromoCanvas", kSortOrder);
     eng::GameObject::DontDestroyOnLoad(root);
 
-    auto* dim = AddImage(root, "Backdrop", "", {720, 1280}, {0, 0}, eng::Color(0, 0, 0, 0.6f));
+    auto* dim = ui::Picture(root, "Backdrop", "", {720, 1280}, {0, 0}, eng::Color(0, 0, 0, 0.6f));
     dim->rectTransform()->Stretch();
-    auto* panel = AddImage(root, "Panel", "panel", {620, 900}, {0, 0});
-    AddText(panel->gameObject(), "Title", "नई पहेलियाँ आपका इंतज़ार कर रही हैं!", 40, {560, 70}, {0, 350}, eng::Color::Hex(0x3A2414), true);
-    auto* image = AddImage(panel->gameObject(), "PromoImage", kImageName, {520, 520}, {0, 40});
+    auto* panel = ui::Picture(root, "Panel", "panel", {620, 900}, {0, 0});
+    ui::FitLabel(panel->gameObject(), "Title", "नई पहेलियाँ आपका इंतज़ार कर रही हैं!", 40, {560, 70}, {0, 350}, ui::color::Ink, true);
+    auto* image = ui::Picture(panel->gameObject(), "PromoImage", kImageName, {520, 520}, {0, 40});
     DrawPicture(image->gameObject());
-    MakeButton(image)->onClick.Subscribe([]() {
+    ui::Clickable(image)->onClick.Subscribe([]() {
         if (auto* browser = eng::Services::Get().browser) browser->Open(PromoUrl());
         Close(true);
     });
-    auto* play = AddImage(panel->gameObject(), "PromoPlayBtn", "button_green", {360, 96}, {0, -330});
-    AddText(play->gameObject(), "Text", "अभी खेलें", 40, {320, 80}, {0, 0}, eng::Color::White(), true);
-    MakeButton(play)->onClick.Subscribe([]() {
+    auto* play = ui::Picture(panel->gameObject(), "PromoPlayBtn", "button_green", {360, 96}, {0, -330});
+    ui::FitLabel(play->gameObject(), "Text", "अभी खेलें", 40, {320, 80}, {0, 0}, eng::Color::White(), true);
+    ui::Clickable(play)->onClick.Subscribe([]() {
         if (auto* browser = eng::Services::Get().browser) browser->Open(PromoUrl());
         Close(true);
     });
     // The white cross on a red button, as the settings and wheel panels close: a bare white
     // cross vanishes on the cream card.
-    auto* close = AddImage(panel->gameObject(), "PromoCloseBtn", "button_red", {84, 84}, {276, 436});
-    auto* cross = AddImage(close->gameObject(), "Icon", "icon_close", {58, 58}, {0, 0});
+    auto* close = ui::Picture(panel->gameObject(), "PromoCloseBtn", "button_red", {84, 84}, {276, 436});
+    auto* cross = ui::Picture(close->gameObject(), "Icon", "icon_close", {58, 58}, {0, 0});
     cross->preserveAspect = true;
     cross->raycastTarget = false;
-    MakeButton(close)->onClick.Subscribe([]() { Close(false); });
+    ui::Clickable(close)->onClick.Subscribe([]() { Close(false); });
     gPopup = eng::Weak<eng::GameObject>(root);
 }
 

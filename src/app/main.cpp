@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "engine/App.h"
-#include "ContentCheck.h"
+#include "contentcheck/ContentCheck.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
 #include "net/Firebase_Storage.h"

@@ -6,11 +6,11 @@
 #include "data/Formats.h"
 #include "data/LevelManager.h"
 #include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/Services.h"
-#include "menus/Feedback.h"
-#include "menus/Notice.h"
-#include "menus/MusicManager.h"
+#include "common/StaticBehaviorsFeedback.h"
+#include "common/Notice.h"
+#include "common/MusicManager.h"
 
 namespace {
 
@@ -82,54 +82,51 @@ void DataManager::OnDestroy() {
     registered_ = false;
 }
 
-void DataManager::InitializePuzzleData() {
+namespace {
+
+// Reads a data file of the data folder with read. An absent, empty or unreadable one would leave
+// the game unplayable for good: the copy packed with the game is put back in its place and read
+// instead (a newer one is downloaded at the next start). False when neither reads; out is then
+// left as it was.
+template <class T, class Out, class Reader>
+bool LoadLocalElsePacked(const char* fileName, const char* packedName, const char* what, Reader read, Out& out) {
     auto* folder = Folder();
-    std::optional<std::string> text = folder ? folder->ReadText(kCatalogueFile) : std::nullopt;
-    OrderedMap<std::string, SectionData> catalogue;
+    std::optional<std::string> text = folder ? folder->ReadText(fileName) : std::nullopt;
+    T value{};
     std::string error;
-    if (text && !text->empty() && ReadCatalogue(*text, catalogue, &error)) {
-        SectionsData = std::move(catalogue);
-        return;
+    if (text && !text->empty() && read(*text, value, &error)) {
+        out = std::move(value);
+        return true;
     }
-    // An empty or broken catalogue would leave the game unplayable for good: fall back to the
-    // copy packed with the game. A newer one is downloaded at the next start.
+    const std::string name = fileName;
+    const std::string restoring = std::string("; restoring the packed ") + what;
     if (!text)
-        eng::Log::Error("Hindi.json is missing; restoring the packed catalogue");
+        eng::Log::Error(name + " is missing" + restoring);
     else if (text->empty())
-        eng::Log::Error("Hindi.json is empty; restoring the packed catalogue");
+        eng::Log::Error(name + " is empty" + restoring);
     else
-        eng::Log::Error("Hindi.json is not valid (" + error + "); restoring the packed catalogue");
-    std::string packed = RestoreFromPacked(kCatalogueFile, kPackedCatalogue);
+        eng::Log::Error(name + " is not valid (" + error + ")" + restoring);
+    std::string packed = RestoreFromPacked(fileName, packedName);
+    value = T{};
     error.clear();
-    if (!packed.empty() && ReadCatalogue(packed, catalogue, &error))
-        SectionsData = std::move(catalogue);
-    else if (!packed.empty())
-        eng::Log::Error("The packed catalogue is not valid (" + error + ")");
+    if (!packed.empty() && read(packed, value, &error)) {
+        out = std::move(value);
+        return true;
+    }
+    if (!packed.empty()) eng::Log::Error(std::string("The packed ") + what + " is not valid (" + error + ")");
+    return false;
+}
+
+}  // namespace
+
+void DataManager::InitializePuzzleData() {
+    LoadLocalElsePacked<OrderedMap<std::string, SectionData>>(kCatalogueFile, kPackedCatalogue, "catalogue", ReadCatalogue,
+                                                              SectionsData);
 }
 
 void DataManager::LoadRemoteConfig() {
-    auto* folder = Folder();
-    std::optional<std::string> text = folder ? folder->ReadText(kConfigFile) : std::nullopt;
-    RemoteConfig config;
-    std::string error;
-    if (text && !text->empty() && ReadRemoteConfig(*text, config, &error)) {
-        remoteConfig = std::move(config);
-        return;
-    }
-    if (!text)
-        eng::Log::Error("LocalRemoteConfig.json is missing; restoring the packed configuration");
-    else if (text->empty())
-        eng::Log::Error("LocalRemoteConfig.json is empty; restoring the packed configuration");
-    else
-        eng::Log::Error("LocalRemoteConfig.json is not valid (" + error + "); restoring the packed configuration");
-    std::string packed = RestoreFromPacked(kConfigFile, kPackedConfig);
-    config = RemoteConfig{};
-    error.clear();
-    if (packed.empty() || !ReadRemoteConfig(packed, config, &error)) {
-        if (!packed.empty()) eng::Log::Error("The packed configuration is not valid (" + error + ")");
-        config = RemoteConfig{};  // the built-in initial values keep the game playable
-    }
-    remoteConfig = std::move(config);
+    if (!LoadLocalElsePacked<RemoteConfig>(kConfigFile, kPackedConfig, "configuration", ReadRemoteConfig, remoteConfig))
+        remoteConfig = RemoteConfig{};  // the built-in initial values keep the game playable
 }
 
 void DataManager::InitializeSaveData() {

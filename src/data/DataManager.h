@@ -13,7 +13,8 @@
 // configuration, coins and the settings flags.
 //
 // Access: `DataManager::Instance` is a plain static pointer to the live store (nullptr before
-// the StartMenu scene created it). A second copy destroys its own object in Awake.
+// the StartMenu scene created it); game code reads it through Store() below. A second copy
+// destroys its own object in Awake.
 //
 // The current riddle is always temp[currentLevelNum] within currentSectionName.
 class DataManager : public eng::Component {
@@ -82,6 +83,9 @@ private:
     bool savesBlocked_ = false;  // an unreadable saves.json that could not be moved aside
     eng::Event<std::shared_ptr<SectionInfo>>::Handle saveHandle_ = 0;
 };
+
+// The live store, or nullptr before there is one: the one way game code reaches it.
+inline DataManager* Store() { return DataManager::Instance; }
 
 // Creates the store on its own object (the StartMenu scene calls this each time it loads).
 eng::GameObject* CreateDataManager();

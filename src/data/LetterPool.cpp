@@ -1,8 +1,5 @@
-// The board's letter pool, in a file of its own so the content checker (and its fuzz build)
-// can use it without the level state's screen code.
-#include <string>
-#include <vector>
-
+// The letters that fill a board's free tiles. On its own so the content checker (and its fuzz
+// targets) can read it without the level state.
 #include "data/LevelManager.h"
 
 const std::vector<std::string>& LevelManager::LetterPool() {

@@ -8,7 +8,7 @@
 #include "data/StaticBehaviors.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-#include "puzzle/UIManagerEvents.h"
+#include "common/UIManagerEvents.h"
 
 namespace {
 const char* const kStartError = "You should start the game from 'StartMenu' scene. Or some references are broken";
@@ -28,7 +28,7 @@ void LevelManager::Initialize() {
     // Each step may fail on a screen started without the store; what earlier steps did stays.
     try {
         hintsCost.assign(3, 0);
-        DataManager* dm = DataManager::Instance;
+        DataManager* dm = Store();
         if (!dm) throw std::runtime_error("no data store");
         CurrentSection cs = dm->GetData(dm->currentSectionName);
         if (!cs.sectionSavedInfo) throw std::runtime_error("no such section");
@@ -67,7 +67,7 @@ std::vector<std::string> LevelManager::CreateListOfLetters() {
     std::vector<std::string> list;
     for (auto& unit : rightAnswerList)
         if (unit != " ") list.push_back(unit);
-    DataManager* dm = DataManager::Instance;
+    DataManager* dm = Store();
     int board = dm ? dm->howMuchLettersOnBoard : 12;
     int n = board - static_cast<int>(list.size());
     for (int i = 0; i < n && !randomLetters.empty(); ++i) {
@@ -120,7 +120,7 @@ void LevelManager::SaveCurrentGameState() {
 }
 
 void LevelManager::SetNewGameState() {
-    DataManager* dm = DataManager::Instance;
+    DataManager* dm = Store();
     if (!dm || !infoTosave) {
         SaveCurrentGameState();
         eng::Log::Error(kStartError);

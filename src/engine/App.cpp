@@ -16,7 +16,7 @@
 #include "engine/Random.h"
 #include "engine/Render.h"
 #include "engine/Routine.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/TestDriver.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
@@ -36,22 +36,6 @@ AppState& State() {
 // Command line
 
 namespace {
-const std::vector<OptionSpec>& EngineOptions() {
-    static const std::vector<OptionSpec> opts = {
-        {"data-dir", true, "folder for settings and saved progress"},
-        {"seed", true, "seed of the random source (also AKSHAR_SEED)"},
-        {"headless", false, "no window: virtual clock, software renderer"},
-        {"seconds", true, "run this many seconds, then quit"},
-        {"screenshot", true, "write a PNG of the last frame at the end"},
-        {"script", true, "play a test-driver script (implies --headless)"},
-        {"offline", false, "the device reports no network"},
-        {"window", true, "window (or headless view) size in pixels, e.g. 720x1280"},
-        {"no-idle-skip", false, "draw every frame even when nothing changed (for comparison)"},
-        {"help", false, "show this help"},
-    };
-    return opts;
-}
-
 bool ParseUnsigned(const std::string& s, std::uint64_t& out) {
     if (s.empty() || s[0] == '-' || s[0] == '+') return false;
     char* end = nullptr;
@@ -62,12 +46,75 @@ bool ParseUnsigned(const std::string& s, std::uint64_t& out) {
     return true;
 }
 
-std::string ValueName(const std::string& opt) {
-    if (opt == "data-dir") return "DIR";
-    if (opt == "screenshot" || opt == "script") return "FILE";
-    if (opt == "seed" || opt == "seconds") return "N";
-    if (opt == "window") return "WxH";
-    return "VALUE";
+// The engine's options: name, value, help and what each does to the config, in help order.
+const std::vector<OptionSpec>& EngineOptions() {
+    using V = const std::string&;
+    static const std::vector<OptionSpec> opts = {
+        {"data-dir", true, "folder for settings and saved progress", "DIR",
+         [](V value, AppConfig& out, std::string& error) {
+             if (value.empty()) {
+                 error = "option --data-dir needs a folder";
+                 return false;
+             }
+             out.dataDir = value;
+             return true;
+         }},
+        {"seed", true, "seed of the random source (also AKSHAR_SEED)", "N",
+         [](V value, AppConfig& out, std::string& error) {
+             std::uint64_t v;
+             if (!ParseUnsigned(value, v)) {
+                 error = "invalid value for --seed: '" + value + "' (expected a whole number)";
+                 return false;
+             }
+             out.seed = v;
+             return true;
+         }},
+        {"headless", false, "no window: virtual clock, software renderer", "",
+         [](V, AppConfig& out, std::string&) { return out.headless = true; }},
+        {"seconds", true, "run this many seconds, then quit", "N",
+         [](V value, AppConfig& out, std::string& error) {
+             char* end = nullptr;
+             float v = std::strtof(value.c_str(), &end);
+             if (value.empty() || !end || *end != '\0' || !(v >= 0)) {
+                 error = "invalid value for --seconds: '" + value + "' (expected a number of seconds)";
+                 return false;
+             }
+             out.seconds = v;
+             return true;
+         }},
+        {"screenshot", true, "write a PNG of the last frame at the end", "FILE",
+         [](V value, AppConfig& out, std::string&) {
+             out.screenshot = value;
+             return true;
+         }},
+        {"script", true, "play a test-driver script (implies --headless)", "FILE",
+         [](V value, AppConfig& out, std::string&) {
+             out.script = value;
+             out.headless = true;
+             return true;
+         }},
+        {"offline", false, "the device reports no network", "",
+         [](V, AppConfig& out, std::string&) { return out.offline = true; }},
+        {"window", true, "window (or headless view) size in pixels, e.g. 720x1280", "WxH",
+         [](V value, AppConfig& out, std::string& error) {
+             int w = 0, h = 0;
+             char tail = 0;
+             if (std::sscanf(value.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 90 || h < 160 || w > 8192 || h > 8192) {
+                 error = "invalid value for --window: '" + value + "' (expected WIDTHxHEIGHT, e.g. 720x1280)";
+                 return false;
+             }
+             out.windowWidth = w;
+             out.windowHeight = h;
+             return true;
+         }},
+        {"no-idle-skip", false, "draw every frame even when nothing changed (for comparison)", "",
+         [](V, AppConfig& out, std::string&) {
+             out.idleSkip = false;
+             return true;
+         }},
+        {"help", false, "show this help", "", [](V, AppConfig& out, std::string&) { return out.help = true; }},
+    };
+    return opts;
 }
 }  // namespace
 
@@ -87,9 +134,8 @@ bool ParseCommandLine(int argc, char** argv, const std::vector<OptionSpec>& game
             inlineValue = true;
         }
         const OptionSpec* spec = nullptr;
-        bool engine = false;
         for (auto& o : EngineOptions())
-            if (o.name == name) spec = &o, engine = true;
+            if (o.name == name) spec = &o;
         if (!spec)
             for (auto& o : gameOptions)
                 if (o.name == name) spec = &o;
@@ -107,54 +153,11 @@ bool ParseCommandLine(int argc, char** argv, const std::vector<OptionSpec>& game
             error = "option --" + name + " takes no value";
             return false;
         }
-        if (!engine) {
+        if (!spec->apply) {
             out.options[name] = spec->takesValue ? value : "1";
             continue;
         }
-        if (name == "data-dir") {
-            if (value.empty()) {
-                error = "option --data-dir needs a folder";
-                return false;
-            }
-            out.dataDir = value;
-        } else if (name == "seed") {
-            std::uint64_t v;
-            if (!ParseUnsigned(value, v)) {
-                error = "invalid value for --seed: '" + value + "' (expected a whole number)";
-                return false;
-            }
-            out.seed = v;
-        } else if (name == "seconds") {
-            char* end = nullptr;
-            float v = std::strtof(value.c_str(), &end);
-            if (value.empty() || !end || *end != '\0' || !(v >= 0)) {
-                error = "invalid value for --seconds: '" + value + "' (expected a number of seconds)";
-                return false;
-            }
-            out.seconds = v;
-        } else if (name == "screenshot") {
-            out.screenshot = value;
-        } else if (name == "script") {
-            out.script = value;
-            out.headless = true;
-        } else if (name == "headless") {
-            out.headless = true;
-        } else if (name == "offline") {
-            out.offline = true;
-        } else if (name == "window") {
-            int w = 0, h = 0;
-            char tail = 0;
-            if (std::sscanf(value.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 90 || h < 160 || w > 8192 || h > 8192) {
-                error = "invalid value for --window: '" + value + "' (expected WIDTHxHEIGHT, e.g. 720x1280)";
-                return false;
-            }
-            out.windowWidth = w;
-            out.windowHeight = h;
-        } else if (name == "no-idle-skip") {
-            out.idleSkip = false;
-        } else if (name == "help") {
-            out.help = true;
-        }
+        if (!spec->apply(value, out, error)) return false;
     }
     if (!out.seed) {
         if (const char* env = std::getenv("AKSHAR_SEED"); env && *env) {
@@ -177,7 +180,7 @@ std::string Usage(const std::vector<OptionSpec>& gameOptions) {
         left += o.name;
         if (o.takesValue) {
             left += ' ';
-            left += ValueName(o.name);
+            left += o.valueName;
         }
         u << "  " << left;
         for (std::size_t n = left.size(); n < 24; ++n) u << ' ';
@@ -236,6 +239,16 @@ double NowMs() {
 }
 }  // namespace
 
+namespace {
+// Puts a service in the registry's slot unless one is there; the app state owns it.
+template <class Service, class Owned, class Make>
+void InstallIfMissing(Service*& slot, std::unique_ptr<Owned>& owner, Make make) {
+    if (slot) return;
+    owner = make();
+    slot = owner.get();
+}
+}  // namespace
+
 bool App::InitForTests(const AppConfig& config) {
     auto& st = State();
     st.config = config;
@@ -272,34 +285,14 @@ bool App::InitForTests(const AppConfig& config) {
             sv.data = st.data.get();
         }
     }
-    if (!sv.settings) {
-        st.settings = MakeMemorySettingsStore();
-        sv.settings = st.settings.get();
-    }
-    if (!sv.resources) {
-        st.resources = MakeResources();
-        sv.resources = st.resources.get();
-    }
-    if (!sv.clock) {
-        st.clock = MakeSystemClock();
-        sv.clock = st.clock.get();
-    }
-    if (!sv.browser) {
-        st.browser = MakeRecordingBrowser();
-        sv.browser = st.browser.get();
-    }
-    if (!sv.haptics) {
-        st.haptics = MakeRecordingHaptics();
-        sv.haptics = st.haptics.get();
-    }
-    if (!sv.network) {
-        st.network = std::make_unique<FixedNetwork>(!config.offline);
-        sv.network = st.network.get();
-    }
-    if (!sv.quit) {
-        st.quitService = MakeQuit();
-        sv.quit = st.quitService.get();
-    }
+    // Each service a test did not install itself: a test-friendly one, owned by the app.
+    InstallIfMissing(sv.settings, st.settings, [] { return MakeMemorySettingsStore(); });
+    InstallIfMissing(sv.resources, st.resources, [] { return MakeResources(); });
+    InstallIfMissing(sv.clock, st.clock, [] { return MakeSystemClock(); });
+    InstallIfMissing(sv.browser, st.browser, [] { return MakeRecordingBrowser(); });
+    InstallIfMissing(sv.haptics, st.haptics, [] { return MakeRecordingHaptics(); });
+    InstallIfMissing(sv.network, st.network, [&] { return std::make_unique<FixedNetwork>(!config.offline); });
+    InstallIfMissing(sv.quit, st.quitService, [] { return MakeQuit(); });
     sv.quit->requested = false;
     st.running = true;
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,10 +10,15 @@ namespace eng {
 
 // Options of the command line. The engine knows the common ones; the game adds its own
 // (for example --catalogue-url URL) before parsing.
+struct AppConfig;
 struct OptionSpec {
     std::string name;  // without the leading dashes
     bool takesValue = false;
     std::string help;
+    std::string valueName = "VALUE";  // how the help shows the value
+    // Puts the value into the config; false with error set when it is not one. Without it the
+    // value (or "1") lands in AppConfig::options under the name.
+    std::function<bool(const std::string& value, AppConfig& out, std::string& error)> apply;
 };
 
 struct AppConfig {
@@ -35,9 +41,10 @@ bool ParseCommandLine(int argc, char** argv, const std::vector<OptionSpec>& game
 std::string Usage(const std::vector<OptionSpec>& gameOptions);
 
 // The frame loop. Order within a frame:
-//   input events -> Start of new components -> Update/LateUpdate -> routines resumed after the
-//   frame's updates -> tweens -> layout -> render -> end-of-frame routines -> settings flush ->
-//   pending destroys -> deferred scene load.
+//   platform events -> input events -> finished downloads (HTTP poll) -> Start of new
+//   components -> Update/LateUpdate -> routines resumed after the frame's updates -> tweens ->
+//   pending destroys -> layout -> render -> end-of-frame routines -> settings flush -> pending
+//   destroys again -> deferred scene load.
 //
 // A frame whose draw calls equal the last drawn frame's is neither drawn nor presented. After
 // each Step the App knows how soon the next one is needed: one frame time while anything moves

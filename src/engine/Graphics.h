@@ -29,6 +29,23 @@ using SpriteRef = std::shared_ptr<Sprite>;
 enum class FontFace { Regular, Bold };
 enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
+// Where an alignment puts a thing across its box: 0 at the left edge, 1 at the right.
+constexpr float AlignX(TextAlign a) {
+    switch (a) {
+        case TextAlign::UpperLeft: case TextAlign::MiddleLeft: case TextAlign::LowerLeft: return 0;
+        case TextAlign::UpperRight: case TextAlign::MiddleRight: case TextAlign::LowerRight: return 1;
+        default: return 0.5f;
+    }
+}
+// Down its box: 0 at the top edge, 1 at the bottom.
+constexpr float AlignFromTop(TextAlign a) {
+    switch (a) {
+        case TextAlign::UpperLeft: case TextAlign::UpperCenter: case TextAlign::UpperRight: return 0;
+        case TextAlign::LowerLeft: case TextAlign::LowerCenter: case TextAlign::LowerRight: return 1;
+        default: return 0.5f;
+    }
+}
+
 struct TextStyle {
     FontFace face = FontFace::Regular;
     int pixelSize = 32;        // device pixels

@@ -11,7 +11,7 @@
 #include "engine/Object.h"
 #include "engine/Render.h"
 #include "engine/Safe.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/UI.h"
 
 namespace eng {

@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "engine/Safe.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
+#include "engine/WorldInternals.h"
 #include "engine/Time.h"
 
 namespace eng {
@@ -16,7 +17,7 @@ struct ObjectInternals {
         c->awoken_ = true;
         c->queued_ = false;
         c->awakeFrame_ = Time::frameCount();
-        World::Get().QueueStart(c);
+        WorldInternals::QueueStart(c);
         SafeCall([&] { c->Awake(); });
     }
     static void Enable(Component* c) {
@@ -32,13 +33,12 @@ struct ObjectInternals {
     // The object just became active in the hierarchy: create or show its components, then the
     // children that are active themselves.
     static void Activate(GameObject* go) {
-        auto& w = World::Get();
         for (std::size_t i = 0; i < go->components_.size(); ++i) {
             Component* c = go->components_[i].get();
             if (c->destroyed_) continue;
             if (!c->awoken_) {
-                if (w.buildDepth > 0) {
-                    w.QueueCreation(c);
+                if (WorldInternals::Building()) {
+                    WorldInternals::QueueCreation(c);
                     continue;
                 }
                 Awake(c);
@@ -236,7 +236,7 @@ GameObject* GameObject::Create(const std::string& name, GameObject* parent) {
         raw->parent_ = parent;
         parent->children_.push_back(std::move(go));
     } else {
-        World::Get().AdoptRoot(std::move(go), false);
+        WorldInternals::AdoptRoot(std::move(go), false);
     }
     return raw;
 }
@@ -246,7 +246,7 @@ void GameObject::Destroy(GameObject* go) {
     bool wasActive = go->activeInHierarchy();
     ObjectInternals::MarkDestroyed(go);
     if (wasActive) ObjectInternals::Deactivate(go);
-    World::Get().QueueDestroy(go);
+    WorldInternals::QueueDestroy(go);
 }
 
 void GameObject::DestroyImmediate(GameObject* go) {
@@ -255,14 +255,14 @@ void GameObject::DestroyImmediate(GameObject* go) {
     ObjectInternals::MarkDestroyed(go);
     if (wasActive) ObjectInternals::Deactivate(go);
     ObjectInternals::CallDestroy(go);
-    World::Get().DeleteNow(go);
+    WorldInternals::DeleteNow(go);
 }
 
 void GameObject::DontDestroyOnLoad(GameObject* go) {
     if (!go) return;
     while (go->parent_) go = go->parent_;
-    auto owned = World::Get().ReleaseRoot(go);
-    if (owned) World::Get().AdoptRoot(std::move(owned), true);
+    auto owned = WorldInternals::ReleaseRoot(go);
+    if (owned) WorldInternals::AdoptRoot(std::move(owned), true);
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -297,14 +297,14 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         self = std::move(*it);
         v.erase(it);
     } else {
-        self = World::Get().ReleaseRoot(this);
+        self = WorldInternals::ReleaseRoot(this);
         if (!self) return;
     }
     parent_ = newParent;
     if (newParent)
         newParent->children_.push_back(std::move(self));
     else
-        World::Get().AdoptRoot(std::move(self), false);
+        WorldInternals::AdoptRoot(std::move(self), false);
     if (worldPositionStays) rt_.SetPosition(world);
     bool now = activeInHierarchy();
     if (was && !now) ObjectInternals::Deactivate(this);
@@ -318,7 +318,7 @@ GameObject* GameObject::GetChild(int i) const {
 
 int GameObject::siblingIndex() const {
     const auto* list = parent_ ? &parent_->children_ : nullptr;
-    if (!list) return World::Get().RootIndex(this);
+    if (!list) return WorldInternals::RootIndex(this);
     for (std::size_t i = 0; i < list->size(); ++i)
         if ((*list)[i].get() == this) return static_cast<int>(i);
     return -1;
@@ -372,10 +372,9 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
         raw->destroyed_ = true;
         return;
     }
-    auto& w = World::Get();
-    if (w.buildDepth > 0) {
+    if (WorldInternals::Building()) {
         // Created when the builder returns, so it sees the fields the builder sets.
-        if (activeInHierarchy()) w.QueueCreation(raw);
+        if (activeInHierarchy()) WorldInternals::QueueCreation(raw);
         return;
     }
     if (!activeInHierarchy()) return;  // created the first time the object is shown
@@ -388,7 +387,7 @@ void GameObject::RemoveComponent(Component* c) {
     c->destroyed_ = true;
     Routines::StopAll(c);
     ObjectInternals::Disable(c);
-    World::Get().QueueDestroy(c);
+    WorldInternals::QueueDestroy(c);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -405,16 +404,14 @@ GameObject* Instantiate(const Template& tmpl, GameObject* parent) {
 }
 
 BuildScope::BuildScope() {
-    auto& w = World::Get();
-    if (w.buildDepth++ == 0) mark_ = w.CreationMark();
+    if (WorldInternals::BuildDepth()++ == 0) mark_ = WorldInternals::CreationMark();
 }
 BuildScope::~BuildScope() {
-    auto& w = World::Get();
-    if (--w.buildDepth == 0) w.FlushCreation(mark_);
+    if (--WorldInternals::BuildDepth() == 0) WorldInternals::FlushCreation(mark_);
 }
 
-// World hooks that need ObjectInternals.
-void World::CreateQueued(Component* c) {
+// The life-event hooks the world's queues call.
+void WorldInternals::CreateQueued(Component* c) {
     if (c->awoken_ || c->destroyed_ || !c->owner_ || !c->owner_->activeInHierarchy()) {
         c->queued_ = false;
         return;
@@ -422,22 +419,19 @@ void World::CreateQueued(Component* c) {
     ObjectInternals::Awake(c);
     if (c->owner_->activeInHierarchy()) ObjectInternals::Enable(c);
 }
-void World::MarkQueued(Component* c, bool q) { c->queued_ = q; }
-bool World::IsQueued(const Component* c) { return c->queued_; }
-void World::TearDown(GameObject* go) {
+void WorldInternals::TearDown(GameObject* go) {
     bool wasActive = go->activeInHierarchy();
     ObjectInternals::MarkDestroyed(go);
     if (wasActive) ObjectInternals::Deactivate(go);
     ObjectInternals::CallDestroy(go);
 }
-void World::CallComponentDestroy(Component* c) {
+void WorldInternals::CallComponentDestroy(Component* c) {
     if (c->awoken_) {
         c->awoken_ = false;
         SafeCall([&] { c->OnDestroy(); });
     }
 }
-bool World::TryStart(Component* c) {
-    // false: keep waiting
+bool WorldInternals::TryStart(Component* c) {
     if (c->started_) return true;
     if (c->destroyed_) return true;
     if (c->awakeFrame_ >= Time::frameCount() || !c->isActiveAndEnabled()) return false;
@@ -445,7 +439,5 @@ bool World::TryStart(Component* c) {
     SafeCall([&] { c->Start(); });
     return true;
 }
-bool World::Runnable(const Component* c) { return c->started_ && c->isActiveAndEnabled(); }
-bool World::Awoken(const Component* c) { return c->awoken_; }
 
 }  // namespace eng

@@ -134,7 +134,7 @@ public:
 
 private:
     friend class GameObject;
-    friend class World;
+    friend struct WorldInternals;
     friend struct ObjectInternals;
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
@@ -221,7 +221,7 @@ public:
     std::shared_ptr<void> livenessToken() const { return token_; }
 
 private:
-    friend class World;
+    friend struct WorldInternals;
     friend class RectTransform;
     friend struct ObjectInternals;
     explicit GameObject(const std::string& name);

@@ -6,7 +6,7 @@
 
 #include "engine/Graphics.h"
 #include "engine/Input.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/UI.h"
 
 namespace eng {
@@ -141,21 +141,8 @@ std::optional<Rect> Intersect(const std::optional<Rect>& a, const Rect& b) {
 
 bool Empty(const std::optional<Rect>& r) { return r && (r->width <= 0 || r->height <= 0); }
 
-float AlignX(TextAlign a) {
-    switch (a) {
-        case TextAlign::UpperLeft: case TextAlign::MiddleLeft: case TextAlign::LowerLeft: return 0;
-        case TextAlign::UpperRight: case TextAlign::MiddleRight: case TextAlign::LowerRight: return 1;
-        default: return 0.5f;
-    }
-}
 // From the bottom (local space is y up).
-float AlignYUp(TextAlign a) {
-    switch (a) {
-        case TextAlign::UpperLeft: case TextAlign::UpperCenter: case TextAlign::UpperRight: return 1;
-        case TextAlign::LowerLeft: case TextAlign::LowerCenter: case TextAlign::LowerRight: return 0;
-        default: return 0.5f;
-    }
-}
+float AlignYUp(TextAlign a) { return 1.f - AlignFromTop(a); }
 
 void DrawImage(FrameList* gfx, Image* img) {
     Color tint = Mul(img->color, img->transitionTint);

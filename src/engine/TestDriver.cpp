@@ -11,7 +11,7 @@
 
 #include "engine/AppState.h"
 #include "engine/Render.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/Services.h"
 #include "engine/Time.h"
 #include "engine/UI.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/Input.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/Time.h"
 
 namespace eng {
@@ -215,21 +215,6 @@ void Button::OnDisable() {
 // Layout
 
 namespace {
-float AlignX(TextAlign a) {
-    switch (a) {
-        case TextAlign::UpperLeft: case TextAlign::MiddleLeft: case TextAlign::LowerLeft: return 0;
-        case TextAlign::UpperRight: case TextAlign::MiddleRight: case TextAlign::LowerRight: return 1;
-        default: return 0.5f;
-    }
-}
-// From the top.
-float AlignY(TextAlign a) {
-    switch (a) {
-        case TextAlign::UpperLeft: case TextAlign::UpperCenter: case TextAlign::UpperRight: return 0;
-        case TextAlign::LowerLeft: case TextAlign::LowerCenter: case TextAlign::LowerRight: return 1;
-        default: return 0.5f;
-    }
-}
 
 bool InLayout(const GameObject* go) {
     if (!go->activeSelf() || go->destroyed()) return false;
@@ -283,9 +268,9 @@ AxisSettings Settings(const HorizontalOrVerticalLayoutGroup& g, int axis) {
     const Padding& p = g.padding;
     if (axis == 0)
         return {p.left, p.right, p.top, p.bottom, g.childControlWidth, g.childControlHeight, g.childForceExpandWidth,
-                g.childForceExpandHeight, AlignX(g.childAlignment), AlignY(g.childAlignment)};
+                g.childForceExpandHeight, AlignX(g.childAlignment), AlignFromTop(g.childAlignment)};
     return {p.top, p.bottom, p.left, p.right, g.childControlHeight, g.childControlWidth, g.childForceExpandHeight,
-            g.childForceExpandWidth, AlignY(g.childAlignment), AlignX(g.childAlignment)};
+            g.childForceExpandWidth, AlignFromTop(g.childAlignment), AlignX(g.childAlignment)};
 }
 
 float MainPreferred(GameObject* ch, int axis, const AxisSettings& s) {
@@ -389,7 +374,7 @@ void GridLayoutGroup::Layout() {
     float availW = r.width - padding.left - padding.right;
     float availH = r.height - padding.top - padding.bottom;
     float x0 = padding.left + (availW - reqW) * AlignX(childAlignment);
-    float y0 = padding.top + (availH - reqH) * AlignY(childAlignment);
+    float y0 = padding.top + (availH - reqH) * AlignFromTop(childAlignment);
     int i = 0;
     ForEachLayoutChild(go, [&](GameObject* ch) {
         int col = i % cols, row = i / cols;

@@ -38,7 +38,7 @@ std::string FloatText(float v) {
 }  // namespace
 
 std::vector<int> DialogLottery::Prizes() {
-    auto* dm = menus::Store();
+    auto* dm = Store();
     if (dm && dm->remoteConfig && !dm->remoteConfig->dialyRewardCoins.empty()) return dm->remoteConfig->dialyRewardCoins;
     return RemoteConfig{}.dialyRewardCoins;
 }
@@ -179,7 +179,7 @@ void DialogLottery::onSpinComplete(int index) {
     eng::Vec3 to = moneyImgTrans ? moneyImgTrans->position() : eng::Vec3();
     if (auto* coins = CoinAnimationManager::Instance()) {
         coins->Animate(from, amount, to, 0);
-    } else if (auto* dm = menus::Store()) {
+    } else if (auto* dm = Store()) {
         // Without the flight the prize is still paid.
         dm->EarnCoins(amount);
     }

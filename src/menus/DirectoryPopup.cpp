@@ -6,7 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Services.h"
 #include "engine/Tween.h"
-#include "menus/Feedback.h"
+#include "common/StaticBehaviorsFeedback.h"
 #include "menus/MenuStore.h"
 
 namespace {
@@ -68,7 +68,7 @@ eng::Routine DirectoryPopup::ClickTime() {
 }
 
 void DirectoryPopup::SpawnSections() {
-    auto* dm = menus::Store();
+    auto* dm = Store();
     if (!dm || !dm->SectionsData || !sectionItem) {
         eng::Log::Error(kSetUpError);
         return;
@@ -89,7 +89,7 @@ void DirectoryPopup::SpawnSections() {
 }
 
 void DirectoryPopup::SetDirectoryData(eng::GameObject* tile, const std::string& key, int i) {
-    auto* dm = menus::Store();
+    auto* dm = Store();
     if (!dm) return;
     currentSection = dm->GetData(key);
     currentInfo = currentSection.sectionSavedInfo;
@@ -143,7 +143,7 @@ void DirectoryPopup::OnLockedTap(eng::GameObject* tile) {
 
 void DirectoryPopup::OnOpenTap(const std::string& key) {
     MusicManager::Play("blup");
-    if (auto* dm = menus::Store()) dm->currentSectionName = key;
+    if (auto* dm = Store()) dm->currentSectionName = key;
     StaticBehaviors::LoadScene("PuzzlesScene");
 }
 
@@ -188,7 +188,7 @@ void DirectoryPopup::UpdateSectionItemSize() {
 }
 
 void DirectoryPopup::AnimateDirectoryButtons() {
-    auto* dm = menus::Store();
+    auto* dm = Store();
     auto* go = gameObject();
     if (!dm || !dm->SectionsData || go->childCount() == 0) return;
     eng::Vec3 s = go->GetChild(0)->transform()->localScale;

@@ -5,8 +5,8 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
-#include "menus/BackKey.h"
-#include "menus/Feedback.h"
+#include "common/BackKey.h"
+#include "common/StaticBehaviorsFeedback.h"
 #include "menus/MenuStore.h"
 
 void MainMenuManager::Awake() {
@@ -25,7 +25,7 @@ void MainMenuManager::Start() {
         // The way to the consent screen mutes the music; coming back brings it in again.
         if (mm->IsMusicEnabled() && mm->musicPlayer) mm->musicPlayer->SetMute(false);
 
-    auto* dm = menus::Store();
+    auto* dm = Store();
     bool allowed = dm && dm->remoteConfig && dm->remoteConfig->CanShowCrossPromo;
     if (allowed && DataManager::gameCount > 1 && CrossPromo::IsConditionsMet()) {
         CrossPromo::SetClosedCallback(&MainMenuManager::PopupClosed);

@@ -2,11 +2,9 @@
 // The menus reach the game data store and the players through these few calls, so the screens
 // read the same whatever shape the store's accessor has.
 #include "data/DataManager.h"
-#include "menus/MusicManager.h"
+#include "common/MusicManager.h"
 
 namespace menus {
-
-inline DataManager* Store() { return DataManager::Instance; }
 
 inline int Coins() {
     auto* dm = Store();

@@ -1,7 +1,7 @@
 #include "menus/PrivacyPolicyManager.h"
 
 #include "engine/Services.h"
-#include "menus/Feedback.h"
+#include "common/StaticBehaviorsFeedback.h"
 
 void PrivacyPolicyManager::Start() {
     auto* settings = eng::Services::Get().settings;

@@ -5,12 +5,12 @@
 
 #include "data/StaticBehaviors.h"
 #include "engine/Input.h"
-#include "menus/Feedback.h"
+#include "common/StaticBehaviorsFeedback.h"
 #include "menus/MenuStore.h"
 #include "menus/PuzzleListItem.h"
 
 void PuzzlesListViewController::OnEnable() {
-    auto* dm = menus::Store();
+    auto* dm = Store();
     if (coinsText) coinsText->SetText(std::to_string(menus::Coins()));
     currentDir = dm ? dm->currentSectionName : std::string();
     tasks.clear();
@@ -25,8 +25,26 @@ void PuzzlesListViewController::OnEnable() {
     SpawnPuzzleList();
 }
 
+std::vector<int> PuzzlesListViewController::DisplayOrder(const std::vector<int>& solvedLevels,
+                                                        const std::vector<PuzzleData>& tasks) {
+    auto isSolved = [&](int j) { return std::find(solvedLevels.begin(), solvedLevels.end(), j) != solvedLevels.end(); };
+    const int count = static_cast<int>(tasks.size());
+    std::vector<int> order;
+    order.reserve(count);
+    // A catalogue update may have shortened the section: solved indices it no longer has are
+    // left out, so every row (and every entry the puzzle screen picks) names a real riddle.
+    for (int j : solvedLevels)
+        if (j >= 0 && j < count) order.push_back(j);
+    for (int j = 0; j < count; ++j)
+        if (!isSolved(j)) {
+            int idx = tasks[j].number - 1;
+            order.push_back(idx >= 0 && idx < count ? idx : j);
+        }
+    return order;
+}
+
 void PuzzlesListViewController::SpawnPuzzleList() {
-    auto* dm = menus::Store();
+    auto* dm = Store();
     rows_.clear();
     shownFirst_ = 0;
     shownLast_ = -1;
@@ -35,19 +53,7 @@ void PuzzlesListViewController::SpawnPuzzleList() {
     if (auto* saved = dm->savedData.find(dm->currentSectionName))
         if (*saved) solvedLevels = (*saved)->solvedLevels;
     auto isSolved = [&](int j) { return std::find(solvedLevels.begin(), solvedLevels.end(), j) != solvedLevels.end(); };
-
-    const int count = static_cast<int>(tasks.size());
-    std::vector<int> L;
-    L.reserve(count);
-    // A catalogue update may have shortened the section: solved indices it no longer has are
-    // left out, so every row (and every entry the puzzle screen picks) names a real riddle.
-    for (int j : solvedLevels)
-        if (j >= 0 && j < count) L.push_back(j);
-    for (int j = 0; j < count; ++j)
-        if (!isSolved(j)) {
-            int idx = tasks[j].number - 1;
-            L.push_back(idx >= 0 && idx < count ? idx : j);
-        }
+    const std::vector<int> L = DisplayOrder(solvedLevels, tasks);
     dm->temp.clear();
     dm->temp = L;
     if (L.empty() || !newContainer || !puzzleListItem) return;
@@ -153,7 +159,7 @@ void PuzzlesListViewController::OnDisable() {
 }
 
 void PuzzlesListViewController::LevelClicked(int index) {
-    if (auto* dm = menus::Store()) dm->currentLevelNum = index;
+    if (auto* dm = Store()) dm->currentLevelNum = index;
     StaticBehaviors::LoadScene("GameScene");
 }
 

@@ -46,6 +46,11 @@ public:
     void Update() override;
     void OnDisable() override;
 
+    // The rows' riddle indices, top to bottom: the solved ones in the order solved (indices the
+    // section no longer has left out), then the open ones by their catalogue number (the row's
+    // own index when the number names no riddle of the section).
+    static std::vector<int> DisplayOrder(const std::vector<int>& solvedLevels, const std::vector<PuzzleData>& tasks);
+
     void SpawnPuzzleList();
     void LevelClicked(int index);
     void AutoScroll(int currentLvlIndex);

@@ -4,7 +4,7 @@
 
 #include "data/StaticBehaviors.h"
 #include "engine/Log.h"
-#include "menus/MusicManager.h"
+#include "common/MusicManager.h"
 
 namespace menus {
 

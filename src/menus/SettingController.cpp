@@ -2,8 +2,8 @@
 
 #include "data/StaticBehaviors.h"
 #include "engine/Services.h"
+#include "common/StaticBehaviorsFeedback.h"
 #include "engine/Speech.h"
-#include "menus/Feedback.h"
 #include "menus/MenuStore.h"
 #include "puzzle/PlaySettings.h"
 
@@ -44,7 +44,7 @@ void SettingController::SetRow(eng::GameObject* row, const std::string& caption,
 }
 
 void SettingController::UpdateUI() {
-    auto* dm = menus::Store();
+    auto* dm = Store();
     int v = AsIndex(SoundState());
     SetRow(sound_btn, "ध्वनि " + OnOffString[v], sound_sprites[v]);
     v = AsIndex(dm ? dm->IsVibrate() : 1);
@@ -72,12 +72,12 @@ void SettingController::SoundBtnListener() {
 }
 
 void SettingController::VibrateBtnListener() {
-    if (auto* dm = menus::Store()) dm->SetVibrate();
+    if (auto* dm = Store()) dm->SetVibrate();
     UpdateUI();
 }
 
 void SettingController::TapticBtnListener() {
-    if (auto* dm = menus::Store()) dm->SetTaptic();
+    if (auto* dm = Store()) dm->SetTaptic();
     UpdateUI();
 }
 
@@ -95,7 +95,7 @@ void SettingController::LargeTextBtnListener() {
 }
 
 void SettingController::ShowPrivacyPolicy() {
-    if (auto* dm = menus::Store()) dm->SetPrivacy(true);
+    if (auto* dm = Store()) dm->SetPrivacy(true);
     if (auto* mm = MusicManager::instance())
         if (mm->musicPlayer) mm->musicPlayer->SetMute(true);
     StaticBehaviors::LoadScene("PrivacyPolicy");

@@ -5,7 +5,7 @@
 
 #include "engine/Routine.h"
 #include "engine/Services.h"
-#include "net/Singleton_DDOL.h"
+#include "common/Singleton_DDOL.h"
 
 namespace HttpAPI {
 

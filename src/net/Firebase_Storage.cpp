@@ -7,12 +7,12 @@
 
 #include "engine/App.h"
 #include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/Services.h"
 #include "net/APIManager.h"
 
 #include "data/Formats.h"
-#include "menus/Feedback.h"
+#include "common/StaticBehaviorsFeedback.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include "puzzle/KeyboardPlay.h"
 #include "puzzle/Letter.h"
 #include "puzzle/PuzzleAccess.h"
-#include "puzzle/UIManager.h"
+#include "puzzle/PuzzleBoard.h"
 
 namespace {
 bool Free(const Letter* l) { return l && l->interactable() && l->gameObject()->activeSelf(); }
 const std::string& UnitOf(const Letter* l) { return l->textField->text(); }
 }  // namespace
 
-void BoardShuffle::Attach(UIManager* ui) {
-    ui_ = ui;
+void BoardShuffle::Attach(PuzzleBoard* board) {
+    board_ = board;
     if (button) button->gameObject()->SetActive(Playable());
 }
 
@@ -30,8 +30,8 @@ void BoardShuffle::Start() {
 }
 
 bool BoardShuffle::Playable() const {
-    if (!ui_ || ui_->levelCompleted() || !ui_->lettersBoard || !ui_->lettersBoard->activeInHierarchy()) return false;
-    return !ui_->letterList.empty();
+    if (!board_ || board_->levelCompleted() || !board_->lettersBoard || !board_->lettersBoard->activeInHierarchy()) return false;
+    return !board_->letterList.empty();
 }
 
 void BoardShuffle::Update() {
@@ -40,8 +40,8 @@ void BoardShuffle::Update() {
 }
 
 bool BoardShuffle::Shuffle() {
-    if (!Playable() || ui_->solving()) return false;
-    auto& list = ui_->letterList;
+    if (!Playable() || board_->solving()) return false;
+    auto& list = board_->letterList;
     std::vector<std::size_t> cells;  // places of the free tiles in the list (board order)
     for (std::size_t i = 0; i < list.size(); ++i)
         if (Free(list[i])) cells.push_back(i);

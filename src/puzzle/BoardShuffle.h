@@ -5,7 +5,7 @@
 #include "engine/UI.h"
 
 class KeyboardPlay;
-class UIManager;
+struct PuzzleBoard;
 
 // The free shuffle: deals the free tiles into each other's places, placed and revealed letters
 // staying where they are, and slides each tile from its old cell to its new one. Never deals
@@ -17,7 +17,7 @@ public:
     KeyboardPlay* keyboard = nullptr;  // told when the tiles moved
 
     // Called by the controller once the board's tiles exist.
-    void Attach(UIManager* ui);
+    void Attach(PuzzleBoard* board);
     void Start() override;
     void Update() override;
 
@@ -26,6 +26,6 @@ public:
 
 private:
     bool Playable() const;
-    UIManager* ui_ = nullptr;
+    PuzzleBoard* board_ = nullptr;
     bool subscribed_ = false;
 };

@@ -1,5 +1,6 @@
 #include "puzzle/CoinAnimationManager.h"
 
+#include "common/Widgets.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Services.h"
@@ -50,7 +51,7 @@ eng::Routine CoinAnimationManager::AnimateCoins(eng::Vec3 collectedCoinPosition,
 
 void CoinAnimationManager::Credit() {
     if (owed_ > 0) --owed_;
-    if (auto* dm = puzzle::Store()) dm->EarnCoins(1);
+    if (auto* dm = Store()) dm->EarnCoins(1);
 }
 
 void CoinAnimationManager::Land(eng::GameObject* coin) {
@@ -72,7 +73,7 @@ void CoinAnimationManager::SettleOwedCoins() {
     }
     int owed = owed_;
     owed_ = 0;
-    if (auto* dm = puzzle::Store()) dm->EarnCoins(owed);
+    if (auto* dm = Store()) dm->EarnCoins(owed);
 }
 
 void CoinAnimationManager::OnApplicationPause(bool paused) {
@@ -112,7 +113,7 @@ eng::GameObject* MakeCoin(eng::GameObject* parent) {
     img->raycastTarget = false;
     img->preserveAspect = true;
     if (auto* res = eng::Services::Get().resources) img->sprite = res->LoadSprite("art/coin.png");
-    if (!img->sprite) img->color = eng::Color::Hex(0xFFC83D);
+    if (!img->sprite) img->color = ui::color::Gold;
     return coin;
 }
 

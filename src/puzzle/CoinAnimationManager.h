@@ -4,7 +4,7 @@
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "engine/Tween.h"
-#include "net/Singleton_DDOL.h"
+#include "common/Singleton_DDOL.h"
 
 // Flies coin pictures into a counter and credits one coin as each lands. Lives for the whole
 // run on its own top canvas at the world origin, so local positions of the coins equal world

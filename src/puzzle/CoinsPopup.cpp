@@ -4,17 +4,16 @@
 #include "data/StaticBehaviors.h"
 #include "puzzle/PuzzleAccess.h"
 #include "puzzle/RewardedAd.h"
-#include "puzzle/UIManager.h"
 
 void CoinsPopup::OnEnable() {
     if (titleText) StaticBehaviors::SetDisplayText(titleText, "25 मुद्राएँ कमायें");
     if (watchAd) {
         watchAd->onClick.Clear();
-        watchAd->onClick.Subscribe([] {
+        watchAd->onClick.Subscribe([this] {
             puzzle::Sound("blup");
             puzzle::ShowRewardedAd(
-                [] {
-                    if (auto* ui = UIManager::Instance()) ui->RewardEarnCoin(kRewardCoins);
+                [rewarded = OnRewardEarned] {
+                    if (rewarded) rewarded(kRewardCoins);
                 },
                 nullptr);
         });

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "engine/Object.h"
 #include "engine/UI.h"
 
@@ -9,6 +11,7 @@ public:
     eng::Button* watchAd = nullptr;
     eng::Button* close = nullptr;
     eng::Text* titleText = nullptr;
+    std::function<void(int)> OnRewardEarned;  // the video was watched: pay this many coins
 
     void OnEnable() override;
     void OnDisable() override;

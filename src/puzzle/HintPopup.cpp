@@ -3,14 +3,13 @@
 #include "ads/Advertising.h"
 #include "data/LevelManager.h"
 #include "data/StaticBehaviors.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/Tween.h"
-#include "menus/Feedback.h"
+#include "common/StaticBehaviorsFeedback.h"
 #include "puzzle/PuzzleAccess.h"
-#include "puzzle/PuzzleRules.h"
+#include "puzzle/StaticBehaviorsAnswer.h"
+#include "common/Toast.h"
 #include "puzzle/RewardedAd.h"
-#include "puzzle/Toast.h"
-#include "puzzle/UIManager.h"
 
 namespace {
 constexpr const char* kTooFewCoins = "पर्याप्त सिक्के नहीं हैं";
@@ -67,11 +66,9 @@ void HintPopup::UseClicked() {
 
 void HintPopup::WatchAdClicked() {
     puzzle::ShowRewardedAd(
-        [] {
-            auto* ui = UIManager::Instance();
-            if (!ui) return;
-            StaticBehaviors::RevealLetter(ui->letterFieldsList, ui->letterList, LevelManager::rightAnswerList,
-                                          [ui](bool ok) { ui->CheckResult(ok); }, nullptr);
+        [rewarded = OnAdRewarded] {
+            if (!rewarded) return;
+            rewarded();
             if (auto* popup = eng::World::Get().FindObjectOfType<HintPopup>()) popup->gameObject()->SetActive(false);
         },
         nullptr);

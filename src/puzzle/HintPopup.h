@@ -16,6 +16,7 @@ public:
     eng::Text* hintText = nullptr;
     eng::Text* coinText = nullptr;
     std::function<void(std::int32_t)> OnHintClicked;
+    std::function<void()> OnAdRewarded;  // the rewarded video for this hint was watched
     std::int32_t index = 0;
     std::array<std::string, 3> titles;
 

@@ -5,16 +5,16 @@
 #include "engine/Input.h"
 #include "puzzle/Letter.h"
 #include "puzzle/LetterField.h"
-#include "puzzle/PuzzleRules.h"
-#include "puzzle/UIManager.h"
+#include "puzzle/StaticBehaviorsAnswer.h"
+#include "puzzle/PuzzleBoard.h"
 
 namespace {
 bool Free(const Letter* l) { return l && l->interactable() && l->gameObject()->activeSelf(); }
 bool Shown(eng::GameObject* go) { return go && go->activeInHierarchy(); }
 }  // namespace
 
-void KeyboardPlay::Attach(UIManager* ui) {
-    ui_ = ui;
+void KeyboardPlay::Attach(PuzzleBoard* board) {
+    board_ = board;
     typing_.Reset();
     Highlight({});
     freeCount_ = FreeCount();
@@ -29,31 +29,31 @@ void KeyboardPlay::Attach(UIManager* ui) {
 void KeyboardPlay::Detach() {
     if (subscribed_) eng::Input::TextTyped().Unsubscribe(textHandle_);
     subscribed_ = false;
-    if (ui_) eng::Input::StopTextInput();
-    ui_ = nullptr;
+    if (board_) eng::Input::StopTextInput();
+    board_ = nullptr;
 }
 
 void KeyboardPlay::OnDisable() { Detach(); }
 void KeyboardPlay::OnDestroy() { Detach(); }
 
 int KeyboardPlay::FreeCount() const {
-    if (!ui_) return 0;
-    return static_cast<int>(std::count_if(ui_->letterList.begin(), ui_->letterList.end(), Free));
+    if (!board_) return 0;
+    return static_cast<int>(std::count_if(board_->letterList.begin(), board_->letterList.end(), Free));
 }
 
 std::vector<Romanization::BoardTile> KeyboardPlay::Tiles() const {
     std::vector<Romanization::BoardTile> tiles;
-    if (!ui_) return tiles;
-    tiles.reserve(ui_->letterList.size());
-    for (auto* l : ui_->letterList) tiles.push_back({l && l->textField ? l->textField->text() : std::string(), Free(l)});
+    if (!board_) return tiles;
+    tiles.reserve(board_->letterList.size());
+    for (auto* l : board_->letterList) tiles.push_back({l && l->textField ? l->textField->text() : std::string(), Free(l)});
     return tiles;
 }
 
 // Typing plays only where a tap on a tile would: the board showing, no panel over it, the
 // row not yet right and no solve filling it.
 bool KeyboardPlay::Accepting() const {
-    if (!ui_ || ui_->levelCompleted() || ui_->solving() || !Shown(ui_->lettersBoard)) return false;
-    for (auto* panel : {ui_->hintsPanel, ui_->earnCoinsPanel, ui_->levelCompletePanel, ui_->sharePanel})
+    if (!board_ || board_->levelCompleted() || board_->solving() || !Shown(board_->lettersBoard)) return false;
+    for (auto* panel : {board_->hintsPanel, board_->earnCoinsPanel, board_->levelCompletePanel, board_->sharePanel})
         if (Shown(panel)) return false;
     return true;
 }
@@ -65,10 +65,10 @@ void KeyboardPlay::OnText(const std::string& text) {
 
 void KeyboardPlay::Apply(const Romanization::TypingResult& r) {
     for (int i : r.placed) {
-        if (i < 0 || i >= static_cast<int>(ui_->letterList.size())) continue;
-        Letter* l = ui_->letterList[static_cast<std::size_t>(i)];
+        if (i < 0 || i >= static_cast<int>(board_->letterList.size())) continue;
+        Letter* l = board_->letterList[static_cast<std::size_t>(i)];
         if (Free(l)) l->button->Click();  // the tap path: sound, slot, row check
-        if (!ui_ || ui_->levelCompleted()) break;
+        if (!board_ || board_->levelCompleted()) break;
     }
     freeCount_ = FreeCount();
     // Candidates only mean something while letters are still typed towards a tile.
@@ -77,7 +77,7 @@ void KeyboardPlay::Apply(const Romanization::TypingResult& r) {
 }
 
 void KeyboardPlay::Update() {
-    if (!ui_) return;
+    if (!board_) return;
     if (!Accepting()) {
         if (!lit_.empty()) Highlight({});
         return;
@@ -123,7 +123,7 @@ void KeyboardPlay::RefreshCandidates() {
 }
 
 void KeyboardPlay::GiveBackLast() {
-    auto& fields = ui_->letterFieldsList;
+    auto& fields = board_->letterFieldsList;
     for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
         LetterField* f = *it;
         if (!f || f->isEmpty || f->isLocked || !f->letterReference) continue;
@@ -144,10 +144,10 @@ void KeyboardPlay::Highlight(const std::vector<int>& tiles) {
     lit_.clear();
     litTiles_.clear();
     litColors_.clear();
-    if (!ui_) return;
+    if (!board_) return;
     for (int i : tiles) {
-        if (i < 0 || i >= static_cast<int>(ui_->letterList.size())) continue;
-        Letter* l = ui_->letterList[static_cast<std::size_t>(i)];
+        if (i < 0 || i >= static_cast<int>(board_->letterList.size())) continue;
+        Letter* l = board_->letterList[static_cast<std::size_t>(i)];
         if (!l || !l->image) continue;
         lit_.push_back(i);
         litTiles_.push_back(eng::Weak<Letter>(l));

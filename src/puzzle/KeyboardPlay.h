@@ -9,7 +9,7 @@
 #include "engine/UI.h"
 
 class Letter;
-class UIManager;
+struct PuzzleBoard;
 
 // Typing the answer on a physical keyboard. Devanagari and Latin letters place tiles through
 // the tile's own button, so a typed letter sounds, fills and checks the row exactly as a tap;
@@ -24,7 +24,7 @@ public:
     eng::GameObject* typedPill = nullptr;  // the typed letters' backing, shown while there are any
 
     // Called by the controller once the board's tiles exist.
-    void Attach(UIManager* ui);
+    void Attach(PuzzleBoard* board);
 
     void Update() override;
     void OnDisable() override;
@@ -49,7 +49,7 @@ private:
     void Detach();
     int FreeCount() const;
 
-    UIManager* ui_ = nullptr;
+    PuzzleBoard* board_ = nullptr;
     Romanization::KeyboardTyping typing_;
     eng::Event<const std::string&>::Handle textHandle_ = 0;
     bool subscribed_ = false;

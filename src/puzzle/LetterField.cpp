@@ -2,17 +2,12 @@
 
 #include <cmath>
 
-#include "engine/Scene.h"
-#include "puzzle/PuzzleRules.h"
-#include "puzzle/UIManager.h"
 
 void LetterField::OnDrag(const eng::PointerEvent& e) {
     if (isDragged) return;
     if (std::fabs(e.position.x - e.pressPosition.x) / eng::CanvasScale() <= kSwipeClearUnits) return;
-    auto* ui = UIManager::Instance();
-    if (!ui) ui = eng::World::Get().FindObjectOfType<UIManager>();
-    if (!ui) return;
-    StaticBehaviors::ClearAll(ui->letterFieldsList);
+    if (!SwipedToClear.HasSubscribers()) return;
+    SwipedToClear.Raise();
     isDragged = true;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/UI.h"
 
@@ -24,6 +25,9 @@ public:
     eng::Animation* animation = nullptr;
     eng::Button* button = nullptr;
     eng::SpriteRef lockedSprite;  // how a revealed (locked) slot looks; none keeps the slot's own
+
+    // Raised by the swipe; the controller that built the slot empties its row.
+    eng::Event<> SwipedToClear;
 
     // Fills the slot with a revealed letter for good: no tile, never emptied again.
     void Lock(const std::string& letter);

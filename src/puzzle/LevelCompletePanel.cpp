@@ -5,12 +5,11 @@
 #include "data/StaticBehaviors.h"
 #include "engine/Log.h"
 #include "engine/Tween.h"
-#include "menus/ScreenshotCapture.h"
+#include "common/ScreenshotCapture.h"
 #include "puzzle/CoinAnimationManager.h"
 #include "puzzle/PuzzleAccess.h"
-#include "puzzle/PuzzleRules.h"
+#include "puzzle/StaticBehaviorsAnswer.h"
 #include "puzzle/RewardedAd.h"
-#include "puzzle/UIManager.h"
 
 namespace {
 eng::GameObject* ChildOr(eng::GameObject* go, int i) {
@@ -34,7 +33,7 @@ void LevelCompletePanel::Start() { Initialize(); }
 void LevelCompletePanel::Initialize() {
     if (initialized_) return;
     initialized_ = true;
-    auto* dm = puzzle::Store();
+    auto* dm = Store();
     if (dm && dm->remoteConfig) {
         const int every = dm->remoteConfig->interstitialCount;
         const int games = DataManager::gameCount;
@@ -56,10 +55,10 @@ void LevelCompletePanel::Initialize() {
         doubleCoinButton->gameObject()->SetActive(true);
         // "Double" is the badge's figure again: the riddle just solved, not the one before it.
         const int bonus = LevelManager::completeLvlCoins;
-        doubleCoinButton->onClick.Subscribe([bonus] {
+        doubleCoinButton->onClick.Subscribe([this, bonus] {
             puzzle::ShowRewardedAd(
-                [bonus] {
-                    if (auto* ui = UIManager::Instance()) ui->RewardEarnCoin(bonus);
+                [bonus, rewarded = OnRewardEarned] {
+                    if (rewarded) rewarded(bonus);
                 },
                 nullptr);
         });
@@ -79,7 +78,7 @@ void LevelCompletePanel::Initialize() {
 void LevelCompletePanel::PayLevelCoinsNow() {
     if (levelCoinsPaid_) return;
     levelCoinsPaid_ = true;
-    if (auto* dm = puzzle::Store()) dm->EarnCoins(LevelManager::completeLvlCoins);
+    if (auto* dm = Store()) dm->EarnCoins(LevelManager::completeLvlCoins);
 }
 
 void LevelCompletePanel::OnApplicationPause(bool paused) {
@@ -118,7 +117,7 @@ eng::Routine LevelCompletePanel::Share() {
     eng::Vec3 to = CoinAnimationManager::PositionOf(ChildOr(coinText, 1));
     if (auto* m = CoinAnimationManager::Instance())
         m->Animate(from, LevelManager::completeLvlCoins, to, 0.8f);
-    else if (auto* dm = puzzle::Store())
+    else if (auto* dm = Store())
         dm->EarnCoins(LevelManager::completeLvlCoins);
     if (shareButton) shareButton->gameObject()->SetActive(false);
 }

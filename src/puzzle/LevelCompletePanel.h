@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "engine/UI.h"
@@ -14,6 +16,7 @@ public:
     eng::Button* shareButton = nullptr;
     eng::Button* continueButton = nullptr;
     eng::Button* doubleCoinButton = nullptr;
+    std::function<void(int)> OnRewardEarned;  // the doubling video was watched: pay this many coins
 
     void Start() override;
     void OnEnable() override;  // the entrance: panel pop, then the buttons

@@ -4,11 +4,9 @@
 #include <string>
 
 #include "data/DataManager.h"
-#include "menus/MusicManager.h"
+#include "common/MusicManager.h"
 
 namespace puzzle {
-
-inline DataManager* Store() { return DataManager::Instance; }
 
 inline void Sound(const std::string& name) { MusicManager::Play(name); }
 

@@ -1,7 +1,7 @@
 #include "puzzle/RewardedAd.h"
 
 #include "ads/Advertising.h"
-#include "puzzle/Toast.h"
+#include "common/Toast.h"
 
 namespace puzzle {
 

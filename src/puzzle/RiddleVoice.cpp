@@ -2,9 +2,9 @@
 
 #include "data/LevelManager.h"
 #include "engine/Speech.h"
-#include "menus/MusicManager.h"
+#include "common/MusicManager.h"
 #include "puzzle/PlaySettings.h"
-#include "puzzle/UIManagerEvents.h"
+#include "common/UIManagerEvents.h"
 
 bool RiddleVoice::Enabled() {
     auto* speech = eng::Speech();

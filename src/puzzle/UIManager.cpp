@@ -11,19 +11,20 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-#include "engine/Scene.h"
-#include "menus/BackKey.h"
-#include "menus/Feedback.h"
-#include "menus/SharePanel.h"
+#include "engine/World.h"
+#include "common/StaticBehaviorsFeedback.h"
+#include "puzzle/SharePanel.h"
+#include "common/BackKey.h"
 #include "puzzle/BoardShuffle.h"
 #include "puzzle/CoinAnimationManager.h"
 #include "puzzle/CoinsPopup.h"
 #include "puzzle/HintPopup.h"
-#include "puzzle/KeyboardPlay.h"
+#include "puzzle/LevelCompletePanel.h"
 #include "puzzle/Letter.h"
 #include "puzzle/LetterField.h"
 #include "puzzle/PuzzleAccess.h"
-#include "puzzle/PuzzleRules.h"
+#include "puzzle/StaticBehaviorsAnswer.h"
+#include "puzzle/KeyboardPlay.h"
 #include "puzzle/RiddleVoice.h"
 
 namespace {
@@ -40,7 +41,7 @@ T* Need(T* p, const char* source) {
 }
 
 const PuzzleData* CurrentPuzzle() {
-    auto* dm = puzzle::Store();
+    auto* dm = Store();
     if (!dm) return nullptr;
     const auto* levels = dm->GetPuzzlesData(dm->currentSectionName);
     if (!levels || dm->currentLevelNum < 0 || dm->currentLevelNum >= static_cast<int>(dm->temp.size())) return nullptr;
@@ -81,7 +82,7 @@ void FitWrapped(eng::Text* t) {
 }
 
 int CurrentSectionLength() {
-    auto* dm = puzzle::Store();
+    auto* dm = Store();
     if (!dm) return 0;
     const auto* levels = dm->GetPuzzlesData(dm->currentSectionName);
     return levels ? static_cast<int>(levels->size()) : 0;
@@ -95,6 +96,7 @@ void UIManager::Awake() {
         spawnHandle_ = LevelManager::OnLevelStart.Subscribe([this](std::shared_ptr<SectionInfo> data) { SpawnTask(std::move(data)); });
         spawnSubscribed_ = true;
         AddButtonsListeneres();
+        ConnectPanels();
     } catch (const MissingReference& e) {
         eng::Log::Error(std::string("There is no reference to ") + e.what());
     } catch (...) {
@@ -103,9 +105,20 @@ void UIManager::Awake() {
     Tamarind::Advertising::ShowBannerAd();
 }
 
+// The popups this screen built report their rewards here.
+void UIManager::ConnectPanels() {
+    auto pay = [self = eng::Weak<UIManager>(this)](int amount) {
+        if (auto* ui = self.get()) ui->RewardEarnCoin(amount);
+    };
+    if (earnCoinsPanel)
+        if (auto* popup = earnCoinsPanel->GetComponent<CoinsPopup>()) popup->OnRewardEarned = pay;
+    if (levelCompletePanel)
+        if (auto* panel = levelCompletePanel->GetComponent<LevelCompletePanel>()) panel->OnRewardEarned = pay;
+}
+
 void UIManager::AddButtonsListeneres() {
     Need(revealBtn, "UIManager")->onClick.Subscribe([this] { RevealClicked(); });
-    auto* dm = puzzle::Store();
+    auto* dm = Store();
     if (!dm) throw std::runtime_error("no store");
     if (dm->currentLevelNum - 1 < 0)
         Need(prevBtn, "UIManager")->interactable = false;
@@ -124,7 +137,7 @@ void UIManager::Start() {
     }
     AnimateHintButtons();
 
-    auto* dm = puzzle::Store();
+    auto* dm = Store();
     if (dm && dm->remoteConfig) {
         const auto& cfg = *dm->remoteConfig;
         const int games = DataManager::gameCount;
@@ -188,7 +201,7 @@ void UIManager::SpawnTask(std::shared_ptr<SectionInfo> data) {
     }
     if (voice) voice->SetRiddle(question.value_or(""));
 
-    auto* dm = puzzle::Store();
+    auto* dm = Store();
     if (!HasAnswer(LevelManager::rightAnswer)) {
         // Nothing to spell: no tiles, no slots and no hints to buy, so nothing can pay.
         eng::Log::Error("Riddle " + std::to_string(data ? data->currentLevel + 1 : 0) + " of section '" +
@@ -307,6 +320,7 @@ std::vector<LetterField*> UIManager::CreateLetterFields(const std::vector<std::s
         b->transition = eng::Button::Transition::None;
         field->button = b;
         b->onClick.Subscribe([field] { StaticBehaviors::Clear(field); });
+        field->SwipedToClear.Subscribe([this] { StaticBehaviors::ClearAll(letterFieldsList); });
         ++inRow;
         addPiece(kSlotWidth);
     }
@@ -436,21 +450,12 @@ bool PressShowsAd(int n, int every) {
 }
 }  // namespace
 
-void UIManager::LoadPrevLevel() {
-    auto* dm = puzzle::Store();
-    if (!dm) return;
-    int n = prevNextBtnCount++;
-    int every = dm->remoteConfig ? dm->remoteConfig->prevNextAdCount : 4;
-    if (PressShowsAd(n, every)) {
-        Tamarind::Advertising::ShowInterstitialAd();
-        return;
-    }
-    StaticBehaviors::LoadScene("GameScene");
-    dm->currentLevelNum -= 1;
-}
+void UIManager::LoadPrevLevel() { StepLevel(-1); }
+void UIManager::LoadNextLevel() { StepLevel(+1); }
 
-void UIManager::LoadNextLevel() {
-    auto* dm = puzzle::Store();
+// Previous and next share one counter: every so many presses shows an interstitial instead.
+void UIManager::StepLevel(int by) {
+    auto* dm = Store();
     if (!dm) return;
     int n = prevNextBtnCount++;
     int every = dm->remoteConfig ? dm->remoteConfig->prevNextAdCount : 4;
@@ -459,7 +464,7 @@ void UIManager::LoadNextLevel() {
         return;
     }
     StaticBehaviors::LoadScene("GameScene");
-    dm->currentLevelNum += 1;
+    dm->currentLevelNum += by;
 }
 
 void UIManager::ClearAll() { StaticBehaviors::ClearAll(letterFieldsList); }

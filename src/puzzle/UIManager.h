@@ -9,7 +9,8 @@
 #include "engine/Routine.h"
 #include "engine/Tween.h"
 #include "engine/UI.h"
-#include "puzzle/UIManagerEvents.h"
+#include "common/UIManagerEvents.h"
+#include "puzzle/PuzzleBoard.h"
 
 class BoardShuffle;
 class KeyboardPlay;
@@ -19,22 +20,17 @@ class RiddleVoice;
 
 // The controller of the puzzle screen: builds one riddle from the level state, reacts to every
 // row check, runs hints, completion, coins and the previous/next buttons.
-class UIManager : public eng::Component, public UIManagerEvents {
+class UIManager : public eng::Component, public UIManagerEvents, public PuzzleBoard {
 public:
     eng::Text* taskText = nullptr;
     eng::Text* hintText = nullptr;
     eng::Template letterPrefab;
     eng::Template letterFieldPrefab;
-    eng::GameObject* lettersBoard = nullptr;
     eng::GameObject* lettersFields = nullptr;
     eng::Template horizontalLyoutPrefab;
-    eng::GameObject* levelCompletePanel = nullptr;
     eng::GameObject* coinText = nullptr;
     eng::GameObject* taskTrans = nullptr;
-    eng::GameObject* hintsPanel = nullptr;
-    eng::GameObject* earnCoinsPanel = nullptr;
     eng::GameObject* ConfettiParent = nullptr;
-    eng::GameObject* sharePanel = nullptr;
     std::vector<eng::Button*> buttons;
     eng::Button* backBtn = nullptr;
     eng::Button* prevBtn = nullptr;
@@ -44,8 +40,6 @@ public:
     KeyboardPlay* keyboard = nullptr;  // typing the answer
     BoardShuffle* shuffle = nullptr;
     RiddleVoice* voice = nullptr;      // reading the riddle aloud
-    std::vector<Letter*> letterList;
-    std::vector<LetterField*> letterFieldsList;
     eng::Ease ScaleUpEase = eng::Ease::OutBack;
     eng::Ease taskEase = eng::Ease::OutBack;
     inline static int prevNextBtnCount = 0;
@@ -81,8 +75,6 @@ public:
     // Completion.
     eng::Routine LevelCompleteCoroutine();
     eng::Routine solvePuzzle();
-    bool levelCompleted() const { return levelCompleted_; }
-    bool solving() const { return solving_; }
 
     // Hints.
     void HintClicked(int index);
@@ -96,11 +88,9 @@ public:
     void RewardEarnCoin(int amount);
 
 private:
+    void ConnectPanels();
+    void StepLevel(int by);
     eng::GameObject* CoinGroup() const;  // the coin counter pill around the label
     eng::Event<std::shared_ptr<SectionInfo>>::Handle spawnHandle_ = 0;
     bool spawnSubscribed_ = false;
-    // One right row completes the riddle once: a later tap in the celebration window re-checks
-    // the full row, and without this it would record and advance the level a second time.
-    bool levelCompleted_ = false;
-    bool solving_ = false;
 };

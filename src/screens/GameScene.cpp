@@ -6,10 +6,10 @@
 #include "data/LevelManager.h"
 #include "engine/Object.h"
 #include "engine/UI.h"
-#include "menus/GameplayShareBtn.h"
-#include "menus/MusicManager.h"
-#include "menus/ScreenshotCapture.h"
-#include "menus/SharePanel.h"
+#include "puzzle/GameplayShareBtn.h"
+#include "common/MusicManager.h"
+#include "common/ScreenshotCapture.h"
+#include "puzzle/SharePanel.h"
 #include "puzzle/BoardShuffle.h"
 #include "puzzle/CoinAnimationManager.h"
 #include "puzzle/CoinsPopup.h"
@@ -20,11 +20,12 @@
 #include "puzzle/LetterField.h"
 #include "puzzle/LettersBoard.h"
 #include "puzzle/LevelCompletePanel.h"
+#include "puzzle/PuzzleAccess.h"
 #include "puzzle/PlaySettings.h"
 #include "puzzle/RiddleVoice.h"
 #include "puzzle/UIManager.h"
 #include "screens/Screens.h"
-#include "screens/Widgets.h"
+#include "common/Widgets.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ using eng::GameObject;
 using eng::Vec2;
 
 constexpr float kBoardScale = 1.3f;  // 77-unit cells drawn at about 100 units: a thumb's size
+constexpr float kBoardY = -215.f;    // the board's centre
 constexpr float kTopBarY = 585.f;
 // The popups' close buttons: a red button with the cross, as on the settings and wheel cards,
 // so the way out reads on the cream card.
@@ -93,13 +95,6 @@ GameObject* MakeRow(GameObject* parent) {
     return go;
 }
 
-int HintPrice(int hint) {
-    auto* dm = DataManager::Instance;
-    if (!dm || !dm->remoteConfig) return 0;
-    const auto& c = dm->remoteConfig->hintsCost;
-    return hint < static_cast<int>(c.size()) ? c[hint] : 0;
-}
-
 // A coin-priced corner badge on a button.
 void PriceBadge(GameObject* button, int price, Vec2 size) {
     auto* badge = ui::Picture(button, "Price", "panel_dark", {92, 40}, {size.x * 0.5f - 40, size.y * 0.5f - 8});
@@ -111,7 +106,7 @@ void PriceBadge(GameObject* button, int price, Vec2 size) {
 }
 
 std::string RiddleTitle() {
-    auto* dm = DataManager::Instance;
+    auto* dm = Store();
     if (!dm) return "";
     std::string name;
     if (dm->SectionsData)
@@ -266,11 +261,11 @@ void BuildGameScene() {
     mgr->prevBtn = ui::IconButton(canvas, "PrevBtn", "icon_prev", {90, 90}, {-300, 165 - grow}, "button_teal");
     mgr->nextBtn = ui::IconButton(canvas, "NextBtn", "icon_next", {90, 90}, {300, 165 - grow}, "button_teal");
     mgr->revealBtn = ui::ButtonWidget(canvas, "RevealBtn", "button_green", "एक अक्षर", {300, 84}, {0, 165 - grow}, "icon_hint_reveal", 32);
-    PriceBadge(mgr->revealBtn->gameObject(), HintPrice(2), {300, 84});
+    PriceBadge(mgr->revealBtn->gameObject(), puzzle::ConfigHintCost(2), {300, 84});
 
     // The answer rows, in the room between the buttons above (bottom edge at 120) and the top
-    // of a full letter board (3 rows of 77 with 8 between, drawn at kBoardScale around y -215).
-    constexpr float kBoardTop = -215.f + (3 * 77 + 2 * 8) * kBoardScale * 0.5f;
+    // of a full letter board (drawn at kBoardScale around kBoardY).
+    constexpr float kBoardTop = kBoardY + LettersBoard::kHeight * kBoardScale * 0.5f;
     const float kAnswerTop = 120.f - 4 - grow, kAnswerBottom = kBoardTop + 4;
     auto* fields = ui::Node(canvas, "LettersFields", {690, kAnswerTop - kAnswerBottom}, {0, (kAnswerTop + kAnswerBottom) * 0.5f});
     auto* v = fields->AddComponent<eng::VerticalLayoutGroup>();
@@ -280,12 +275,12 @@ void BuildGameScene() {
     mgr->letterFieldsList.clear();
 
     // The letters board.
-    auto* board = ui::Node(canvas, "LettersBoard", {6 * 77 + 5 * 8, 3 * 77 + 2 * 8}, {0, -215});
+    auto* board = ui::Node(canvas, "LettersBoard", {LettersBoard::kWidth, LettersBoard::kHeight}, {0, kBoardY});
     board->transform()->localScale = {kBoardScale, kBoardScale, 1};
     auto* grid = board->AddComponent<eng::GridLayoutGroup>();
-    grid->spacing = {8, 8};
+    grid->spacing = {LettersBoard::kSpacing, LettersBoard::kSpacing};
     grid->constraint = eng::GridLayoutGroup::Constraint::FixedColumnCount;
-    grid->constraintCount = 6;
+    grid->constraintCount = LettersBoard::kColumns;
     grid->childAlignment = eng::TextAlign::MiddleCenter;
     board->AddComponent<LettersBoard>();
     mgr->lettersBoard = board;
@@ -310,7 +305,7 @@ void BuildGameScene() {
     for (int i = 0; i < 3; ++i) {
         auto* b = ui::ButtonWidget(canvas, specs[i].name, specs[i].art, specs[i].caption, hintSize, {-230.f + 230.f * i, -500},
                                    specs[i].icon, 32);
-        PriceBadge(b->gameObject(), HintPrice(i), hintSize);
+        PriceBadge(b->gameObject(), puzzle::ConfigHintCost(i), hintSize);
         mgr->buttons.push_back(b);
     }
 

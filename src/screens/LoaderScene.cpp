@@ -6,7 +6,7 @@
 #include "net/APIManager.h"
 #include "net/Firebase_Storage.h"
 #include "screens/Screens.h"
-#include "screens/Widgets.h"
+#include "common/Widgets.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // "PrivacyPolicy": the consent card. Every start passes through here; once consent is given the
 // manager moves straight on to "Loader".
 #include "engine/App.h"
-#include "menus/MusicManager.h"
+#include "common/MusicManager.h"
 #include "menus/PrivacyPolicyManager.h"
 #include "menus/ScreenScripts.h"
 #include "screens/Screens.h"
-#include "screens/Widgets.h"
+#include "common/Widgets.h"
 
 void BuildPrivacyPolicyScene() {
     CreateMusicManager();  // makes one only when none exists

@@ -4,7 +4,7 @@
 #include "menus/PuzzlesListViewController.h"
 #include "menus/ScreenScripts.h"
 #include "screens/Screens.h"
-#include "screens/Widgets.h"
+#include "common/Widgets.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ void BuildPuzzlesScene() {
     safe->AddComponent<AutoResizePanel>();
 
     std::string title;
-    if (auto* dm = DataManager::Instance)
+    if (auto* dm = Store())
         if (dm->SectionsData)
             if (auto* s = dm->SectionsData->find(dm->currentSectionName)) title = s->name;
 

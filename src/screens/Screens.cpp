@@ -1,6 +1,6 @@
 #include "screens/Screens.h"
 
-#include "engine/Scene.h"
+#include "engine/World.h"
 
 void RegisterScenes() {
     auto& w = eng::World::Get();

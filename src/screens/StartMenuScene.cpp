@@ -4,17 +4,17 @@
 #include "ads/Advertising.h"
 #include "ads/AdsManager.h"
 #include "data/DataManager.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "menus/DailyRewardManager.h"
 #include "menus/DialogLottery.h"
 #include "menus/DirectoryPopup.h"
 #include "menus/MainMenuManager.h"
-#include "menus/MusicManager.h"
+#include "common/MusicManager.h"
 #include "menus/ScreenScripts.h"
 #include "menus/SettingController.h"
 #include "puzzle/CoinAnimationManager.h"
 #include "screens/Screens.h"
-#include "screens/Widgets.h"
+#include "common/Widgets.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "engine/App.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/Services.h"
 #include "engine/Time.h"
 #include "engine/UI.h"
-#include "support/GameServices.h"
+#include "support/GameStatics.h"
 
 namespace Tamarind {
 // Reads the wrappers' inner state for the tests.

@@ -14,7 +14,7 @@
 #include "engine/App.h"
 #include "engine/Graphics.h"
 #include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/Services.h"
 #include "engine/TestDriver.h"
 #include "engine/Tween.h"

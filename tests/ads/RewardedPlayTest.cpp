@@ -11,14 +11,14 @@
 #include "engine/Graphics.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/Services.h"
 #include "engine/TestDriver.h"
 #include "engine/Tween.h"
 #include "puzzle/RewardedAd.h"
-#include "puzzle/Toast.h"
+#include "common/Toast.h"
 #include "screens/Screens.h"
-#include "support/GameServices.h"
+#include "support/GameStatics.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include "engine/Graphics.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/Services.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
-#include "menus/MusicManager.h"
-#include "puzzle/UIManagerEvents.h"
+#include "common/MusicManager.h"
+#include "common/UIManagerEvents.h"
 #include "support/GameServices.h"
 
 // Wraps a data folder, recording every write and optionally refusing the writes of one file.
@@ -123,7 +123,7 @@ protected:
         ResetStatics();
     }
 
-    static void ResetStatics() { testsupport::ResetGameStatics(); }
+    static void ResetStatics() { testsupport::ResetDataStatics(); }
 
     void Write(const std::string& name, const std::string& text) { ASSERT_TRUE(realFolder->WriteText(name, text)); }
     std::string Read(const std::string& name) { return realFolder->ReadText(name).value_or("<missing>"); }

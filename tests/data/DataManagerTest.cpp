@@ -1,4 +1,5 @@
 // The game data store: lookups through the display-order list, saving, coins and flags.
+#include <filesystem>
 #include <algorithm>
 #include <sstream>
 
@@ -6,7 +7,7 @@
 #include "data/Formats.h"
 #include "engine/TestDriver.h"
 #include "engine/UI.h"
-#include "menus/Notice.h"
+#include "common/Notice.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Named sounds, haptics, the scale animations, the coin label and scene loading.
 #include "DataFixture.h"
 #include "engine/UI.h"
-#include "menus/Feedback.h"
+#include "common/StaticBehaviorsFeedback.h"
 
 namespace {
 

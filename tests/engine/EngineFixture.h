@@ -9,7 +9,7 @@
 #include "engine/Log.h"
 #include "engine/NullGraphics.h"
 #include "engine/Routine.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/Services.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"

@@ -13,14 +13,14 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/Services.h"
 #include "engine/TestDriver.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
 #include "menus/DialogLottery.h"
 #include "screens/Screens.h"
-#include "support/GameServices.h"
+#include "support/GameStatics.h"
 
 class MenuFixture : public ::testing::Test, protected testsupport::GameServices {
 protected:

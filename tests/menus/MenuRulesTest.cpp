@@ -4,6 +4,7 @@
 #include "menus/DialogLottery.h"
 #include "menus/DirectoryPopup.h"
 #include "menus/PuzzleListItem.h"
+#include "menus/PuzzlesListViewController.h"
 #include "menus/ScreenScripts.h"
 
 TEST(UnlockThreshold, ConfiguredEntriesThenTheLastStepContinues) {
@@ -17,6 +18,28 @@ TEST(UnlockThreshold, ConfiguredEntriesThenTheLastStepContinues) {
         {{0, 30, 20}, 4, 20},  // a falling last step never lowers the bar below the last entry
     };
     for (auto& c : cases) EXPECT_EQ(DirectoryPopup::UnlockThreshold(c.counts, c.index), c.expected) << "index " << c.index;
+}
+
+TEST(LevelListOrder, SolvedInTheOrderSolvedThenOpenOnesByCatalogueNumber) {
+    struct Case {
+        const char* what;
+        std::vector<int> solved;
+        std::vector<int> numbers;  // each riddle's catalogue number, by position
+        std::vector<int> expected;
+    } cases[] = {
+        {"nothing solved", {}, {1, 2, 3, 4}, {0, 1, 2, 3}},
+        {"solved first, latest last", {2, 0}, {1, 2, 3, 4}, {2, 0, 1, 3}},
+        {"everything solved", {1, 0, 2}, {1, 2, 3}, {1, 0, 2}},
+        {"solved indices the section lost", {5, 1, -1}, {1, 2, 3}, {1, 0, 2}},
+        {"open ones follow their numbers", {}, {3, 1, 2}, {2, 0, 1}},
+        {"a number naming no riddle keeps the row's place", {}, {0, 9, 3}, {0, 1, 2}},
+        {"an empty section", {0}, {}, {}},
+    };
+    for (auto& c : cases) {
+        std::vector<PuzzleData> tasks;
+        for (int n : c.numbers) tasks.push_back(PuzzleData{n, "उत्तर", std::nullopt, 0});
+        EXPECT_EQ(PuzzlesListViewController::DisplayOrder(c.solved, tasks), c.expected) << c.what;
+    }
 }
 
 TEST(TruncateTextWithEllipsis, CutsToTheFittingLengthAndDropsTrailingWords) {

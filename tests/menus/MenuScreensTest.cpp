@@ -10,7 +10,7 @@
 #include "menus/PuzzleListItem.h"
 #include "menus/PuzzlesListViewController.h"
 #include "puzzle/RewardedAd.h"
-#include "puzzle/Toast.h"
+#include "common/Toast.h"
 
 namespace {
 

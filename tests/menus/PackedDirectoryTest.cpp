@@ -8,7 +8,7 @@
 #include "MenuFixture.h"
 #include "engine/Render.h"
 #include "engine/UI.h"
-#include "menus/GameArt.h"
+#include "common/GameArt.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "net/Firebase_Storage.h"
 
 #ifdef AKSHAR_HAVE_CONTENTCHECK
-#include "ContentCheck.h"
+#include "contentcheck/ContentCheck.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "engine/App.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/Services.h"
 #include "engine/Time.h"
 

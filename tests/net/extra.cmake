@@ -1,6 +1,4 @@
-# The tests run a real HTTP server on 127.0.0.1 (cpp-httplib, shipped by Debian as a library).
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# The tests run a real HTTP server on 127.0.0.1.
 target_link_libraries(test_${dir} PRIVATE PkgConfig::CPP_HTTPLIB)
 
 # The content checker judges downloads before they replace the local copies.

@@ -6,8 +6,8 @@
 #include "engine/Render.h"
 #include "puzzle/CoinsPopup.h"
 #include "puzzle/HintPopup.h"
+#include "common/Toast.h"
 #include "puzzle/RewardedAd.h"
-#include "puzzle/Toast.h"
 
 using namespace puzzletest;
 using puzzle::kNoRewardedAdNow;

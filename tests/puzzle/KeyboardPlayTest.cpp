@@ -8,7 +8,7 @@
 #include "data/Romanization.h"
 #include "puzzle/BoardShuffle.h"
 #include "puzzle/KeyboardPlay.h"
-#include "puzzle/PuzzleRules.h"
+#include "puzzle/StaticBehaviorsAnswer.h"
 
 using namespace puzzletest;
 

@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "ads/CrossPromo.h"
-#include "menus/SharePanel.h"
+#include "puzzle/SharePanel.h"
 #include "puzzle/LevelCompletePanel.h"
-#include "puzzle/PuzzleRules.h"
+#include "puzzle/StaticBehaviorsAnswer.h"
 
 using namespace puzzletest;
 

@@ -15,7 +15,7 @@
 #include "engine/Graphics.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/Services.h"
 #include "engine/TestDriver.h"
 #include "engine/Time.h"
@@ -26,7 +26,7 @@
 #include "puzzle/LetterField.h"
 #include "puzzle/UIManager.h"
 #include "screens/Screens.h"
-#include "support/GameServices.h"
+#include "support/GameStatics.h"
 
 namespace puzzletest {
 

@@ -7,7 +7,7 @@
 
 #include "engine/Speech.h"
 #include "engine/sdl/EspeakSpeech.h"
-#include "menus/MusicManager.h"
+#include "common/MusicManager.h"
 #include "puzzle/PlaySettings.h"
 #include "puzzle/RiddleVoice.h"
 

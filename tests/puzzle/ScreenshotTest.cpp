@@ -14,7 +14,7 @@
 #include "data/LevelManager.h"
 #include "engine/App.h"
 #include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/Services.h"
 #include "engine/TestDriver.h"
 #include "engine/Tween.h"
@@ -23,7 +23,7 @@
 #include "engine/sdl/SdlBackend.h"
 #include "puzzle/Letter.h"
 #include "puzzle/LetterField.h"
-#include "puzzle/Toast.h"
+#include "common/Toast.h"
 #include "puzzle/UIManager.h"
 #include "screens/Screens.h"
 

@@ -19,7 +19,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Render.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/Services.h"
 #include "engine/Speech.h"
 #include "engine/TestDriver.h"

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <utf8.h>
 
-#include "ContentCheck.h"
+#include "contentcheck/ContentCheck.h"
 #include "data/StaticBehaviors.h"
 #include "engine/Graphics.h"
 #include "engine/sdl/SdlBackend.h"

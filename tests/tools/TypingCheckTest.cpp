@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ContentCheck.h"
+#include "contentcheck/ContentCheck.h"
 
 namespace {
 

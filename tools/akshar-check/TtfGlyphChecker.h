@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ContentCheck.h"
+#include "contentcheck/ContentCheck.h"
 
 struct _TTF_Font;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ContentCheck.h"
+#include "contentcheck/ContentCheck.h"
 #include "TtfGlyphChecker.h"
 #include "data/StaticBehaviors.h"
 

@@ -10,7 +10,7 @@
 #include "engine/Services.h"
 #include "engine/Time.h"
 #include "engine/UI.h"
-#include "menus/GameArt.h"
+#include "common/Widgets.h"
 
 namespace MobileAdsSdk {
 
@@ -112,40 +112,10 @@ void LoadFullScreen(const std::string& adUnitId, std::function<void(std::shared_
 // ---- drawing: our own UI on a top canvas -------------------------------------------------
 
 eng::GameObject* TopCanvas(const std::string& name, int sortOrder) {
-    auto* go = eng::GameObject::Create(name);
-    auto* canvas = go->AddComponent<eng::Canvas>();
-    canvas->sortOrder = sortOrder;
+    auto* go = ui::Canvas(name, sortOrder);
     eng::GameObject::DontDestroyOnLoad(go);
     return go;
 }
-
-eng::Image* AddImage(eng::GameObject* parent, const std::string& name, const std::string& art, eng::Color tint) {
-    auto* go = eng::GameObject::Create(name, parent);
-    auto* img = go->AddComponent<eng::Image>();
-    if (!art.empty()) GameArt::Apply(img, art);
-    img->color = tint;
-    return img;
-}
-
-eng::Text* AddText(eng::GameObject* parent, const std::string& name, const std::string& text, int size, eng::Color c, bool bold) {
-    auto* go = eng::GameObject::Create(name, parent);
-    auto* t = go->AddComponent<eng::Text>();
-    t->SetText(text);
-    t->fontSize = size;
-    t->color = c;
-    t->face = bold ? eng::FontFace::Bold : eng::FontFace::Regular;
-    t->bestFit = true;
-    return t;
-}
-
-void Place(eng::GameObject* go, eng::Vec2 size, eng::Vec2 pos) {
-    go->transform()->SetSize(size);
-    go->transform()->anchoredPosition = pos;
-}
-
-constexpr eng::Color kInk = eng::Color::Hex(0x3A2414);
-constexpr eng::Color kCream = eng::Color::Hex(0xFFF6E5);
-constexpr eng::Color kGold = eng::Color::Hex(0xFFC83D);
 
 // The full-screen test creative: counts down, then offers its close button "CloseAdBtn".
 class TestCreativeView : public eng::Component {
@@ -215,11 +185,7 @@ bool CaptureKeys(eng::Key key) {
 }
 
 eng::Button* AddButton(eng::GameObject* parent, const std::string& name, const std::string& art, eng::Vec2 size, eng::Vec2 pos) {
-    auto* img = AddImage(parent, name, art, eng::Color::White());
-    Place(img->gameObject(), size, pos);
-    auto* b = img->gameObject()->AddComponent<eng::Button>();
-    b->transition = eng::Button::Transition::Scale;
-    return b;
+    return ui::Clickable(ui::Picture(parent, name, art, size, pos));
 }
 
 void BuildCreative(const std::shared_ptr<FullScreenAd>& ad, const char* kind, bool rewarded, float countdownSeconds,
@@ -232,32 +198,26 @@ void BuildCreative(const std::shared_ptr<FullScreenAd>& ad, const char* kind, bo
     view->rewardCallback = std::move(rewardCallback);
 
     // The backdrop swallows every tap meant for the game below.
-    auto* backdrop = AddImage(root, "Backdrop", "", eng::Color::Hex(0x0E4D57, 0.96f));
+    auto* backdrop = ui::Picture(root, "Backdrop", "", {100, 100}, {0, 0}, ui::color::Alpha(ui::color::DeepTeal, 0.96f));
     backdrop->rectTransform()->Stretch();
 
-    auto* card = AddImage(root, "AdCreative", "panel", eng::Color::White());
-    Place(card->gameObject(), {600, 860}, {0, 20});
-    auto* cardButton = card->gameObject()->AddComponent<eng::Button>();
-    cardButton->transition = eng::Button::Transition::None;
+    auto* card = ui::Picture(root, "AdCreative", "panel", {600, 860}, {0, 20});
+    auto* cardButton = ui::Clickable(card, eng::Button::Transition::None);
     cardButton->onClick.Subscribe([keep = std::weak_ptr<FullScreenAd>(ad)]() {
         if (auto a = keep.lock()) Post(0, [a]() { a->OnAdClicked.Raise(); });
     });
 
-    auto* badge = AddImage(card->gameObject(), "TestBadge", "button_orange", eng::Color::White());
-    Place(badge->gameObject(), {220, 64}, {0, 370});
-    Place(AddText(badge->gameObject(), "Text", "Test Ad", 34, eng::Color::White(), true)->gameObject(), {200, 56}, {0, 0});
+    auto* badge = ui::Picture(card->gameObject(), "TestBadge", "button_orange", {220, 64}, {0, 370});
+    ui::FitLabel(badge->gameObject(), "Text", "Test Ad", 34, {200, 56}, {0, 0}, eng::Color::White(), true);
 
-    auto* logo = AddImage(card->gameObject(), "Logo", "logo", eng::Color::White());
+    auto* logo = ui::Picture(card->gameObject(), "Logo", "logo", {360, 300}, {0, 150});
     logo->preserveAspect = true;
-    Place(logo->gameObject(), {360, 300}, {0, 150});
 
-    Place(AddText(card->gameObject(), "Title", "अक्षर — हिंदी पहेलियाँ", 44, kInk, true)->gameObject(), {540, 70}, {0, -40});
-    Place(AddText(card->gameObject(), "Kind", std::string(kind) + " · परीक्षण नेटवर्क", 26, kInk, false)->gameObject(), {540, 40}, {0, -100});
-    auto* coin = AddImage(card->gameObject(), "Coin", "coin", eng::Color::White());
+    ui::FitLabel(card->gameObject(), "Title", "अक्षर — हिंदी पहेलियाँ", 44, {540, 70}, {0, -40}, ui::color::Ink, true);
+    ui::FitLabel(card->gameObject(), "Kind", std::string(kind) + " · परीक्षण नेटवर्क", 26, {540, 40}, {0, -100}, ui::color::Ink, false);
+    auto* coin = ui::Picture(card->gameObject(), "Coin", "coin", {110, 110}, {0, -200});
     coin->preserveAspect = true;
-    Place(coin->gameObject(), {110, 110}, {0, -200});
-    view->countdown = AddText(card->gameObject(), "Countdown", "", 34, kInk, true);
-    Place(view->countdown->gameObject(), {540, 56}, {0, -330});
+    view->countdown = ui::FitLabel(card->gameObject(), "Countdown", "", 34, {540, 56}, {0, -330}, ui::color::Ink, true);
 
     auto* close = AddButton(root, "CloseAdBtn", "icon_close", {96, 96}, {290, 560});
     close->onClick.Subscribe([]() { TestCreative::Close(); });
@@ -266,7 +226,7 @@ void BuildCreative(const std::shared_ptr<FullScreenAd>& ad, const char* kind, bo
 
     if (rewarded) {
         auto* skip = AddButton(root, "SkipAdBtn", "button_grey", {170, 64}, {-260, 565});
-        Place(AddText(skip->gameObject(), "Text", "छोड़ें", 30, kCream, true)->gameObject(), {150, 56}, {0, 0});
+        ui::FitLabel(skip->gameObject(), "Text", "छोड़ें", 30, {150, 56}, {0, 0}, ui::color::Cream, true);
         skip->onClick.Subscribe([]() { TestCreative::Skip(); });
         view->skipButton = skip->gameObject();
     }
@@ -484,15 +444,14 @@ void BannerView::UpdateStrip() {
     }
     if (!go) {
         go = TopCanvas("BannerAdCanvas", kBannerSortOrder);
-        auto* strip = AddImage(go, "BannerAd", "panel_dark", eng::Color::White());
+        auto* strip = ui::Picture(go, "BannerAd", "panel_dark");
         auto* rt = strip->rectTransform();
         bool top = position_ == AdPosition::Top || position_ == AdPosition::TopLeft || position_ == AdPosition::TopRight;
         rt->SetAnchors({0, top ? 1.0f : 0.0f}, {1, top ? 1.0f : 0.0f});
         rt->pivot = {0.5f, top ? 1.0f : 0.0f};
         rt->sizeDelta = {0, static_cast<float>(size_.Height)};
         rt->anchoredPosition = {0, 0};
-        auto* button = strip->gameObject()->AddComponent<eng::Button>();
-        button->transition = eng::Button::Transition::None;
+        auto* button = ui::Clickable(strip, eng::Button::Transition::None);
         std::weak_ptr<BannerView> weak = shared_from_this();
         button->onClick.Subscribe([weak]() {
             if (auto self = weak.lock()) Post(0, [self]() {
@@ -501,13 +460,11 @@ void BannerView::UpdateStrip() {
                 self->OnAdFullScreenContentClosed.Raise();
             });
         });
-        auto* badge = AddImage(strip->gameObject(), "TestBadge", "button_orange", eng::Color::White());
-        Place(badge->gameObject(), {130, 44}, {-270, 0});
-        Place(AddText(badge->gameObject(), "Text", "Test Ad", 24, eng::Color::White(), true)->gameObject(), {120, 40}, {0, 0});
-        auto* coin = AddImage(strip->gameObject(), "Coin", "coin_small", eng::Color::White());
+        auto* badge = ui::Picture(strip->gameObject(), "TestBadge", "button_orange", {130, 44}, {-270, 0});
+        ui::FitLabel(badge->gameObject(), "Text", "Test Ad", 24, {120, 40}, {0, 0}, eng::Color::White(), true);
+        auto* coin = ui::Picture(strip->gameObject(), "Coin", "coin_small", {60, 60}, {-160, 0});
         coin->preserveAspect = true;
-        Place(coin->gameObject(), {60, 60}, {-160, 0});
-        Place(AddText(strip->gameObject(), "Text", "अक्षर — रोज़ नई पहेलियाँ", 32, kGold, true)->gameObject(), {440, 70}, {90, 0});
+        ui::FitLabel(strip->gameObject(), "Text", "अक्षर — रोज़ नई पहेलियाँ", 32, {440, 70}, {90, 0}, ui::color::Gold, true);
         strip_ = eng::Weak<eng::GameObject>(go);
     }
     go->SetActive(true);

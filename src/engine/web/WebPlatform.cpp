@@ -13,7 +13,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Render.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/TestDriver.h"
 #include "engine/Time.h"
 #include "engine/UI.h"

@@ -1,4 +1,4 @@
-#include "puzzle/PuzzleRules.h"
+#include "puzzle/StaticBehaviorsAnswer.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "data/StaticBehaviors.h"
 #include "engine/Random.h"
 #include "engine/Tween.h"
-#include "menus/Feedback.h"
+#include "common/StaticBehaviorsFeedback.h"
 #include "puzzle/Letter.h"
 #include "puzzle/LetterField.h"
 #include "puzzle/PuzzleAccess.h"
@@ -160,7 +160,7 @@ void RemoveWrongLetters(std::vector<LetterField*>& fields, std::vector<Letter*>&
 }
 
 void OnLevelComplete(std::shared_ptr<SectionInfo> data) {
-    auto* dm = puzzle::Store();
+    auto* dm = Store();
     if (!dm || !data) return;
     int solved = 0;
     if (auto* progress = dm->savedData.find(data->sectionName); progress && *progress)

@@ -1,4 +1,4 @@
-#include "ContentCheck.h"
+#include "contentcheck/ContentCheck.h"
 
 #include <algorithm>
 #include <cstdint>

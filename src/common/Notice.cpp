@@ -1,9 +1,10 @@
-#include "menus/Notice.h"
+#include "common/Notice.h"
 
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/Time.h"
 #include "engine/UI.h"
-#include "menus/GameArt.h"
+#include "common/GameArt.h"
+#include "common/Widgets.h"
 
 namespace menus {
 
@@ -48,7 +49,7 @@ NoticeView* Build() {
     auto* label = textObj->AddComponent<eng::Text>();
     label->fontSize = 34;
     label->bestFit = true;
-    label->color = eng::Color::Hex(0xFFF6E5);
+    label->color = ui::color::Cream;
     label->alignment = eng::TextAlign::MiddleCenter;
     label->wrap = true;
 

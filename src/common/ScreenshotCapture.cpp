@@ -1,4 +1,4 @@
-#include "menus/ScreenshotCapture.h"
+#include "common/ScreenshotCapture.h"
 
 #include <filesystem>
 #include <system_error>
@@ -7,7 +7,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
-#include "puzzle/Toast.h"
+#include "common/Toast.h"
 
 void ScreenshotCapture::LateUpdate() {
     if (eng::Input::GetKey(eng::Key::A)) StartRoutine(captureSS());

@@ -1,10 +1,10 @@
-#include "menus/SharePanel.h"
+#include "puzzle/SharePanel.h"
 
 #include <utf8cpp/utf8.h>
 
 #include "data/LevelManager.h"
 #include "data/StaticBehaviors.h"
-#include "menus/ScreenshotCapture.h"
+#include "common/ScreenshotCapture.h"
 
 std::string SharePanel::Mask(const std::string& answer) {
     std::u16string units;

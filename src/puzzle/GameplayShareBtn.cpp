@@ -1,9 +1,9 @@
-#include "menus/GameplayShareBtn.h"
+#include "puzzle/GameplayShareBtn.h"
 
 #include "data/LevelManager.h"
 #include "engine/Time.h"
 #include "engine/UI.h"
-#include "menus/ScreenshotCapture.h"
+#include "common/ScreenshotCapture.h"
 
 void GameplayShareBtn::Start() {
     rectTransform = gameObject()->transform();

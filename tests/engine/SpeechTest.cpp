@@ -12,7 +12,7 @@
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/Speech.h"
 #include "engine/sdl/EspeakSpeech.h"
 #include "engine/sdl/SdlBackend.h"

@@ -1,4 +1,4 @@
-#include "menus/BackKey.h"
+#include "common/BackKey.h"
 
 namespace menus {
 

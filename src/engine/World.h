@@ -64,29 +64,8 @@ public:
     // between cases; the scene registry is kept.
     void Reset();
 
-    // Internal hooks used by GameObject/Component.
-    void AdoptRoot(std::unique_ptr<GameObject> go, bool persistent);
-    std::unique_ptr<GameObject> ReleaseRoot(GameObject* go);
-    void QueueCreation(Component* c);
-    void FlushCreation();
-    void FlushCreation(std::size_t from);  // creates what was queued since `from`
-    std::size_t CreationMark() const;
-    int buildDepth = 0;
-    void QueueStart(Component* c);
-    void QueueDestroy(GameObject* go);
-    void QueueDestroy(Component* c);
-    void DeleteNow(GameObject* go);  // removes it from its parent or root list, deleting it
-    int RootIndex(const GameObject* go) const;
-    static void CreateQueued(Component* c);
-    static void MarkQueued(Component* c, bool queued);
-    static bool IsQueued(const Component* c);
-    static void TearDown(GameObject* go);  // OnDisable + OnDestroy of the whole subtree
-    static void CallComponentDestroy(Component* c);
-    static bool TryStart(Component* c);
-    static bool Runnable(const Component* c);
-    static bool Awoken(const Component* c);
-
 private:
+    friend struct WorldInternals;  // the object model's hooks (engine/WorldInternals.h)
     World();
     struct Impl;
     Impl* impl_;

@@ -19,6 +19,8 @@ constexpr eng::Color Green = eng::Color::Hex(0x3FA34D);
 constexpr eng::Color Red = eng::Color::Hex(0xD64541);
 constexpr eng::Color Muted = eng::Color::Hex(0x8A7A6A);
 constexpr eng::Color Dim = eng::Color(0, 0, 0, 0.5f);  // popup backdrop
+// One of the colours above, see-through.
+constexpr eng::Color Alpha(eng::Color c, float a) { return {c.r, c.g, c.b, a}; }
 }  // namespace color
 
 // A full-screen canvas root (reference 720x1280) named name.
@@ -40,6 +42,13 @@ eng::Image* Background(eng::GameObject* go, const std::string& art, eng::Color t
 eng::Text* Label(eng::GameObject* parent, const std::string& name, const std::string& text, int fontSize,
                  eng::Vec2 size, eng::Vec2 pos = {0, 0}, eng::Color c = color::Ink, bool bold = false,
                  eng::TextAlign align = eng::TextAlign::MiddleCenter);
+
+// A label that shrinks its text to fit the box (long Hindi captions on small art).
+eng::Text* FitLabel(eng::GameObject* parent, const std::string& name, const std::string& text, int fontSize, eng::Vec2 size,
+                    eng::Vec2 pos = {0, 0}, eng::Color c = color::Ink, bool bold = false);
+
+// Makes an existing picture tappable: a Button on its object, pressed with the given transition.
+eng::Button* Clickable(eng::Image* picture, eng::Button::Transition transition = eng::Button::Transition::Scale);
 
 // A button child with a 9-sliced art background ("button_orange" ...), an optional icon
 // (assets/art/<icon>.png, left of the caption or centred when there is no caption) and a

@@ -5,15 +5,15 @@
 #include "data/LevelManager.h"
 #include "data/StaticBehaviors.h"
 #include "engine/Log.h"
-#include "menus/Feedback.h"
+#include "common/StaticBehaviorsFeedback.h"
 #include "puzzle/CoinAnimationManager.h"
 #include "puzzle/HintPopup.h"
 #include "puzzle/LevelCompletePanel.h"
 #include "puzzle/Letter.h"
 #include "puzzle/LetterField.h"
 #include "puzzle/PuzzleAccess.h"
-#include "puzzle/PuzzleRules.h"
-#include "puzzle/Toast.h"
+#include "puzzle/StaticBehaviorsAnswer.h"
+#include "common/Toast.h"
 #include "puzzle/UIManager.h"
 
 namespace {
@@ -35,7 +35,7 @@ eng::Routine UIManager::LevelCompleteCoroutine() {
         if (b) b->gameObject()->SetActive(false);
     if (earnCoins) earnCoins->gameObject()->SetActive(false);
 
-    if (auto* dm = puzzle::Store(); dm && levelCompletePanel) {
+    if (auto* dm = Store(); dm && levelCompletePanel) {
         if (auto* panel = levelCompletePanel->GetComponent<LevelCompletePanel>(); panel && panel->questionText) {
             auto question = dm->GetData(dm->currentSectionName).puzzleData.questionText;
             StaticBehaviors::SetDisplayText(panel->questionText, question.value_or(""));
@@ -74,10 +74,16 @@ void UIManager::HintClicked(int index) {
     if (!popup) return;
     popup->Initialize(index);
     popup->OnHintClicked = [this](std::int32_t i) { UseHint(i); };
+    popup->OnAdRewarded = [self = eng::Weak<UIManager>(this)] {
+        UIManager* ui = self.get();
+        if (!ui) return;
+        StaticBehaviors::RevealLetter(ui->letterFieldsList, ui->letterList, LevelManager::rightAnswerList,
+                                      [ui](bool ok) { ui->CheckResult(ok); }, nullptr);
+    };
 }
 
 void UIManager::UseHint(int index) {
-    auto* dm = puzzle::Store();
+    auto* dm = Store();
     if (!dm) return;
     // Once the row is right, or while a solve is filling it, a hint has nothing left to do.
     if (levelCompleted_ || solving_) return;
@@ -94,7 +100,7 @@ void UIManager::UseHint(int index) {
             StaticBehaviors::RevealLetter(letterFieldsList, letterList, LevelManager::rightAnswerList,
                                           [this](bool ok) { CheckResult(ok); },
                                           [group] {
-                                              if (auto* store = puzzle::Store()) store->SpendCoins(2, group);
+                                              if (auto* store = Store()) store->SpendCoins(2, group);
                                           });
             break;
         case 1:
@@ -131,7 +137,7 @@ void UIManager::RevealClicked() {
     StaticBehaviors::RevealLetter(letterFieldsList, letterList, LevelManager::rightAnswerList,
                                   [this](bool ok) { CheckResult(ok); },
                                   [group] {
-                                      if (auto* store = puzzle::Store()) store->SpendCoins(2, group);
+                                      if (auto* store = Store()) store->SpendCoins(2, group);
                                   });
 }
 
@@ -162,7 +168,7 @@ void UIManager::ShowEarnCoin() {
 void UIManager::RewardEarnCoin(int amount) {
     if (auto* m = CoinAnimationManager::Instance())
         m->Animate({0, 0, 0}, amount, CoinAnimationManager::PositionOf(coinText), 0.f);
-    else if (auto* dm = puzzle::Store())
+    else if (auto* dm = Store())
         dm->EarnCoins(amount);  // no flight to show: pay at once, nothing is lost
     if (earnCoinsPanel) earnCoinsPanel->SetActive(false);
 }

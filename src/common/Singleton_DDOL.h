@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/Object.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 
 // Base of the long-lived single-instance components (the HTTP helper, the coin flight, the
 // game-side ad manager). The first one created keeps itself across scene loads; a copy made

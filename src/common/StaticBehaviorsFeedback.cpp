@@ -1,9 +1,9 @@
-#include "menus/Feedback.h"
+#include "common/StaticBehaviorsFeedback.h"
 
 #include <unordered_map>
 
 #include "data/DataManager.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/Services.h"
 #include "engine/Tween.h"
 #include "engine/UI.h"
@@ -12,7 +12,7 @@ namespace StaticBehaviors {
 
 void VibrateTaptic(TapticNotification /*kind*/, int vibrateType) {
     int on;
-    if (auto* dm = DataManager::Instance)
+    if (auto* dm = Store())
         on = dm->IsVibrate();
     else
         on = eng::Services::Get().settings ? eng::Services::Get().settings->GetInt(DataManager::VIBRATEPPSKEY, 1) : 1;
@@ -51,7 +51,7 @@ std::string CoinsLabel(int coins) {
 }
 
 void SetCoinsText() {
-    auto* dm = DataManager::Instance;
+    auto* dm = Store();
     if (!dm) return;
     eng::GameObject* go = eng::World::Get().FindWithTag("coinText");
     if (!go) return;

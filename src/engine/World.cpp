@@ -1,4 +1,4 @@
-#include "engine/Scene.h"
+#include "engine/World.h"
 
 #include <algorithm>
 #include <map>
@@ -7,6 +7,7 @@
 #include "engine/Routine.h"
 #include "engine/Safe.h"
 #include "engine/Tween.h"
+#include "engine/WorldInternals.h"
 
 namespace eng {
 
@@ -34,6 +35,7 @@ struct World::Impl {
     std::vector<Tracked> destroyComponents;
     std::vector<Tracked> frameList;     // reused every frame
     std::vector<Tracked> startScratch;  // reused every frame
+    int buildDepth = 0;
 };
 
 World& World::Get() {
@@ -55,7 +57,7 @@ static void TearDownList(std::vector<std::unique_ptr<GameObject>>& list) {
     // Life events may create or destroy objects; take the list out first.
     auto old = std::move(list);
     list.clear();
-    for (auto& go : old) World::TearDown(go.get());
+    for (auto& go : old) WorldInternals::TearDown(go.get());
     old.clear();
 }
 
@@ -91,12 +93,14 @@ void World::RunDeferredLoad() {
     LoadSceneImmediate(name);
 }
 
-void World::AdoptRoot(std::unique_ptr<GameObject> go, bool persistent) {
-    (persistent ? impl_->persistent : impl_->roots).push_back(std::move(go));
+void WorldInternals::AdoptRoot(std::unique_ptr<GameObject> go, bool persistent) {
+    auto* impl = World::Get().impl_;
+    (persistent ? impl->persistent : impl->roots).push_back(std::move(go));
 }
 
-std::unique_ptr<GameObject> World::ReleaseRoot(GameObject* go) {
-    for (auto* list : {&impl_->roots, &impl_->persistent}) {
+std::unique_ptr<GameObject> WorldInternals::ReleaseRoot(GameObject* go) {
+    auto* impl = World::Get().impl_;
+    for (auto* list : {&impl->roots, &impl->persistent}) {
         auto it = std::find_if(list->begin(), list->end(), [&](auto& p) { return p.get() == go; });
         if (it != list->end()) {
             auto owned = std::move(*it);
@@ -107,26 +111,26 @@ std::unique_ptr<GameObject> World::ReleaseRoot(GameObject* go) {
     return nullptr;
 }
 
-int World::RootIndex(const GameObject* go) const {
-    for (auto* list : {&impl_->roots, &impl_->persistent})
+int WorldInternals::RootIndex(const GameObject* go) {
+    auto* impl = World::Get().impl_;
+    for (auto* list : {&impl->roots, &impl->persistent})
         for (std::size_t i = 0; i < list->size(); ++i)
             if ((*list)[i].get() == go) return static_cast<int>(i);
     return -1;
 }
 
-void World::QueueCreation(Component* c) {
+void WorldInternals::QueueCreation(Component* c) {
+    auto* impl = World::Get().impl_;
     if (IsQueued(c)) return;
     MarkQueued(c, true);
-    impl_->creation.push_back({c, c->livenessToken()});
+    impl->creation.push_back({c, c->livenessToken()});
 }
 
-void World::FlushCreation() { FlushCreation(0); }
-
-void World::FlushCreation(std::size_t from) {
+void WorldInternals::FlushCreation(std::size_t from) {
     // An Awake that instantiates opens its own scope: that flush creates its entries at once
     // (Instantiate promises it) and the outer flush skips them. Entries queued by Awake calls
     // join the end and are created by the same flush, in order.
-    auto& q = impl_->creation;
+    auto& q = World::Get().impl_->creation;
     for (std::size_t i = from; i < q.size(); ++i) {
         Tracked t = q[i];
         q[i].c = nullptr;  // taken
@@ -137,9 +141,10 @@ void World::FlushCreation(std::size_t from) {
     if (from == 0) q.clear();
 }
 
-std::size_t World::CreationMark() const { return impl_->creation.size(); }
+std::size_t WorldInternals::CreationMark() { return World::Get().impl_->creation.size(); }
+int& WorldInternals::BuildDepth() { return World::Get().impl_->buildDepth; }
 
-void World::QueueStart(Component* c) { impl_->starts.push_back({c, c->livenessToken()}); }
+void WorldInternals::QueueStart(Component* c) { World::Get().impl_->starts.push_back({c, c->livenessToken()}); }
 
 void World::RunStarts() {
     if (impl_->starts.empty()) return;
@@ -150,7 +155,7 @@ void World::RunStarts() {
     for (std::size_t i = 0; i < todo.size(); ++i) {
         Tracked t = todo[i];
         if (!t.ok()) continue;
-        if (!TryStart(t.c)) impl_->starts.push_back(t);
+        if (!WorldInternals::TryStart(t.c)) impl_->starts.push_back(t);
     }
     todo.clear();
 }
@@ -158,7 +163,7 @@ void World::RunStarts() {
 static void Collect(GameObject* go, std::vector<Tracked>& out) {
     if (!go->activeInHierarchy()) return;
     for (auto& c : go->components())
-        if (World::Runnable(c.get())) out.push_back({c.get(), c->livenessToken()});
+        if (WorldInternals::Runnable(c.get())) out.push_back({c.get(), c->livenessToken()});
     for (auto& ch : go->children()) Collect(ch.get(), out);
 }
 
@@ -169,21 +174,21 @@ void World::RunUpdates() {
     for (auto& r : impl_->roots) Collect(r.get(), list);
     for (std::size_t i = 0; i < list.size(); ++i) {
         auto& t = list[i];
-        if (t.ok() && Runnable(t.c)) SafeCall([&] { t.c->Update(); });
+        if (t.ok() && WorldInternals::Runnable(t.c)) SafeCall([&] { t.c->Update(); });
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
         auto& t = list[i];
-        if (t.ok() && Runnable(t.c)) SafeCall([&] { t.c->LateUpdate(); });
+        if (t.ok() && WorldInternals::Runnable(t.c)) SafeCall([&] { t.c->LateUpdate(); });
     }
     list.clear();
 }
 
-void World::QueueDestroy(GameObject* go) { impl_->destroyObjects.push_back({go, go->livenessToken()}); }
-void World::QueueDestroy(Component* c) { impl_->destroyComponents.push_back({c, c->livenessToken()}); }
+void WorldInternals::QueueDestroy(GameObject* go) { World::Get().impl_->destroyObjects.push_back({go, go->livenessToken()}); }
+void WorldInternals::QueueDestroy(Component* c) { World::Get().impl_->destroyComponents.push_back({c, c->livenessToken()}); }
 
-void World::DeleteNow(GameObject* go) {
+void WorldInternals::DeleteNow(GameObject* go) {
     if (GameObject* p = go->parent()) {
-        auto& v = const_cast<std::vector<std::unique_ptr<GameObject>>&>(p->children());
+        auto& v = p->children_;
         auto it = std::find_if(v.begin(), v.end(), [&](auto& q) { return q.get() == go; });
         if (it != v.end()) {
             auto owned = std::move(*it);
@@ -200,17 +205,17 @@ void World::RunPendingDestroys() {
         objs.swap(impl_->destroyObjects);
         for (auto& t : objs) {
             if (t.alive.expired()) continue;  // went with a parent
-            TearDown(t.go);
-            if (!t.alive.expired()) DeleteNow(t.go);
+            WorldInternals::TearDown(t.go);
+            if (!t.alive.expired()) WorldInternals::DeleteNow(t.go);
         }
         std::vector<Tracked> comps;
         comps.swap(impl_->destroyComponents);
         for (auto& t : comps) {
             if (!t.ok()) continue;
-            CallComponentDestroy(t.c);
+            WorldInternals::CallComponentDestroy(t.c);
             if (!t.ok()) continue;
             GameObject* go = t.c->gameObject();
-            auto& v = const_cast<std::vector<std::unique_ptr<Component>>&>(go->components());
+            auto& v = WorldInternals::Components(go);
             auto it = std::find_if(v.begin(), v.end(), [&](auto& q) { return q.get() == t.c; });
             if (it != v.end()) {
                 auto owned = std::move(*it);
@@ -223,7 +228,7 @@ void World::RunPendingDestroys() {
 static void CollectCreated(GameObject* go, std::vector<Tracked>& out) {
     if (!go->activeInHierarchy()) return;
     for (auto& c : go->components())
-        if (World::Awoken(c.get()) && c->isActiveAndEnabled()) out.push_back({c.get(), c->livenessToken()});
+        if (WorldInternals::Awoken(c.get()) && c->isActiveAndEnabled()) out.push_back({c.get(), c->livenessToken()});
     for (auto& ch : go->children()) CollectCreated(ch.get(), out);
 }
 
@@ -231,7 +236,7 @@ static void Broadcast(std::vector<std::unique_ptr<GameObject>>& list, const std:
     std::vector<Tracked> all;
     for (auto& r : list) CollectCreated(r.get(), all);
     for (auto& t : all)
-        if (t.ok() && World::Awoken(t.c) && t.c->isActiveAndEnabled()) SafeCall([&] { fn(t.c); });
+        if (t.ok() && WorldInternals::Awoken(t.c) && t.c->isActiveAndEnabled()) SafeCall([&] { fn(t.c); });
 }
 
 void World::BroadcastPause(bool paused) {
@@ -282,7 +287,7 @@ void World::Reset() {
     impl_->starts.clear();
     impl_->destroyObjects.clear();
     impl_->destroyComponents.clear();
-    buildDepth = 0;
+    impl_->buildDepth = 0;
     Routines::Reset();
     KillAllTweens();
 }

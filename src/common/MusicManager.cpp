@@ -1,9 +1,9 @@
-#include "menus/MusicManager.h"
+#include "common/MusicManager.h"
 
 #include <algorithm>
 
 #include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/World.h"
 #include "engine/Services.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "screens/Widgets.h"
+#include "common/Widgets.h"
 
-#include "menus/GameArt.h"
+#include "common/GameArt.h"
 
 namespace ui {
 
@@ -52,6 +52,19 @@ eng::Text* Label(eng::GameObject* parent, const std::string& name, const std::st
     return t;
 }
 
+eng::Text* FitLabel(eng::GameObject* parent, const std::string& name, const std::string& text, int fontSize, eng::Vec2 size,
+                    eng::Vec2 pos, eng::Color c, bool bold) {
+    auto* t = Label(parent, name, text, fontSize, size, pos, c, bold);
+    t->bestFit = true;
+    return t;
+}
+
+eng::Button* Clickable(eng::Image* picture, eng::Button::Transition transition) {
+    auto* b = picture->gameObject()->AddComponent<eng::Button>();
+    b->transition = transition;
+    return b;
+}
+
 eng::Button* ButtonWidget(eng::GameObject* parent, const std::string& name, const std::string& art, const std::string& caption,
                           eng::Vec2 size, eng::Vec2 pos, const std::string& icon, int fontSize, eng::Color captionColor) {
     auto* go = Node(parent, name, size, pos);
@@ -69,8 +82,7 @@ eng::Button* ButtonWidget(eng::GameObject* parent, const std::string& name, cons
         if (!caption.empty()) textLeft = iconSize + 16;
     }
     if (!caption.empty()) {
-        auto* t = Label(go, "Text", caption, fontSize, {size.x - 24 - textLeft, size.y - 8}, {textLeft * 0.5f, 3}, captionColor, true);
-        t->bestFit = true;
+        FitLabel(go, "Text", caption, fontSize, {size.x - 24 - textLeft, size.y - 8}, {textLeft * 0.5f, 3}, captionColor, true);
     }
     return b;
 }

@@ -1,10 +1,10 @@
-#include "puzzle/Toast.h"
+#include "common/Toast.h"
 
 #include <algorithm>
 
 #include "engine/Time.h"
 #include "engine/UI.h"
-#include "menus/GameArt.h"
+#include "common/GameArt.h"
 
 namespace {
 eng::Weak<Toast> current;  // gone with its scene, however the scene ends

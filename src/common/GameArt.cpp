@@ -1,4 +1,4 @@
-#include "menus/GameArt.h"
+#include "common/GameArt.h"
 
 #include "engine/Services.h"
 
