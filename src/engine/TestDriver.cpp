@@ -34,6 +34,20 @@ Vec2 ScreenCentre(GameObject* go) {
     return WorldToScreen(mid);
 }
 
+}  // namespace
+
+Rect Driver::ScreenRect(GameObject* go) {
+    Vec2 c[4];
+    go->transform()->GetWorldCorners(c);
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const Vec2& w : c) {
+        Vec2 p = WorldToScreen(w);
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+namespace {
 bool OnScreen(Vec2 p) { return p.x >= 0 && p.y >= 0 && p.x <= Screen::width() && p.y <= Screen::height(); }
 
 bool LabelReads(GameObject* go, const std::string& text) {
@@ -182,17 +196,11 @@ namespace {
 void CollectObjects(GameObject* go, const std::string& prefix, std::vector<std::string>& out) {
     if (!go->activeInHierarchy()) return;
     if (go->name().compare(0, prefix.size(), prefix) == 0) {
-        Vec2 c[4];
-        go->transform()->GetWorldCorners(c);
-        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-        for (const Vec2& w : c) {
-            Vec2 p = WorldToScreen(w);
-            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-        }
+        const Rect r = Driver::ScreenRect(go);
         auto* b = go->GetComponent<Button>();
         const bool interactable = b && b->interactable && b->isActiveAndEnabled();
         auto px = [](float v) { return std::to_string(static_cast<long>(std::lround(v))); };
-        out.push_back(go->name() + " " + px(x0) + " " + px(y0) + " " + px(x1 - x0) + " " + px(y1 - y0) + " " +
+        out.push_back(go->name() + " " + px(r.x) + " " + px(r.y) + " " + px(r.width) + " " + px(r.height) + " " +
                       (interactable ? "1" : "0"));
     }
     for (auto& ch : go->children()) CollectObjects(ch.get(), prefix, out);

@@ -5,6 +5,7 @@
 
 #include "engine/App.h"
 #include "engine/Input.h"
+#include "engine/Math.h"
 
 namespace eng {
 
@@ -17,6 +18,8 @@ public:
     // Finds an object by path ("Canvas/Panel/Button") or, failing that, by name (first active
     // object with that name, depth first).
     static GameObject* Find(const std::string& pathOrName);
+    // The object's rectangle as drawn, in window pixels (top-left corner, y down).
+    static Rect ScreenRect(GameObject* go);
 
     void Frames(int n);
     void Wait(float seconds);  // runs frames until this much (virtual) time has passed

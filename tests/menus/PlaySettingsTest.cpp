@@ -3,6 +3,7 @@
 #include "MenuFixture.h"
 
 #include "engine/Render.h"
+#include "engine/TestDriver.h"
 #include "engine/Speech.h"
 #include "puzzle/Letter.h"
 #include "puzzle/PlaySettings.h"
@@ -22,12 +23,7 @@ public:
     int stops = 0;
 };
 
-eng::Rect OnScreen(eng::GameObject* go) {
-    eng::Vec2 c[4];
-    go->transform()->GetWorldCorners(c);
-    const eng::Vec2 a = eng::WorldToScreen(c[1]), b = eng::WorldToScreen(c[3]);
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-}
+eng::Rect OnScreen(eng::GameObject* go) { return eng::Driver::ScreenRect(go); }
 bool Inside(const eng::Rect& in, const eng::Rect& out) {
     return in.x >= out.x - 0.5f && in.y >= out.y - 0.5f && in.xMax() <= out.xMax() + 0.5f && in.yMax() <= out.yMax() + 0.5f;
 }

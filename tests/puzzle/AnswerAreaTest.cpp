@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Render.h"
+#include "engine/TestDriver.h"
 
 using namespace puzzletest;
 
@@ -42,19 +43,7 @@ struct Window {
 const Window kWindows[] = {{450, 800}, {720, 1280}, {450, 1000}};
 
 // The object's rectangle as drawn, in view pixels (y down).
-eng::Rect OnScreen(eng::GameObject* go) {
-    eng::Vec2 c[4];
-    go->transform()->GetWorldCorners(c);
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (auto& w : c) {
-        eng::Vec2 p = eng::WorldToScreen(w);
-        x0 = std::min(x0, p.x);
-        y0 = std::min(y0, p.y);
-        x1 = std::max(x1, p.x);
-        y1 = std::max(y1, p.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
+eng::Rect OnScreen(eng::GameObject* go) { return eng::Driver::ScreenRect(go); }
 
 bool Overlap(const eng::Rect& a, const eng::Rect& b) {
     const float e = 0.5f;  // a shared edge is not an overlap
