@@ -1,6 +1,7 @@
 // Where the answer slots land on screen: every slot of every row wholly inside the view, clear
 // of the letter board and of the buttons above the answer, on the phone shapes the game meets.
 #include "PuzzleFixture.h"
+#include "ScreenRects.h"
 
 #include <nlohmann/json.hpp>
 
@@ -42,18 +43,6 @@ struct Window {
 };
 const Window kWindows[] = {{450, 800}, {720, 1280}, {450, 1000}};
 
-// The object's rectangle as drawn, in view pixels (y down).
-eng::Rect OnScreen(eng::GameObject* go) { return eng::Driver::ScreenRect(go); }
-
-bool Overlap(const eng::Rect& a, const eng::Rect& b) {
-    const float e = 0.5f;  // a shared edge is not an overlap
-    return a.x + e < b.xMax() && b.x + e < a.xMax() && a.y + e < b.yMax() && b.y + e < a.yMax();
-}
-
-std::string Show(const eng::Rect& r) {
-    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + " x " +
-           std::to_string(r.height) + ")";
-}
 
 class AnswerFitTest : public PuzzleScreenTest {
 protected:

@@ -2,6 +2,7 @@
 // shape the game meets, in normal and in large letters: inside the view, none on another piece
 // of the screen, the speaker clear of the question.
 #include "PuzzleFixture.h"
+#include "ScreenRects.h"
 
 #include "engine/Render.h"
 #include "engine/TestDriver.h"
@@ -23,18 +24,6 @@ public:
     int synthesisCount() const override { return 0; }
 };
 
-eng::Rect OnScreen(eng::GameObject* go) { return eng::Driver::ScreenRect(go); }
-bool Overlap(const eng::Rect& a, const eng::Rect& b) {
-    const float e = 0.5f;
-    return a.x + e < b.xMax() && b.x + e < a.xMax() && a.y + e < b.yMax() && b.y + e < a.yMax();
-}
-bool Inside(const eng::Rect& in, const eng::Rect& out) {
-    const float e = 0.5f;
-    return in.x >= out.x - e && in.y >= out.y - e && in.xMax() <= out.xMax() + e && in.yMax() <= out.yMax() + e;
-}
-std::string Show(const eng::Rect& r) {
-    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + " x " + std::to_string(r.height) + ")";
-}
 
 class WaysLayoutTest : public PuzzleScreenTest {
 protected:

@@ -32,6 +32,10 @@
 #include "puzzle/UIManager.h"
 #include "screens/Screens.h"
 
+#include "ScreenRects.h"
+
+using namespace puzzletest;
+
 namespace {
 
 bool HaveTesseract() { return std::system("tesseract --version > /dev/null 2>&1") == 0; }
@@ -72,18 +76,6 @@ double ReadBack(const std::string& text, const std::string& question) {
     return words ? static_cast<double>(found) / words : 0;
 }
 
-eng::Rect OnScreen(eng::GameObject* go) { return eng::Driver::ScreenRect(go); }
-bool Overlap(const eng::Rect& a, const eng::Rect& b) {
-    const float e = 0.5f;
-    return a.x + e < b.xMax() && b.x + e < a.xMax() && a.y + e < b.yMax() && b.y + e < a.yMax();
-}
-bool Inside(const eng::Rect& in, const eng::Rect& out) {
-    const float e = 0.5f;
-    return in.x >= out.x - e && in.y >= out.y - e && in.xMax() <= out.xMax() + e && in.yMax() <= out.yMax() + e;
-}
-std::string Show(const eng::Rect& r) {
-    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + " x " + std::to_string(r.height) + ")";
-}
 
 struct Mean {
     double r = 0, g = 0, b = 0;
