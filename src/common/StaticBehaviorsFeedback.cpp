@@ -2,7 +2,6 @@
 
 #include <unordered_map>
 
-#include "data/DataManager.h"
 #include "engine/World.h"
 #include "engine/Services.h"
 #include "engine/Tween.h"
@@ -11,12 +10,8 @@
 namespace StaticBehaviors {
 
 void VibrateTaptic(TapticNotification /*kind*/, int vibrateType) {
-    int on;
-    if (auto* dm = Store())
-        on = dm->IsVibrate();
-    else
-        on = eng::Services::Get().settings ? eng::Services::Get().settings->GetInt(DataManager::VIBRATEPPSKEY, 1) : 1;
-    if (on != 1) return;
+    auto* settings = eng::Services::Get().settings;
+    if ((settings ? settings->GetInt(kVibrateSettingKey, 1) : 1) != 1) return;
     if (auto* h = eng::Services::Get().haptics) h->PlayPredefined(vibrateType);
 }
 
@@ -50,14 +45,23 @@ std::string CoinsLabel(int coins) {
     return std::to_string(coins / 1000) + "K";
 }
 
+namespace {
+std::function<int()>& CoinsSource() {
+    static std::function<int()> source;
+    return source;
+}
+}  // namespace
+
+void SetCoinsSource(std::function<int()> balance) { CoinsSource() = std::move(balance); }
+
 void SetCoinsText() {
-    auto* dm = Store();
-    if (!dm) return;
+    const auto& balance = CoinsSource();
+    if (!balance) return;
     eng::GameObject* go = eng::World::Get().FindWithTag("coinText");
     if (!go) return;
     auto* label = go->GetComponent<eng::Text>();
     if (!label) label = go->GetComponentInChildren<eng::Text>(true);
-    if (label) label->SetText(CoinsLabel(dm->GetCoinsCount()));
+    if (label) label->SetText(CoinsLabel(balance()));
 }
 
 namespace {

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "data/Formats.h"
-#include "data/LevelManager.h"
+#include "data/LevelManagerShared.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/Services.h"
@@ -71,13 +71,15 @@ void DataManager::Awake() {
     InitializePuzzleData();
     InitializeSaveData();
 
-    saveHandle_ = LevelManager::OnDataSave.Subscribe([this](std::shared_ptr<SectionInfo> data) { SaveGameState(data); });
+    StaticBehaviors::SetCoinsSource([this] { return GetCoinsCount(); });
+    saveHandle_ = LevelManagerShared::OnDataSave.Subscribe([this](std::shared_ptr<SectionInfo> data) { SaveGameState(data); });
 }
 
 void DataManager::OnDestroy() {
     // Only the registered store unhooks itself; a copy that removed itself never hooked in.
     if (!registered_) return;
-    LevelManager::OnDataSave.Unsubscribe(saveHandle_);
+    LevelManagerShared::OnDataSave.Unsubscribe(saveHandle_);
+    StaticBehaviors::SetCoinsSource(nullptr);
     if (Instance == this) Instance = nullptr;
     registered_ = false;
 }
@@ -315,11 +317,11 @@ const std::vector<PuzzleData>* DataManager::GetPuzzlesData(const std::string& di
 int DataManager::GetCoinsCount() const { return coins; }
 
 void DataManager::SpendCoins(int hintIndex, eng::GameObject* obj) {
-    if (hintIndex < 0 || hintIndex >= static_cast<int>(LevelManager::hintsCost.size())) {
+    if (hintIndex < 0 || hintIndex >= static_cast<int>(LevelManagerShared::hintsCost.size())) {
         eng::Log::Error("SpendCoins: no price for hint " + std::to_string(hintIndex));
         return;
     }
-    coins -= LevelManager::hintsCost[static_cast<std::size_t>(hintIndex)];
+    coins -= LevelManagerShared::hintsCost[static_cast<std::size_t>(hintIndex)];
     if (auto* s = Settings()) s->SetInt(COINS, coins);
     MusicManager::Play("coins");
     StaticBehaviors::SetCoinsText();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/StaticBehaviorsFeedback.h"
 #include "data/OrderedMap.h"
 #include "data/Records.h"
 #include "engine/Event.h"
@@ -32,7 +33,7 @@ public:
     inline static DataManager* Instance = nullptr;
     int currentLevelNum = 0;  // row position within temp
 
-    static constexpr const char* VIBRATEPPSKEY = "VIBRATEPPSKEY";
+    static constexpr const char* VIBRATEPPSKEY = StaticBehaviors::kVibrateSettingKey;
     static constexpr const char* PRIVACYPPSKEY = "PRIVACYPPSKEY";
     static constexpr const char* TAPTICPPSKEY = "TAPTICPPSKEY";
     static constexpr const char* SOLVE_PUZZLES = "SOLVE_PUZZLES";

@@ -4,23 +4,22 @@
 #include <string>
 #include <vector>
 
+#include "data/LevelManagerShared.h"
 #include "data/Records.h"
 #include "engine/Event.h"
 #include "engine/Object.h"
 
 // State of the one riddle being played. Lives on the puzzle screen; the static fields carry
 // over between riddles and are overwritten by the next one's preparation.
-class LevelManager : public eng::Component {
+class LevelManager : public eng::Component, public LevelManagerShared {
 public:
     inline static std::string rightAnswer;
     inline static std::string rightAnswerNoSpaces;
     inline static int completeLvlCoins = 0;
     inline static std::vector<std::string> rightAnswerList;
     inline static std::vector<std::string> fullList;
-    inline static std::vector<int> hintsCost;
     inline static std::shared_ptr<SectionInfo> infoTosave;
     inline static std::vector<int> revealedLetterIndex;
-    inline static eng::Event<std::shared_ptr<SectionInfo>> OnDataSave;
     inline static eng::Event<std::shared_ptr<SectionInfo>> OnLevelStart;
     static constexpr const char* SOLVE_PUZZLES = "SOLVE_PUZZLES";
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "common/StaticBehaviorsFeedback.h"
 #include "data/DataManager.h"
 #include "data/LevelManager.h"
 #include "engine/Input.h"
@@ -92,6 +93,7 @@ void StopGame() {
 
 void ResetDataStatics() {
     DataManager::Instance = nullptr;
+    StaticBehaviors::SetCoinsSource(nullptr);
     DataManager::gameCount = 0;
     DataManager::currentNotificationAnswer.clear();
     DataManager::coinsUpdated.Clear();
