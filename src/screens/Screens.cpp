@@ -1,12 +1,10 @@
 #include "screens/Screens.h"
 
 #include "engine/World.h"
+#include "menus/MenuScenes.h"
+#include "puzzle/GameScene.h"
 
 void RegisterScenes() {
-    auto& w = eng::World::Get();
-    w.RegisterScene("PrivacyPolicy", BuildPrivacyPolicyScene);
-    w.RegisterScene("Loader", BuildLoaderScene);
-    w.RegisterScene("StartMenu", BuildStartMenuScene);
-    w.RegisterScene("PuzzlesScene", BuildPuzzlesScene);
-    w.RegisterScene("GameScene", BuildGameScene);
+    RegisterMenuScenes();
+    eng::World::Get().RegisterScene("GameScene", BuildGameScene);
 }

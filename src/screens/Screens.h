@@ -1,11 +1,5 @@
 #pragma once
 
-// One builder per scene. Each creates the scene's root objects; RegisterScenes adds them all
-// to the world under their scene names.
-void BuildPrivacyPolicyScene();  // "PrivacyPolicy"
-void BuildLoaderScene();         // "Loader"
-void BuildStartMenuScene();      // "StartMenu"
-void BuildPuzzlesScene();        // "PuzzlesScene"
-void BuildGameScene();           // "GameScene"
-
+// Every scene of the game under its name: the menus' screens and the riddle screen. The
+// builders live beside the controllers they create (menus/MenuScenes.h, puzzle/GameScene.h).
 void RegisterScenes();

@@ -12,7 +12,7 @@
 #include "engine/Services.h"
 #include "engine/TestDriver.h"
 #include "menus/DialogLottery.h"
-#include "screens/Screens.h"
+#include "MenuFixture.h"
 
 TEST(DISABLED_DocsScreenshots, Write) {
     const char* out = std::getenv("AKSHAR_DOCS_DIR");
@@ -30,7 +30,7 @@ TEST(DISABLED_DocsScreenshots, Write) {
     cfg.options["go-offline"] = "1";
     eng::Log::SetEcho(false);
     ASSERT_TRUE(eng::App::Get().Init(cfg));
-    RegisterScenes();
+    RegisterGameScenes();
     eng::Driver d;
 
     // A fresh install: consent, then the start menu.

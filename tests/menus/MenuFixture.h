@@ -19,8 +19,15 @@
 #include "engine/Time.h"
 #include "engine/Tween.h"
 #include "menus/DialogLottery.h"
-#include "screens/Screens.h"
+#include "menus/MenuScenes.h"
+#include "puzzle/GameScene.h"
 #include "support/GameStatics.h"
+
+// Every scene, as the game registers them (this folder links nothing above menus).
+inline void RegisterGameScenes() {
+    RegisterMenuScenes();
+    eng::World::Get().RegisterScene("GameScene", BuildGameScene);
+}
 
 class MenuFixture : public ::testing::Test, protected testsupport::GameServices {
 protected:
@@ -42,9 +49,10 @@ protected:
         ASSERT_TRUE(eng::App::Get().InitForTests(cfg));
         eng::Screen::SetSize(720, 1280);
         eng::Screen::SetSafeArea({0, 0, 720, 1280});
-        RegisterScenes();
+        RegisterGameScenes();
         testsupport::ResetGameStatics();
     }
+
 
     void TearDown() override {
         testsupport::StopGame();

@@ -22,6 +22,21 @@ bool HasLabel(const std::vector<std::string>& labels, const std::string& text) {
 
 // ---- consent ----
 
+TEST_F(MenuFixture, LoaderScreenShowsItsLoadingLineInsideTheWindow) {
+    PutPackedContent();
+    eng::World::Get().LoadSceneImmediate("Loader");
+    ASSERT_EQ(driver.SceneName(), "Loader");
+    EXPECT_TRUE(HasLabel(driver.VisibleLabels(), "लोड हो रहा है…"));
+    auto* line = Find("LoadingText");
+    ASSERT_NE(line, nullptr);
+    const eng::Rect r = eng::Driver::ScreenRect(line);
+    EXPECT_GT(r.width, 0);
+    EXPECT_GE(r.x, 0);
+    EXPECT_GE(r.y, 0);
+    EXPECT_LE(r.xMax(), 720);
+    EXPECT_LE(r.yMax(), 1280);
+}
+
 TEST_F(MenuFixture, FreshInstallShowsConsentAndAcceptLeadsThroughLoaderToStartMenu) {
     PutPackedContent();
     Load("PrivacyPolicy");

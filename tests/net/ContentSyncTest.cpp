@@ -3,7 +3,6 @@
 #include "engine/UI.h"
 #include "net/APIManager.h"
 #include "net/Firebase_Storage.h"
-#include "screens/Screens.h"
 #include "NetTestSupport.h"
 
 using nettest::HeadlessApp;
@@ -47,7 +46,12 @@ protected:
     void MakeApp(std::map<std::string, std::string> options) {
         app = std::make_unique<HeadlessApp>(std::move(options));
         auto& world = eng::World::Get();
-        world.RegisterScene("Loader", BuildLoaderScene);
+        // The loader's part in the sync, without its screen (a menus builder): the request helper
+        // and the sync itself, as the loader creates them.
+        world.RegisterScene("Loader", [] {
+            CreateAPIManager();
+            eng::GameObject::Create("Firebase_Storage")->AddComponent<Firebase_Storage>();
+        });
         world.RegisterScene("StartMenu", [this] {
             requestsWhenMenuBuilt = static_cast<int>(server.Requests().size());
             catalogueWhenMenuBuilt = eng::Services::Get().data->ReadText("Hindi.json");
@@ -170,16 +174,6 @@ TEST_F(ContentSyncTest, OversizedBodyIsRefusedByTheDownloadLimit) {
             ++refused;
     EXPECT_EQ(refused, 1);
     EXPECT_EQ(File("Hindi.json"), kOldCatalogue);
-}
-
-TEST_F(ContentSyncTest, LoaderScreenShowsItsLoadingLine) {
-    MakeApp(Urls());
-    app->network.reachable = false;
-    eng::World::Get().LoadSceneImmediate("Loader");
-    bool found = false;
-    for (auto* t : eng::World::Get().FindObjectsOfType<eng::Text>())
-        if (t->text() == "लोड हो रहा है…") found = true;
-    EXPECT_TRUE(found);
 }
 
 }  // namespace

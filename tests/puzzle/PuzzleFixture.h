@@ -25,8 +25,8 @@
 #include "puzzle/Letter.h"
 #include "puzzle/LetterField.h"
 #include "puzzle/UIManager.h"
-#include "screens/Screens.h"
-#include "support/GameStatics.h"
+#include "PuzzleScenes.h"
+#include "support/PuzzleStatics.h"
 
 namespace puzzletest {
 
@@ -57,7 +57,7 @@ protected:
         eng::Random::Seed(20240601);
 
         ASSERT_TRUE(eng::App::Get().InitForTests(testsupport::HeadlessConfig(dir_)));
-        RegisterScenes();
+        puzzletest::RegisterPuzzleScenes();
 
         ResetStatics();
         ASSERT_TRUE(data_->WriteText("Hindi.json", Catalogue()));
@@ -90,7 +90,7 @@ protected:
     virtual std::string ConfigText(const std::string& packed) const { return packed; }
     virtual void BeforeStore() {}
 
-    static void ResetStatics() { testsupport::ResetGameStatics(); }
+    static void ResetStatics() { testsupport::ResetPuzzleStatics(); }
 
     // The current section's riddles in catalogue order, one row each.
     std::vector<int> CatalogueOrder() const {

@@ -25,7 +25,7 @@
 #include "puzzle/LetterField.h"
 #include "common/Toast.h"
 #include "puzzle/UIManager.h"
-#include "screens/Screens.h"
+#include "PuzzleScenes.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ protected:
         // AKSHAR_SHOT_SIZE=WxH renders another phone shape (a tall one, say) for a look.
         if (const char* size = std::getenv("AKSHAR_SHOT_SIZE")) std::sscanf(size, "%dx%d", &config.windowWidth, &config.windowHeight);
         ASSERT_TRUE(eng::App::Get().Init(config));
-        RegisterScenes();
+        puzzletest::RegisterPuzzleScenes();
         auto* res = eng::Services::Get().resources;
         auto* data = eng::Services::Get().data;
         ASSERT_TRUE(data->WriteText("Hindi.json", *res->LoadText("Hindi.json")));

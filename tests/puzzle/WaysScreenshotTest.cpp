@@ -30,7 +30,7 @@
 #include "puzzle/LetterField.h"
 #include "puzzle/PlaySettings.h"
 #include "puzzle/UIManager.h"
-#include "screens/Screens.h"
+#include "PuzzleScenes.h"
 
 #include "ScreenRects.h"
 
@@ -117,7 +117,7 @@ protected:
         config.windowHeight = win.h;
         ASSERT_TRUE(eng::App::Get().Init(config));
         started_ = true;
-        RegisterScenes();
+        puzzletest::RegisterPuzzleScenes();
         auto* res = eng::Services::Get().resources;
         auto* data = eng::Services::Get().data;
         ASSERT_TRUE(data->WriteText("Hindi.json", catalogue.empty() ? *res->LoadText("Hindi.json") : catalogue));

@@ -3,7 +3,7 @@
 #include "menus/PuzzleListItem.h"
 #include "menus/PuzzlesListViewController.h"
 #include "menus/ScreenScripts.h"
-#include "screens/Screens.h"
+#include "menus/MenuScenes.h"
 #include "common/Widgets.h"
 
 namespace {

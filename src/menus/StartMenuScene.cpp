@@ -13,7 +13,7 @@
 #include "menus/ScreenScripts.h"
 #include "menus/SettingController.h"
 #include "puzzle/CoinAnimationManager.h"
-#include "screens/Screens.h"
+#include "menus/MenuScenes.h"
 #include "common/Widgets.h"
 
 namespace {

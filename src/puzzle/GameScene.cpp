@@ -24,7 +24,7 @@
 #include "puzzle/PlaySettings.h"
 #include "puzzle/RiddleVoice.h"
 #include "puzzle/UIManager.h"
-#include "screens/Screens.h"
+#include "puzzle/GameScene.h"
 #include "common/Widgets.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "common/MusicManager.h"
 #include "menus/PrivacyPolicyManager.h"
 #include "menus/ScreenScripts.h"
-#include "screens/Screens.h"
+#include "menus/MenuScenes.h"
 #include "common/Widgets.h"
 
 void BuildPrivacyPolicyScene() {

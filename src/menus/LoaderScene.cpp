@@ -5,7 +5,7 @@
 #include "engine/Tween.h"
 #include "net/APIManager.h"
 #include "net/Firebase_Storage.h"
-#include "screens/Screens.h"
+#include "menus/MenuScenes.h"
 #include "common/Widgets.h"
 
 namespace {
