@@ -87,7 +87,11 @@ void BuildDirectory(GameObject* safe, GameObject*& directoryOut) {
     dir->SetActive(false);
     ui::Background(dir, "bg_menu");
 
-    auto* bar = ui::Picture(dir, "TitleBar", "panel_dark", {720, 130}, {0, 575})->gameObject();
+    // Held to the top edge, as the view below is: on a screen taller than 9:16 a centred bar
+    // would slide down under the first row of tiles.
+    auto* bar = ui::Picture(dir, "TitleBar", "panel_dark", {720, 130}, {0, 0})->gameObject();
+    bar->transform()->SetAnchors({0.5f, 1}, {0.5f, 1});
+    bar->transform()->pivot = {0.5f, 1};
     auto* back = ui::IconButton(bar, "DirectoryBackBtn", "icon_back", {96, 96}, {-300, 0});
     back->onClick += [dir] {
         MusicManager::Play("blup");
@@ -224,8 +228,13 @@ void BuildStartMenuScene() {
     auto* safe = ui::Fill(canvas, "SafeArea");
     safe->AddComponent<AutoResizePanel>();
 
-    auto* coinLabel = ui::CoinCounter(safe, {-220, 575}, {230, 78});
-    auto* settingsBtn = ui::IconButton(safe, "SettingsBtn", "icon_settings", {100, 100}, {290, 575});
+    // The coins and the settings button along the top edge, where the other screens keep
+    // their bars; the rest stays centred.
+    auto* topRow = ui::Node(safe, "TopRow", {720, 130});
+    topRow->transform()->SetAnchors({0.5f, 1}, {0.5f, 1});
+    topRow->transform()->pivot = {0.5f, 1};
+    auto* coinLabel = ui::CoinCounter(topRow, {-220, 0}, {230, 78});
+    auto* settingsBtn = ui::IconButton(topRow, "SettingsBtn", "icon_settings", {100, 100}, {290, 0});
 
     auto* logo = ui::Picture(safe, "Logo", "logo", {600, 240}, {0, 300});
     logo->preserveAspect = true;

@@ -159,3 +159,26 @@ TEST_F(PackedDirectoryTest, TheLastRowScrolledToTheEndIsAboveTheBanner) {
         }
     }
 }
+
+// The title bar stays at the top of the window and the first row of tiles below it on every phone
+// shape, tall ones included, and its Back button takes the tap (a tile drawn over it would).
+TEST_F(PackedDirectoryTest, TheTitleBarIsAtTheTopAndClearOfTheTilesOnEveryShape) {
+    struct Size { int w, h; };
+    for (const Size size : {Size{450, 800}, Size{720, 1280}, Size{450, 1000}, Size{1080, 2400}, Size{600, 800}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        eng::World::Get().Reset();
+        eng::Screen::SetSize(size.w, size.h);
+        eng::Screen::SetSafeArea({0, 0, static_cast<float>(size.w), static_cast<float>(size.h)});
+        OpenDirectory();
+        const eng::Rect bar = eng::Driver::ScreenRect(Find("directorys/TitleBar"));
+        const eng::Rect first = eng::Driver::ScreenRect(Find("Section_0"));
+        EXPECT_GE(bar.y, 0);
+        EXPECT_LE(bar.y, size.h * 0.02f) << "the bar floats below the top";
+        EXPECT_GE(bar.x, 0);
+        EXPECT_LE(bar.xMax(), size.w);
+        EXPECT_GE(first.y, bar.yMax()) << "the first tiles cover the title bar";
+        ASSERT_TRUE(driver.Tap("DirectoryBackBtn"));
+        driver.Frames(2);
+        EXPECT_FALSE(Visible("directorys")) << "Back did not take the tap";
+    }
+}
