@@ -54,28 +54,33 @@ def mask(size):
     return Image.new("L", size, 0)
 
 
-def rrect_mask(size, box, r):
+def mask_pen(size):
+    """A blank mask and the pen that draws into it."""
     m = mask(size)
-    ImageDraw.Draw(m).rounded_rectangle(box, radius=r, fill=255)
+    return m, ImageDraw.Draw(m)
+
+
+def shape_mask(size, shape, *args, **opts):
+    """A mask holding one filled ImageDraw shape, e.g. shape_mask(size, "ellipse", box)."""
+    m, d = mask_pen(size)
+    getattr(d, shape)(*args, fill=255, **opts)
     return m
+
+
+def rrect_mask(size, box, r):
+    return shape_mask(size, "rounded_rectangle", box, radius=r)
 
 
 def ellipse_mask(size, box):
-    m = mask(size)
-    ImageDraw.Draw(m).ellipse(box, fill=255)
-    return m
+    return shape_mask(size, "ellipse", box)
 
 
 def rect_mask(size, box):
-    m = mask(size)
-    ImageDraw.Draw(m).rectangle(box, fill=255)
-    return m
+    return shape_mask(size, "rectangle", box)
 
 
 def polygon_mask(size, pts):
-    m = mask(size)
-    ImageDraw.Draw(m).polygon(pts, fill=255)
-    return m
+    return shape_mask(size, "polygon", pts)
 
 
 def paint(base, m, color, alpha=255):
@@ -154,6 +159,12 @@ def round_line(d, pts, width, fill=255):
         d.ellipse((x - r, y - r, x + r, y + r), fill=fill)
 
 
+def stroke_mask(size, pts, width):
+    m, d = mask_pen(size)
+    round_line(d, pts, width)
+    return m
+
+
 def star_points(cx, cy, r_out, r_in, n=5, rot=-90):
     pts = []
     for k in range(2 * n):
@@ -168,10 +179,7 @@ def font(path, px):
 
 
 def text_mask(size, xy, text, fnt, anchor="mm", stroke=0):
-    m = mask(size)
-    ImageDraw.Draw(m).text(xy, text, font=fnt, fill=255, anchor=anchor, stroke_width=stroke,
-                           stroke_fill=255)
-    return m
+    return shape_mask(size, "text", xy, text, font=fnt, anchor=anchor, stroke_width=stroke, stroke_fill=255)
 
 
 # ---------------------------------------------------------------- backgrounds
@@ -203,8 +211,7 @@ def background(top, bottom, pattern, pattern_alpha, glow):
         g = mask(img.size)
         g.paste(spot, (int(-w * S * 0.15), int(-h * S * 0.2)))
         paint(img, g, glow, 130)
-    m = mask(img.size)
-    d = ImageDraw.Draw(m)
+    m, d = mask_pen(img.size)
     step = 180 * S
     for row in range(-1, h * S // step + 2):
         for col in range(-1, w * S // step + 2):
@@ -323,8 +330,8 @@ ICON_PX = (ICON * S, ICON * S)
 
 def glyph(draw, *args):
     """The icon-sized mask that draw(d, *args) paints its shape into."""
-    m = mask(ICON_PX)
-    draw(ImageDraw.Draw(m), *args)
+    m, d = mask_pen(ICON_PX)
+    draw(d, *args)
     return m
 
 
@@ -485,8 +492,7 @@ def icon_open():
 
 def icon_lock():
     img = canvas(ICON, ICON)
-    d_sh = mask(img.size)
-    d = ImageDraw.Draw(d_sh)
+    d_sh, d = mask_pen(img.size)
     d.arc((P(28), P(10), P(68), P(56)), 180, 360, fill=255, width=P(9))
     d.line([(P(32.5), P(33)), (P(32.5), P(46))], fill=255, width=P(9))
     d.line([(P(63.5), P(33)), (P(63.5), P(46))], fill=255, width=P(9))
@@ -496,8 +502,7 @@ def icon_lock():
     paint_vgrad(img, body, GOLD_LIGHT, (222, 146, 28), P(40), P(86))
     ring = ImageChops.subtract(body, rrect_mask(img.size, (P(21), P(43), P(75), P(83)), P(8)))
     paint(img, ring, GOLD_DARK, 180)
-    kh = mask(img.size)
-    k = ImageDraw.Draw(kh)
+    kh, k = mask_pen(img.size)
     k.ellipse((P(42), P(52), P(54), P(64)), fill=255)
     k.polygon([(P(45), P(60)), (P(51), P(60)), (P(53), P(76)), (P(43), P(76))], fill=255)
     paint(img, kh, (96, 56, 10))
@@ -548,16 +553,14 @@ def wheel_image(prizes, px=720, numbers=True):
     box = (c - r_in, c - r_in, c + r_in, c + r_in)
     for k in range(n):
         a0, a1 = sector_pil_angles(k, n)
-        sm = mask(size)
-        ImageDraw.Draw(sm).pieslice(box, a0, a1, fill=255)
+        sm = shape_mask(size, "pieslice", box, a0, a1)
         col = WHEEL_COLORS[k % len(WHEEL_COLORS)]
         paint_image(img, radial(size, (c, c), r_in * 1.02, shade(col, 1.35), col), sm)
     # inner shading ring for depth
     edge = ImageChops.subtract(ellipse_mask(size, box), ellipse_mask(size, inset(box, P(26))))
     paint(img, edge.filter(ImageFilter.GaussianBlur(P(10))), (0, 0, 0), 60)
     # separators
-    lines = mask(size)
-    d = ImageDraw.Draw(lines)
+    lines, d = mask_pen(size)
     for k in range(n):
         a = math.radians(sector_pil_angles(k, n)[0])
         d.line([(c, c), (c + r_in * math.cos(a), c + r_in * math.sin(a))], fill=255, width=P(5))
@@ -579,8 +582,7 @@ def wheel_image(prizes, px=720, numbers=True):
         y = c - rr * math.cos(math.radians(mid))
         img.alpha_composite(t, (int(x - t.size[0] / 2), int(y - t.size[1] / 2)))
     # rim bulbs
-    bulbs = mask(size)
-    bd = ImageDraw.Draw(bulbs)
+    bulbs, bd = mask_pen(size)
     rb = R - rim_w / 2
     for k in range(n * 3):
         a = math.radians(k * 360.0 / (n * 3))
@@ -595,9 +597,7 @@ def wheel_image(prizes, px=720, numbers=True):
     paint_image(img, radial(size, (c - P(16), c - P(20)), hr * 1.7, GOLD_LIGHT, GOLD_DARK), hub)
     inner = ellipse_mask(size, (c - hr * 0.62, c - hr * 0.62, c + hr * 0.62, c + hr * 0.62))
     paint(img, inner, DEEP_ORANGE)
-    st = mask(size)
-    ImageDraw.Draw(st).polygon(star_points(c, c, hr * 0.5, hr * 0.22), fill=255)
-    paint(img, st, GOLD_LIGHT)
+    paint(img, polygon_mask(size, star_points(c, c, hr * 0.5, hr * 0.22)), GOLD_LIGHT)
     return finish(img, px, px)
 
 
@@ -606,13 +606,11 @@ def wheel_pointer():
     img = canvas(w, h)
     size = img.size
     cx = P(48)
-    shape = mask(size)
-    d = ImageDraw.Draw(shape)
+    shape, d = mask_pen(size)
     d.ellipse((P(14), P(8), P(82), P(76)), fill=255)
     d.polygon([(P(17), P(52)), (P(79), P(52)), (P(48), P(120))], fill=255)
     raised(img, shape, GOLD_LIGHT, GOLD_DARK, P(8), P(120), alpha=130)
-    body = mask(size)
-    d = ImageDraw.Draw(body)
+    body, d = mask_pen(size)
     d.ellipse((P(21), P(15), P(75), P(69)), fill=255)
     d.polygon([(P(24), P(54)), (P(72), P(54)), (P(48), P(108))], fill=255)
     paint_vgrad(img, body, (248, 96, 64), (190, 40, 30), P(15), P(108))
@@ -659,8 +657,7 @@ def section_card(top, bottom):
     paint(img, ImageChops.offset(m, 0, P(5)), shade(bottom, 0.75))
     paint_vgrad(img, m, top, bottom, box[1], box[3])
     # faint rosettes in two corners
-    pm = mask(img.size)
-    d = ImageDraw.Draw(pm)
+    pm, d = mask_pen(img.size)
     rosette(d, box[2] - P(20), box[1] + P(20), P(110), 255)
     rosette(d, box[0] + P(10), box[3] - P(10), P(80), 255)
     paint(img, ImageChops.multiply(pm, m), WHITE, 40)
@@ -677,8 +674,7 @@ CONFETTI = [SAFFRON, (20, 168, 160), (236, 90, 140), GOLD, (70, 180, 90)]
 def confetti(color, k):
     w, h = 24, 36
     img = canvas(w, h)
-    m = mask(img.size)
-    d = ImageDraw.Draw(m)
+    m, d = mask_pen(img.size)
     skew = P(3) if k % 2 else -P(3)
     d.polygon([(P(4) + skew, P(4)), (P(20) + skew, P(6)), (P(20) - skew, P(32)), (P(4) - skew, P(30))], fill=255)
     # a light-to-dark sweep reads as a curled strip of paper
@@ -706,16 +702,15 @@ def logo():
     paint_vgrad(img, m, (252, 178, 70), (236, 104, 32), box[1], box[3])
     paint(img, ring_mask(size, inset(box, P(8)), P(62), P(5)), GOLD_LIGHT, 230)
     # dots along the inner ring
-    dots = mask(size)
-    dd = ImageDraw.Draw(dots)
+    dots, dd = mask_pen(size)
     for x in range(box[0] + P(90), box[2] - P(80), P(26)):
         for y in (box[1] + P(22), box[3] - P(22)):
             dd.ellipse((x - P(3), y - P(3), x + P(3), y + P(3)), fill=255)
     paint(img, dots, GOLD_LIGHT, 200)
     # little mandalas at both ends
-    rm = mask(size)
+    rm, d = mask_pen(size)
     for cx in (box[0] + P(62), box[2] - P(62)):
-        rosette(ImageDraw.Draw(rm), cx, (box[1] + box[3]) / 2, P(34), 255)
+        rosette(d, cx, (box[1] + box[3]) / 2, P(34), 255)
     paint(img, rm, CREAM, 220)
     # the title, shaped by raqm (conjunct ksha)
     fnt = font(DEVA_BOLD, P(118))
@@ -787,8 +782,7 @@ def thumb_house(layer):
     paint(layer, ellipse_mask(size, (P(136), P(184), P(142), P(190))), GOLD)
     for x0 in (P(76), P(160)):
         paint(layer, rrect_mask(size, (x0, P(140), x0 + P(24), P(164)), P(4)), (120, 200, 220))
-        bars = mask(size)
-        bd = ImageDraw.Draw(bars)
+        bars, bd = mask_pen(size)
         bd.line([(x0 + P(12), P(140)), (x0 + P(12), P(164))], fill=255, width=P(3))
         bd.line([(x0, P(152)), (x0 + P(24), P(152))], fill=255, width=P(3))
         paint(layer, bars, WHITE)
@@ -797,23 +791,20 @@ def thumb_house(layer):
 def thumb_nature(layer):
     size = layer.size
     c = (P(190), P(62))
-    rays = mask(size)
-    rd = ImageDraw.Draw(rays)
+    rays, rd = mask_pen(size)
     for k in range(12):
         a = math.radians(k * 30)
         rd.line([(c[0] + P(30) * math.cos(a), c[1] + P(30) * math.sin(a)),
                  (c[0] + P(44) * math.cos(a), c[1] + P(44) * math.sin(a))], fill=255, width=P(5))
     paint(layer, rays, GOLD)
     paint(layer, ellipse_mask(size, (c[0] - P(24), c[1] - P(24), c[0] + P(24), c[1] + P(24))), (250, 176, 40))
-    hills = mask(size)
-    hd = ImageDraw.Draw(hills)
+    hills, hd = mask_pen(size)
     hd.ellipse((P(-80), P(170), P(170), P(340)), fill=255)
     hd.ellipse((P(100), P(180), P(360), P(340)), fill=255)
     paint(layer, hills, (96, 170, 80))
     trunk = [(P(92), P(212)), (P(100), P(140)), (P(112), P(140)), (P(120), P(212))]
     paint(layer, polygon_mask(size, trunk), (130, 80, 40))
-    crown = mask(size)
-    cd = ImageDraw.Draw(crown)
+    crown, cd = mask_pen(size)
     for x, y, r in ((106, 110, 40), (76, 128, 28), (136, 128, 28), (90, 86, 26), (124, 88, 26)):
         cd.ellipse((P(x - r), P(y - r), P(x + r), P(y + r)), fill=255)
     raised(layer, crown, (120, 200, 90), (40, 130, 60), P(60), P(160), alpha=80)
@@ -833,8 +824,7 @@ def thumb_body(layer):
                 ImageChops.multiply(iris, white))
     paint(layer, ImageChops.multiply(ellipse_mask(size, (P(114), P(92), P(142), P(120))), white), (20, 24, 28))
     paint(layer, ellipse_mask(size, (P(134), P(88), P(146), P(100))), WHITE)
-    lid = mask(size)
-    ld = ImageDraw.Draw(lid)
+    lid, ld = mask_pen(size)
     ld.line(pts[:81], fill=255, width=P(6), joint="curve")
     for k in range(5):
         t = 0.22 + k * 0.14
@@ -843,8 +833,7 @@ def thumb_body(layer):
         ld.line([(x, y), (x + P(6) * (t - 0.5) * 4, y - P(16))], fill=255, width=P(5))
     paint(layer, lid, (70, 40, 30))
     # a small heart below: body and mind together
-    heart = mask(size)
-    hd = ImageDraw.Draw(heart)
+    heart, hd = mask_pen(size)
     hd.ellipse((P(100), P(168), P(130), P(198)), fill=255)
     hd.ellipse((P(126), P(168), P(156), P(198)), fill=255)
     hd.polygon([(P(102), P(188)), (P(154), P(188)), (P(128), P(226))], fill=255)
@@ -863,14 +852,12 @@ def thumb_star(layer):
 def thumb_pot(layer):
     """रसोई: a clay pot on a flame with steam rising."""
     size = layer.size
-    steam = mask(size)
-    sd = ImageDraw.Draw(steam)
+    steam, sd = mask_pen(size)
     for x0 in (100, 128, 156):
         pts = [(P(x0 + 8 * math.sin(t / 6.0 * math.pi * 2)), P(92 - t * 9)) for t in range(7)]
         round_line(sd, pts, P(7))
     paint(layer, steam.filter(ImageFilter.GaussianBlur(P(1))), WHITE, 200)
-    flame = mask(size)
-    fd = ImageDraw.Draw(flame)
+    flame, fd = mask_pen(size)
     for cx, h in ((100, 34), (128, 44), (156, 34)):
         fd.polygon([(P(cx - 14), P(230)), (P(cx), P(230 - h)), (P(cx + 14), P(230))], fill=255)
     paint(layer, flame.filter(ImageFilter.GaussianBlur(P(2))), (250, 120, 30))
@@ -885,9 +872,7 @@ def thumb_pot(layer):
 def thumb_bird(layer):
     """जानवर-पक्षी: a green parrot on a branch."""
     size = layer.size
-    branch = mask(size)
-    round_line(ImageDraw.Draw(branch), [(P(20), P(206)), (P(130), P(196)), (P(236), P(214))], P(12))
-    paint(layer, branch, (130, 82, 44))
+    paint(layer, stroke_mask(size, [(P(20), P(206)), (P(130), P(196)), (P(236), P(214))], P(12)), (130, 82, 44))
     tail = [(P(96), P(176)), (P(60), P(244)), (P(84), P(248)), (P(122), P(184))]
     paint(layer, polygon_mask(size, tail), (30, 120, 70))
     body = ellipse_mask(size, (P(78), P(96), P(166), P(204)))
@@ -902,30 +887,25 @@ def thumb_bird(layer):
                                ellipse_mask(size, (P(128), P(86), P(180), P(120))))
     paint(layer, ImageChops.multiply(ring, head), (200, 40, 60))
     for x in (112, 132):
-        feet = mask(size)
-        round_line(ImageDraw.Draw(feet), [(P(x), P(198)), (P(x + 4), P(208))], P(5))
-        paint(layer, feet, (230, 140, 40))
+        paint(layer, stroke_mask(size, [(P(x), P(198)), (P(x + 4), P(208))], P(5)), (230, 140, 40))
 
 
 def thumb_diya(layer):
     """त्योहार: a lit diya with sparkles on an evening sky."""
     size = layer.size
     twinkles(layer, ((46, 52, 12), (204, 44, 9), (214, 128, 11), (40, 140, 8), (128, 30, 7)), GOLD_LIGHT, 230)
-    flame = mask(size)
-    fd = ImageDraw.Draw(flame)
+    flame, fd = mask_pen(size)
     fd.ellipse((P(112), P(104), P(144), P(150)), fill=255)
     fd.polygon([(P(113), P(122)), (P(128), P(66)), (P(143), P(122))], fill=255)
     paint(layer, flame.filter(ImageFilter.GaussianBlur(P(18))), (255, 200, 80), 200)
     paint_vgrad(layer, flame, (255, 250, 200), (250, 150, 30), P(70), P(150))
     paint(layer, ellipse_mask(size, (P(121), P(122), P(135), P(148))), WHITE, 220)
-    lamp = mask(size)
-    ld = ImageDraw.Draw(lamp)
+    lamp, ld = mask_pen(size)
     ld.chord((P(54), P(110), P(202), P(222)), 0, 180, fill=255)
     ld.polygon([(P(184), P(166)), (P(222), P(150)), (P(200), P(176))], fill=255)
     raised(layer, lamp, (240, 150, 60), (170, 70, 20), P(160), P(222), alpha=110)
     paint(layer, ImageChops.multiply(lamp, rrect_mask(size, (P(50), P(162), P(226), P(174)), P(4))), GOLD)
-    dots = mask(size)
-    dd = ImageDraw.Draw(dots)
+    dots, dd = mask_pen(size)
     for x in range(84, 180, 18):
         dd.ellipse((P(x - 4), P(190), P(x + 4), P(198)), fill=255)
     paint(layer, dots, GOLD_LIGHT)
@@ -935,8 +915,7 @@ def thumb_ball(layer):
     """खेल-कूद: a cricket ball in front of the stumps."""
     size = layer.size
     paint(layer, rect_mask(size, (0, P(200), P(256), P(256))), (90, 160, 70))  # ground
-    stumps = mask(size)
-    sd = ImageDraw.Draw(stumps)
+    stumps, sd = mask_pen(size)
     for x in (150, 176, 202):
         sd.rounded_rectangle((P(x - 6), P(70), P(x + 6), P(212)), radius=P(5), fill=255)
     raised(layer, stumps, (250, 232, 190), (220, 190, 130), P(70), P(212), (2, 3), 3, 80)
@@ -944,8 +923,7 @@ def thumb_ball(layer):
     ball = ellipse_mask(size, (P(40), P(120), P(132), P(212)))
     shadow(layer, ball, (0, 4), 4, 100)
     paint_image(layer, radial(size, (P(72), P(148)), P(70), (240, 80, 70), (150, 20, 30)), ball)
-    seam = mask(size)
-    sm = ImageDraw.Draw(seam)
+    seam, sm = mask_pen(size)
     sm.arc((P(20), P(110), P(110), P(230)), -60, 40, fill=255, width=P(4))
     for k in range(-50, 40, 12):
         a = math.radians(k)
@@ -959,8 +937,7 @@ def thumb_tools(layer):
     """पेशे: a hammer and a spanner crossed."""
     size = layer.size
     # spanner: a bar with an open jaw at the top
-    sp = mask(size)
-    d = ImageDraw.Draw(sp)
+    sp, d = mask_pen(size)
     d.polygon(rotated_rect(P(128), P(132), P(24), P(170), 40), fill=255)
     jx, jy = along(P(128), P(132), P(78), 40)
     d.ellipse((jx - P(28), jy - P(28), jx + P(28), jy + P(28)), fill=255)
@@ -985,8 +962,7 @@ def thumb_houses(layer):
     colors = [(120, 140, 170), (90, 110, 150), (140, 150, 180), (80, 100, 140), (110, 130, 165)]
     for (x0, top, x1), col in zip(towers, colors):
         paint(layer, rect_mask(size, (P(x0), P(top), P(x1), P(210))), col)
-        w = mask(size)
-        wd = ImageDraw.Draw(w)
+        w, wd = mask_pen(size)
         for y in range(top + 10, 196, 18):
             for x in range(x0 + 8, x1 - 8, 14):
                 wd.rectangle((P(x), P(y), P(x + 7), P(y + 9)), fill=255)
@@ -1004,16 +980,14 @@ def thumb_bus(layer):
     """यात्रा: a bus on the road."""
     size = layer.size
     paint(layer, rect_mask(size, (0, P(196), P(256), P(256))), (90, 96, 104))  # road
-    dash = mask(size)
-    dd = ImageDraw.Draw(dash)
+    dash, dd = mask_pen(size)
     for x in range(0, 256, 40):
         dd.rectangle((P(x + 6), P(224), P(x + 26), P(230)), fill=255)
     paint(layer, dash, WHITE, 220)
     body = rrect_mask(size, (P(28), P(82), P(228), P(196)), P(18))
     raised(layer, body, (252, 196, 60), (232, 130, 30), P(82), P(196), blur=5, alpha=110)
     paint(layer, ImageChops.multiply(body, rrect_mask(size, (P(20), P(150), P(236), P(160)), P(2))), (200, 60, 40))
-    win = mask(size)
-    wd = ImageDraw.Draw(win)
+    win, wd = mask_pen(size)
     for x in range(40, 170, 38):
         wd.rounded_rectangle((P(x), P(96), P(x + 30), P(136)), radius=P(5), fill=255)
     wd.rounded_rectangle((P(184), P(96), P(216), P(136)), radius=P(5), fill=255)
@@ -1031,13 +1005,11 @@ def thumb_book(layer):
                                 (P(128), P(224)), (P(24), P(206))])
     shadow(layer, cover, (0, 4), 5, 110)
     paint(layer, cover, (180, 60, 50))
-    pages = mask(size)
-    pd = ImageDraw.Draw(pages)
+    pages, pd = mask_pen(size)
     pd.polygon([(P(34), P(82)), (P(124), P(100)), (P(124), P(212)), (P(34), P(194))], fill=255)
     pd.polygon([(P(132), P(100)), (P(222), P(82)), (P(222), P(194)), (P(132), P(212))], fill=255)
     paint_vgrad(layer, pages, (255, 253, 246), (240, 230, 210), P(82), P(212))
-    lines = mask(size)
-    ld = ImageDraw.Draw(lines)
+    lines, ld = mask_pen(size)
     for k in range(5):
         y = 110 + k * 18
         ld.line([(P(46), P(y)), (P(114), P(y + 14))], fill=255, width=P(3))
