@@ -37,6 +37,11 @@ INK = (70, 36, 16)
 
 # ---------------------------------------------------------------- basics
 
+def P(v):
+    """Final pixels to drawing pixels."""
+    return v * S
+
+
 def canvas(w, h):
     return Image.new("RGBA", (w * S, h * S), (0, 0, 0, 0))
 
@@ -49,16 +54,33 @@ def mask(size):
     return Image.new("L", size, 0)
 
 
-def rrect_mask(size, box, r):
+def mask_pen(size):
+    """A blank mask and the pen that draws into it."""
     m = mask(size)
-    ImageDraw.Draw(m).rounded_rectangle(box, radius=r, fill=255)
+    return m, ImageDraw.Draw(m)
+
+
+def shape_mask(size, shape, *args, **opts):
+    """A mask holding one filled ImageDraw shape, e.g. shape_mask(size, "ellipse", box)."""
+    m, d = mask_pen(size)
+    getattr(d, shape)(*args, fill=255, **opts)
     return m
+
+
+def rrect_mask(size, box, r):
+    return shape_mask(size, "rounded_rectangle", box, radius=r)
 
 
 def ellipse_mask(size, box):
-    m = mask(size)
-    ImageDraw.Draw(m).ellipse(box, fill=255)
-    return m
+    return shape_mask(size, "ellipse", box)
+
+
+def rect_mask(size, box):
+    return shape_mask(size, "rectangle", box)
+
+
+def polygon_mask(size, pts):
+    return shape_mask(size, "polygon", pts)
 
 
 def paint(base, m, color, alpha=255):
@@ -96,6 +118,11 @@ def paint_image(base, img, m):
     base.alpha_composite(layer)
 
 
+def paint_vgrad(base, m, top, bottom, y0=0, y1=None):
+    """Fills shape m with a vertical gradient from y0 to y1."""
+    paint_image(base, vgrad(base.size, top, bottom, y0, y1), m)
+
+
 def shadow(base, m, offset=(0, 3), blur=4, alpha=90, color=(40, 20, 5)):
     """Soft drop shadow of shape m, offset and blur in final pixels."""
     sh = m.filter(ImageFilter.GaussianBlur(blur * S))
@@ -103,8 +130,19 @@ def shadow(base, m, offset=(0, 3), blur=4, alpha=90, color=(40, 20, 5)):
     paint(base, sh, color, alpha)
 
 
+def raised(base, m, top, bottom, y0, y1, offset=(0, 4), blur=4, alpha=90):
+    """Shape m standing off the picture: its drop shadow, then its gradient face."""
+    shadow(base, m, offset, blur, alpha)
+    paint_vgrad(base, m, top, bottom, y0, y1)
+
+
 def inset(box, d):
     return (box[0] + d, box[1] + d, box[2] - d, box[3] - d)
+
+
+def ring_mask(size, box, r, width):
+    """The rim of a rounded rectangle, width thick, following its corners."""
+    return ImageChops.subtract(rrect_mask(size, box, r), rrect_mask(size, inset(box, width), r - width))
 
 
 def shade(color, f):
@@ -121,6 +159,12 @@ def round_line(d, pts, width, fill=255):
         d.ellipse((x - r, y - r, x + r, y + r), fill=fill)
 
 
+def stroke_mask(size, pts, width):
+    m, d = mask_pen(size)
+    round_line(d, pts, width)
+    return m
+
+
 def star_points(cx, cy, r_out, r_in, n=5, rot=-90):
     pts = []
     for k in range(2 * n):
@@ -135,10 +179,7 @@ def font(path, px):
 
 
 def text_mask(size, xy, text, fnt, anchor="mm", stroke=0):
-    m = mask(size)
-    ImageDraw.Draw(m).text(xy, text, font=fnt, fill=255, anchor=anchor, stroke_width=stroke,
-                           stroke_fill=255)
-    return m
+    return shape_mask(size, "text", xy, text, font=fnt, anchor=anchor, stroke_width=stroke, stroke_fill=255)
 
 
 # ---------------------------------------------------------------- backgrounds
@@ -170,8 +211,7 @@ def background(top, bottom, pattern, pattern_alpha, glow):
         g = mask(img.size)
         g.paste(spot, (int(-w * S * 0.15), int(-h * S * 0.2)))
         paint(img, g, glow, 130)
-    m = mask(img.size)
-    d = ImageDraw.Draw(m)
+    m, d = mask_pen(img.size)
     step = 180 * S
     for row in range(-1, h * S // step + 2):
         for col in range(-1, w * S // step + 2):
@@ -197,10 +237,8 @@ def panel(face_top, face_bottom, border, gloss=45):
     img = canvas(w, h)
     box = (10 * S, 8 * S, (w - 10) * S, (h - 14) * S)
     m = rrect_mask(img.size, box, 34 * S)
-    shadow(img, m, (0, 5), 6, 110)
-    paint_image(img, vgrad(img.size, face_top, face_bottom, box[1], box[3]), m)
-    ring = ImageChops.subtract(m, rrect_mask(img.size, inset(box, 3 * S), 31 * S))
-    paint(img, ring, border)
+    raised(img, m, face_top, face_bottom, box[1], box[3], (0, 5), 6, 110)
+    paint(img, ring_mask(img.size, box, 34 * S, 3 * S), border)
     # soft top highlight
     hl = rrect_mask(img.size, (box[0] + 6 * S, box[1] + 5 * S, box[2] - 6 * S, box[1] + 60 * S), 28 * S)
     hl = hl.filter(ImageFilter.GaussianBlur(14 * S))
@@ -217,13 +255,12 @@ def button(face, edge):
     paint(img, m_outer, edge)
     face_box = (outer[0], outer[1], outer[2], outer[3] - 8 * S)
     m_face = rrect_mask(img.size, face_box, 34 * S)
-    paint_image(img, vgrad(img.size, shade(face, 1.28), face, face_box[1], face_box[3]), m_face)
+    paint_vgrad(img, m_face, shade(face, 1.28), face, face_box[1], face_box[3])
     gloss = rrect_mask(img.size, (face_box[0] + 14 * S, face_box[1] + 5 * S,
                                   face_box[2] - 14 * S, face_box[1] + 32 * S), 14 * S)
     gloss = gloss.filter(ImageFilter.GaussianBlur(3 * S))
     paint(img, gloss, WHITE, 70)
-    ring = ImageChops.subtract(m_outer, rrect_mask(img.size, inset(outer, 2 * S), 32 * S))
-    paint(img, ring, shade(edge, 0.8), 160)
+    paint(img, ring_mask(img.size, outer, 34 * S, 2 * S), shade(edge, 0.8), 160)
     return finish(img, w, h)
 
 
@@ -232,11 +269,10 @@ def tile():
     img = canvas(w, h)
     outer = (8 * S, 6 * S, 120 * S, 120 * S)
     m_outer = rrect_mask(img.size, outer, 22 * S)
-    shadow(img, m_outer, (0, 4), 4, 110)
-    paint_image(img, vgrad(img.size, (246, 140, 48), (214, 96, 24), outer[1], outer[3]), m_outer)
+    raised(img, m_outer, (246, 140, 48), (214, 96, 24), outer[1], outer[3], alpha=110)
     face_box = (outer[0], outer[1], outer[2], outer[3] - 10 * S)
     m_face = rrect_mask(img.size, face_box, 22 * S)
-    paint_image(img, vgrad(img.size, (255, 252, 244), CREAM_2, face_box[1], face_box[3]), m_face)
+    paint_vgrad(img, m_face, (255, 252, 244), CREAM_2, face_box[1], face_box[3])
     hl = rrect_mask(img.size, (face_box[0] + 10 * S, face_box[1] + 6 * S,
                                face_box[2] - 10 * S, face_box[1] + 34 * S), 14 * S)
     paint(img, ImageChops.multiply(hl.filter(ImageFilter.GaussianBlur(4 * S)), m_face), WHITE, 120)
@@ -289,10 +325,14 @@ def coin(size):
 # ---------------------------------------------------------------- icons
 
 ICON = 96
+ICON_PX = (ICON * S, ICON * S)
 
 
-def icon_canvas():
-    return canvas(ICON, ICON), (ICON * S, ICON * S)
+def glyph(draw, *args):
+    """The icon-sized mask that draw(d, *args) paints its shape into."""
+    m, d = mask_pen(ICON_PX)
+    draw(d, *args)
+    return m
 
 
 def white_icon(m):
@@ -303,34 +343,23 @@ def white_icon(m):
     return finish(img, ICON, ICON)
 
 
-def P(v):
-    return v * S
+def white(draw, *args):
+    return lambda: white_icon(glyph(draw, *args))
 
 
-def glyph_back():
-    _, size = icon_canvas()
-    m = mask(size)
-    d = ImageDraw.Draw(m)
+def glyph_back(d):
     round_line(d, [(P(72), P(48)), (P(26), P(48))], P(12))
     round_line(d, [(P(46), P(26)), (P(24), P(48)), (P(46), P(70))], P(12))
-    return m
 
 
-def glyph_chevron(direction):
-    _, size = icon_canvas()
-    m = mask(size)
-    d = ImageDraw.Draw(m)
+def glyph_chevron(d, direction):
     if direction < 0:
         round_line(d, [(P(58), P(22)), (P(34), P(48)), (P(58), P(74))], P(14))
     else:
         round_line(d, [(P(38), P(22)), (P(62), P(48)), (P(38), P(74))], P(14))
-    return m
 
 
-def glyph_settings():
-    _, size = icon_canvas()
-    m = mask(size)
-    d = ImageDraw.Draw(m)
+def glyph_settings(d):
     c = P(48)
     teeth = []
     for k in range(8):
@@ -341,86 +370,67 @@ def glyph_settings():
     d.polygon(teeth, fill=255)
     d.ellipse((c - P(30), c - P(30), c + P(30), c + P(30)), fill=255)
     d.ellipse((c - P(12), c - P(12), c + P(12), c + P(12)), fill=0)
-    return m
 
 
-def glyph_close():
-    _, size = icon_canvas()
-    m = mask(size)
-    d = ImageDraw.Draw(m)
+def glyph_close(d):
     round_line(d, [(P(28), P(28)), (P(68), P(68))], P(14))
     round_line(d, [(P(68), P(28)), (P(28), P(68))], P(14))
-    return m
 
 
-def glyph_share():
-    _, size = icon_canvas()
-    m = mask(size)
-    d = ImageDraw.Draw(m)
+def glyph_share(d):
     a, b, c = (P(66), P(26)), (P(28), P(48)), (P(66), P(70))
     d.line([a, b, c], fill=255, width=P(7))
     for x, y in (a, b, c):
         d.ellipse((x - P(13), y - P(13), x + P(13), y + P(13)), fill=255)
-    return m
 
 
-def glyph_video():
-    _, size = icon_canvas()
-    m = mask(size)
-    d = ImageDraw.Draw(m)
+def glyph_video(d):
     d.rounded_rectangle((P(12), P(26), P(64), P(70)), radius=P(10), fill=255)
     d.polygon([(P(62), P(42)), (P(86), P(28)), (P(86), P(68)), (P(62), P(54))], fill=255)
     d.polygon([(P(30), P(36)), (P(30), P(60)), (P(50), P(48))], fill=0)
-    return m
 
 
-def glyph_wand():
-    _, size = icon_canvas()
-    m = mask(size)
-    d = ImageDraw.Draw(m)
+def twinkle_points(cx, cy, r, waist):
+    """A four-pointed twinkle, its waist a fraction of its reach r."""
+    return star_points(cx, cy, r, r * waist, n=4, rot=0)
+
+
+def glyph_wand(d):
     round_line(d, [(P(20), P(78)), (P(54), P(44))], P(11))
     d.polygon(star_points(P(62), P(34), P(22), P(9), rot=-70), fill=255)
     for cx, cy, r in ((P(26), P(26), 9), (P(80), P(66), 7)):
-        d.polygon(star_points(cx, cy, P(r), P(r) * 0.35, n=4, rot=0), fill=255)
-    return m
+        d.polygon(twinkle_points(cx, cy, P(r), 0.35), fill=255)
 
 
-def glyph_trash():
-    _, size = icon_canvas()
-    m = mask(size)
-    d = ImageDraw.Draw(m)
+def glyph_trash(d):
     d.rounded_rectangle((P(18), P(22), P(78), P(32)), radius=P(5), fill=255)
     d.rounded_rectangle((P(38), P(14), P(58), P(26)), radius=P(4), fill=255)
     d.polygon([(P(24), P(36)), (P(72), P(36)), (P(67), P(82)), (P(29), P(82))], fill=255)
     for x in (38, 48, 58):
         d.rounded_rectangle((P(x - 2.5), P(44), P(x + 2.5), P(74)), radius=P(2.5), fill=0)
-    return m
 
 
-def glyph_eye():
-    _, size = icon_canvas()
-    m = mask(size)
-    d = ImageDraw.Draw(m)
+def lens_points(x0, x1, y, up, down, steps, power=1.0):
+    """An eye outline from x0 to x1 around the line y: the upper lid bulges up
+    by up, the lower one down by down; a power below 1 squares the corners."""
     pts = []
-    for k in range(61):
-        t = k / 60
-        x = P(10) + (P(86) - P(10)) * t
-        pts.append((x, P(48) - P(28) * math.sin(math.pi * t) ** 0.9))
-    for k in range(61):
-        t = 1 - k / 60
-        x = P(10) + (P(86) - P(10)) * t
-        pts.append((x, P(48) + P(28) * math.sin(math.pi * t) ** 0.9))
-    d.polygon(pts, fill=255)
+    for k in range(steps + 1):
+        t = k / steps
+        pts.append((x0 + (x1 - x0) * t, y - up * math.sin(math.pi * t) ** power))
+    for k in range(steps + 1):
+        t = 1 - k / steps
+        pts.append((x0 + (x1 - x0) * t, y + down * math.sin(math.pi * t) ** power))
+    return pts
+
+
+def glyph_eye(d):
+    d.polygon(lens_points(P(10), P(86), P(48), P(28), P(28), 60, 0.9), fill=255)
     d.ellipse((P(32), P(32), P(64), P(64)), fill=0)
     d.ellipse((P(39), P(39), P(57), P(57)), fill=255)
     d.ellipse((P(50), P(38), P(56), P(44)), fill=0)
-    return m
 
 
-def glyph_speaker(on):
-    _, size = icon_canvas()
-    m = mask(size)
-    d = ImageDraw.Draw(m)
+def glyph_speaker(d, on):
     d.rounded_rectangle((P(12), P(36), P(32), P(60)), radius=P(4), fill=255)
     d.polygon([(P(28), P(36)), (P(50), P(18)), (P(50), P(78)), (P(28), P(60))], fill=255)
     if on:
@@ -430,13 +440,9 @@ def glyph_speaker(on):
     else:
         round_line(d, [(P(60), P(36)), (P(84), P(60))], P(8))
         round_line(d, [(P(84), P(36)), (P(60), P(60))], P(8))
-    return m
 
 
-def glyph_phone(on):
-    _, size = icon_canvas()
-    m = mask(size)
-    d = ImageDraw.Draw(m)
+def glyph_phone(d, on):
     d.rounded_rectangle((P(32), P(12), P(64), P(84)), radius=P(8), fill=255)
     d.rounded_rectangle((P(38), P(22), P(58), P(68)), radius=P(3), fill=0)
     d.ellipse((P(45), P(72), P(51), P(78)), fill=0)
@@ -449,17 +455,16 @@ def glyph_phone(on):
     else:
         d.line([(P(18), P(16)), (P(80), P(82))], fill=0, width=P(16))
         round_line(d, [(P(20), P(18)), (P(78), P(80))], P(7))
-    return m
 
 
-def glyph_play():
-    _, size = icon_canvas()
-    m = mask(size)
-    d = ImageDraw.Draw(m)
+def glyph_play(d):
     tri = [(P(32), P(20)), (P(32), P(76)), (P(76), P(48))]
     d.polygon(tri, fill=255)
     d.line(tri + [tri[0]], fill=255, width=P(10), joint="curve")
-    return m
+
+
+def glyph_tick(d):
+    round_line(d, [(P(28), P(50)), (P(42), P(64)), (P(68), P(34))], P(11))
 
 
 def badge_icon(color, glyph_mask):
@@ -469,7 +474,7 @@ def badge_icon(color, glyph_mask):
     disc = ellipse_mask(img.size, (c - r, c - r, c + r, c + r))
     shadow(img, disc, (0, 2), 2, 100)
     paint(img, ImageChops.offset(disc, 0, P(2)), shade(color, 0.7))
-    paint_image(img, vgrad(img.size, shade(color, 1.3), color, c - r, c + r), disc)
+    paint_vgrad(img, disc, shade(color, 1.3), color, c - r, c + r)
     ring = ImageChops.subtract(disc, ellipse_mask(img.size, (c - r + P(3), c - r + P(3), c + r - P(3), c + r - P(3))))
     paint(img, ring, WHITE, 110)
     shadow(img, glyph_mask, (0, 1), 1, 90, (20, 20, 20))
@@ -478,33 +483,26 @@ def badge_icon(color, glyph_mask):
 
 
 def icon_solved():
-    _, size = icon_canvas()
-    m = mask(size)
-    round_line(ImageDraw.Draw(m), [(P(28), P(50)), (P(42), P(64)), (P(68), P(34))], P(11))
-    return badge_icon((46, 170, 90), m)
+    return badge_icon((46, 170, 90), glyph(glyph_tick))
 
 
 def icon_open():
-    _, size = icon_canvas()
-    m = text_mask(size, (P(48), P(50)), "?", font(LATIN_BOLD, P(62)))
-    return badge_icon(ORANGE, m)
+    return badge_icon(ORANGE, text_mask(ICON_PX, (P(48), P(50)), "?", font(LATIN_BOLD, P(62))))
 
 
 def icon_lock():
     img = canvas(ICON, ICON)
-    d_sh = mask(img.size)
-    d = ImageDraw.Draw(d_sh)
+    d_sh, d = mask_pen(img.size)
     d.arc((P(28), P(10), P(68), P(56)), 180, 360, fill=255, width=P(9))
     d.line([(P(32.5), P(33)), (P(32.5), P(46))], fill=255, width=P(9))
     d.line([(P(63.5), P(33)), (P(63.5), P(46))], fill=255, width=P(9))
     body = rrect_mask(img.size, (P(18), P(40), P(78), P(86)), P(10))
     shadow(img, ImageChops.lighter(d_sh, body), (0, 2), 2, 110)
-    paint_image(img, vgrad(img.size, (236, 240, 244), (150, 160, 170), P(10), P(50)), d_sh)
-    paint_image(img, vgrad(img.size, GOLD_LIGHT, (222, 146, 28), P(40), P(86)), body)
+    paint_vgrad(img, d_sh, (236, 240, 244), (150, 160, 170), P(10), P(50))
+    paint_vgrad(img, body, GOLD_LIGHT, (222, 146, 28), P(40), P(86))
     ring = ImageChops.subtract(body, rrect_mask(img.size, (P(21), P(43), P(75), P(83)), P(8)))
     paint(img, ring, GOLD_DARK, 180)
-    kh = mask(img.size)
-    k = ImageDraw.Draw(kh)
+    kh, k = mask_pen(img.size)
     k.ellipse((P(42), P(52), P(54), P(64)), fill=255)
     k.polygon([(P(45), P(60)), (P(51), P(60)), (P(53), P(76)), (P(43), P(76))], fill=255)
     paint(img, kh, (96, 56, 10))
@@ -555,16 +553,14 @@ def wheel_image(prizes, px=720, numbers=True):
     box = (c - r_in, c - r_in, c + r_in, c + r_in)
     for k in range(n):
         a0, a1 = sector_pil_angles(k, n)
-        sm = mask(size)
-        ImageDraw.Draw(sm).pieslice(box, a0, a1, fill=255)
+        sm = shape_mask(size, "pieslice", box, a0, a1)
         col = WHEEL_COLORS[k % len(WHEEL_COLORS)]
         paint_image(img, radial(size, (c, c), r_in * 1.02, shade(col, 1.35), col), sm)
     # inner shading ring for depth
     edge = ImageChops.subtract(ellipse_mask(size, box), ellipse_mask(size, inset(box, P(26))))
     paint(img, edge.filter(ImageFilter.GaussianBlur(P(10))), (0, 0, 0), 60)
     # separators
-    lines = mask(size)
-    d = ImageDraw.Draw(lines)
+    lines, d = mask_pen(size)
     for k in range(n):
         a = math.radians(sector_pil_angles(k, n)[0])
         d.line([(c, c), (c + r_in * math.cos(a), c + r_in * math.sin(a))], fill=255, width=P(5))
@@ -586,8 +582,7 @@ def wheel_image(prizes, px=720, numbers=True):
         y = c - rr * math.cos(math.radians(mid))
         img.alpha_composite(t, (int(x - t.size[0] / 2), int(y - t.size[1] / 2)))
     # rim bulbs
-    bulbs = mask(size)
-    bd = ImageDraw.Draw(bulbs)
+    bulbs, bd = mask_pen(size)
     rb = R - rim_w / 2
     for k in range(n * 3):
         a = math.radians(k * 360.0 / (n * 3))
@@ -602,9 +597,7 @@ def wheel_image(prizes, px=720, numbers=True):
     paint_image(img, radial(size, (c - P(16), c - P(20)), hr * 1.7, GOLD_LIGHT, GOLD_DARK), hub)
     inner = ellipse_mask(size, (c - hr * 0.62, c - hr * 0.62, c + hr * 0.62, c + hr * 0.62))
     paint(img, inner, DEEP_ORANGE)
-    st = mask(size)
-    ImageDraw.Draw(st).polygon(star_points(c, c, hr * 0.5, hr * 0.22), fill=255)
-    paint(img, st, GOLD_LIGHT)
+    paint(img, polygon_mask(size, star_points(c, c, hr * 0.5, hr * 0.22)), GOLD_LIGHT)
     return finish(img, px, px)
 
 
@@ -613,17 +606,14 @@ def wheel_pointer():
     img = canvas(w, h)
     size = img.size
     cx = P(48)
-    shape = mask(size)
-    d = ImageDraw.Draw(shape)
+    shape, d = mask_pen(size)
     d.ellipse((P(14), P(8), P(82), P(76)), fill=255)
     d.polygon([(P(17), P(52)), (P(79), P(52)), (P(48), P(120))], fill=255)
-    shadow(img, shape, (0, 4), 4, 130)
-    paint_image(img, vgrad(size, GOLD_LIGHT, GOLD_DARK, P(8), P(120)), shape)
-    body = mask(size)
-    d = ImageDraw.Draw(body)
+    raised(img, shape, GOLD_LIGHT, GOLD_DARK, P(8), P(120), alpha=130)
+    body, d = mask_pen(size)
     d.ellipse((P(21), P(15), P(75), P(69)), fill=255)
     d.polygon([(P(24), P(54)), (P(72), P(54)), (P(48), P(108))], fill=255)
-    paint_image(img, vgrad(size, (248, 96, 64), (190, 40, 30), P(15), P(108)), body)
+    paint_vgrad(img, body, (248, 96, 64), (190, 40, 30), P(15), P(108))
     hub = ellipse_mask(size, (cx - P(11), P(31), cx + P(11), P(53)))
     paint(img, hub, GOLD_LIGHT)
     hl = ellipse_mask(size, (P(28), P(19), P(50), P(33)))
@@ -665,18 +655,16 @@ def section_card(top, bottom):
     m = rrect_mask(img.size, box, P(34))
     shadow(img, m, (0, 4), 4, 110)
     paint(img, ImageChops.offset(m, 0, P(5)), shade(bottom, 0.75))
-    paint_image(img, vgrad(img.size, top, bottom, box[1], box[3]), m)
+    paint_vgrad(img, m, top, bottom, box[1], box[3])
     # faint rosettes in two corners
-    pm = mask(img.size)
-    d = ImageDraw.Draw(pm)
+    pm, d = mask_pen(img.size)
     rosette(d, box[2] - P(20), box[1] + P(20), P(110), 255)
     rosette(d, box[0] + P(10), box[3] - P(10), P(80), 255)
     paint(img, ImageChops.multiply(pm, m), WHITE, 40)
     # sheen fading down from the top edge
     fade_m = vgrad(img.size, (70, 70, 70), (0, 0, 0), box[1], box[1] + P(140)).getchannel("R")
     paint(img, ImageChops.multiply(fade_m, m), WHITE)
-    ring = ImageChops.subtract(m, rrect_mask(img.size, inset(box, P(4)), P(30)))
-    paint(img, ring, shade(top, 1.3), 200)
+    paint(img, ring_mask(img.size, box, P(34), P(4)), shade(top, 1.3), 200)
     return finish(img, w, h)
 
 
@@ -686,8 +674,7 @@ CONFETTI = [SAFFRON, (20, 168, 160), (236, 90, 140), GOLD, (70, 180, 90)]
 def confetti(color, k):
     w, h = 24, 36
     img = canvas(w, h)
-    m = mask(img.size)
-    d = ImageDraw.Draw(m)
+    m, d = mask_pen(img.size)
     skew = P(3) if k % 2 else -P(3)
     d.polygon([(P(4) + skew, P(4)), (P(20) + skew, P(6)), (P(20) - skew, P(32)), (P(4) - skew, P(30))], fill=255)
     # a light-to-dark sweep reads as a curled strip of paper
@@ -712,21 +699,18 @@ def logo():
     m = rrect_mask(size, box, P(70))
     shadow(img, m, (0, 6), 7, 130)
     paint(img, ImageChops.offset(m, 0, P(10)), DEEP_ORANGE)
-    paint_image(img, vgrad(size, (252, 178, 70), (236, 104, 32), box[1], box[3]), m)
-    ring = ImageChops.subtract(rrect_mask(size, inset(box, P(8)), P(62)),
-                               rrect_mask(size, inset(box, P(13)), P(57)))
-    paint(img, ring, GOLD_LIGHT, 230)
+    paint_vgrad(img, m, (252, 178, 70), (236, 104, 32), box[1], box[3])
+    paint(img, ring_mask(size, inset(box, P(8)), P(62), P(5)), GOLD_LIGHT, 230)
     # dots along the inner ring
-    dots = mask(size)
-    dd = ImageDraw.Draw(dots)
+    dots, dd = mask_pen(size)
     for x in range(box[0] + P(90), box[2] - P(80), P(26)):
         for y in (box[1] + P(22), box[3] - P(22)):
             dd.ellipse((x - P(3), y - P(3), x + P(3), y + P(3)), fill=255)
     paint(img, dots, GOLD_LIGHT, 200)
     # little mandalas at both ends
-    rm = mask(size)
+    rm, d = mask_pen(size)
     for cx in (box[0] + P(62), box[2] - P(62)):
-        rosette(ImageDraw.Draw(rm), cx, (box[1] + box[3]) / 2, P(34), 255)
+        rosette(d, cx, (box[1] + box[3]) / 2, P(34), 255)
     paint(img, rm, CREAM, 220)
     # the title, shaped by raqm (conjunct ksha)
     fnt = font(DEVA_BOLD, P(118))
@@ -735,277 +719,42 @@ def logo():
     outline = text_mask(size, (cx, cy), "अक्षर", fnt, stroke=P(7))
     paint(img, ImageChops.offset(outline, 0, P(6)), (110, 40, 8), 200)
     paint(img, outline, (120, 44, 10))
-    paint_image(img, vgrad(size, (255, 252, 240), (255, 222, 150), cy - P(60), cy + P(60)), body)
+    paint_vgrad(img, body, (255, 252, 240), (255, 222, 150), cy - P(60), cy + P(60))
     return finish(img, w, h)
 
 
 # ---------------------------------------------------------------- thumbnails
 
-def thumb_base(top, bottom):
-    img = canvas(256, 256)
-    m = rrect_mask(img.size, (0, 0, P(256), P(256)), P(40))
-    paint_image(img, vgrad(img.size, top, bottom), m)
-    return img, m
+THUMB = 256
 
 
-def thumb_house():
-    img, clip = thumb_base((170, 220, 240), (255, 240, 214))
-    size = img.size
-    layer = canvas(256, 256)
-    sun = ellipse_mask(size, (P(178), P(26), P(226), P(74)))
-    paint(layer, sun.filter(ImageFilter.GaussianBlur(P(8))), GOLD_LIGHT, 200)
-    paint(layer, sun, GOLD)
-    ground = mask(size)
-    ImageDraw.Draw(ground).ellipse((P(-60), P(196), P(316), P(330)), fill=255)
-    paint(layer, ground, (120, 184, 90))
-    walls = rrect_mask(size, (P(62), P(116), P(194), P(214)), P(6))
-    shadow(layer, walls, (0, 4), 4, 90)
-    paint_image(layer, vgrad(size, (255, 226, 170), (246, 196, 120), P(116), P(214)), walls)
-    chim = rrect_mask(size, (P(156), P(62), P(176), P(104)), P(3))
-    paint(layer, chim, (160, 70, 40))
-    roof = mask(size)
-    ImageDraw.Draw(roof).polygon([(P(46), P(124)), (P(128), P(58)), (P(210), P(124))], fill=255)
-    roof = roof.filter(ImageFilter.GaussianBlur(P(0.5)))
-    shadow(layer, roof, (0, 3), 3, 90)
-    paint_image(layer, vgrad(size, (236, 96, 40), (196, 60, 24), P(58), P(124)), roof)
-    door = rrect_mask(size, (P(110), P(156), P(146), P(214)), P(8))
-    paint(layer, door, DEEP_TEAL)
-    paint(layer, ellipse_mask(size, (P(136), P(184), P(142), P(190))), GOLD)
-    for x0 in (P(76), P(160)):
-        win = rrect_mask(size, (x0, P(140), x0 + P(24), P(164)), P(4))
-        paint(layer, win, (120, 200, 220))
-        bars = mask(size)
-        bd = ImageDraw.Draw(bars)
-        bd.line([(x0 + P(12), P(140)), (x0 + P(12), P(164))], fill=255, width=P(3))
-        bd.line([(x0, P(152)), (x0 + P(24), P(152))], fill=255, width=P(3))
-        paint(layer, bars, WHITE)
+def thumbnail(top, bottom, scene):
+    """A rounded square of sky shading from top to bottom with scene(layer)
+    drawn over it, clipped to the rounded corners."""
+    img = canvas(THUMB, THUMB)
+    clip = rrect_mask(img.size, (0, 0, P(THUMB), P(THUMB)), P(40))
+    paint_vgrad(img, clip, top, bottom)
+    layer = canvas(THUMB, THUMB)
+    scene(layer)
     paint_image(img, layer, clip)
-    return finish(img, 256, 256)
+    return finish(img, THUMB, THUMB)
 
 
-def thumb_nature():
-    img, clip = thumb_base((150, 214, 240), (236, 248, 230))
-    size = img.size
-    layer = canvas(256, 256)
-    c = (P(190), P(62))
-    rays = mask(size)
-    rd = ImageDraw.Draw(rays)
-    for k in range(12):
-        a = math.radians(k * 30)
-        rd.line([(c[0] + P(30) * math.cos(a), c[1] + P(30) * math.sin(a)),
-                 (c[0] + P(44) * math.cos(a), c[1] + P(44) * math.sin(a))], fill=255, width=P(5))
-    paint(layer, rays, GOLD)
-    paint(layer, ellipse_mask(size, (c[0] - P(24), c[1] - P(24), c[0] + P(24), c[1] + P(24))), (250, 176, 40))
-    hills = mask(size)
-    hd = ImageDraw.Draw(hills)
-    hd.ellipse((P(-80), P(170), P(170), P(340)), fill=255)
-    hd.ellipse((P(100), P(180), P(360), P(340)), fill=255)
-    paint(layer, hills, (96, 170, 80))
-    trunk = mask(size)
-    ImageDraw.Draw(trunk).polygon([(P(92), P(212)), (P(100), P(140)), (P(112), P(140)), (P(120), P(212))], fill=255)
-    paint(layer, trunk, (130, 80, 40))
-    crown = mask(size)
-    cd = ImageDraw.Draw(crown)
-    for x, y, r in ((106, 110, 40), (76, 128, 28), (136, 128, 28), (90, 86, 26), (124, 88, 26)):
-        cd.ellipse((P(x - r), P(y - r), P(x + r), P(y + r)), fill=255)
-    shadow(layer, crown, (0, 4), 4, 80)
-    paint_image(layer, vgrad(size, (120, 200, 90), (40, 130, 60), P(60), P(160)), crown)
-    for x, y in ((92, 104), (124, 122), (108, 84)):
-        paint(layer, ellipse_mask(size, (P(x - 5), P(y - 5), P(x + 5), P(y + 5))), (236, 84, 56))
-    paint_image(img, layer, clip)
-    return finish(img, 256, 256)
+def meadow(layer):
+    """The low green hill the village scenes stand on."""
+    paint(layer, ellipse_mask(layer.size, (P(-60), P(196), P(316), P(330))), (120, 184, 90))
 
 
-def thumb_body():
-    img, clip = thumb_base((255, 226, 200), (250, 196, 170))
-    size = img.size
-    layer = canvas(256, 256)
-    # a friendly open eye
-    pts = []
-    for k in range(81):
-        t = k / 80
-        pts.append((P(40) + P(176) * t, P(110) - P(52) * math.sin(math.pi * t)))
-    for k in range(81):
-        t = 1 - k / 80
-        pts.append((P(40) + P(176) * t, P(110) + P(48) * math.sin(math.pi * t)))
-    white = mask(size)
-    ImageDraw.Draw(white).polygon(pts, fill=255)
-    shadow(layer, white, (0, 4), 5, 90)
-    paint(layer, white, WHITE)
-    iris = ellipse_mask(size, (P(94), P(72), P(162), P(140)))
-    paint_image(layer, radial(size, (P(128), P(106)), P(40), (130, 200, 190), (12, 100, 110)),
-                ImageChops.multiply(iris, white))
-    paint(layer, ImageChops.multiply(ellipse_mask(size, (P(114), P(92), P(142), P(120))), white), (20, 24, 28))
-    paint(layer, ellipse_mask(size, (P(134), P(88), P(146), P(100))), WHITE)
-    lid = mask(size)
-    ld = ImageDraw.Draw(lid)
-    ld.line(pts[:81], fill=255, width=P(6), joint="curve")
-    for k in range(5):
-        t = 0.22 + k * 0.14
-        x = P(40) + P(176) * t
-        y = P(110) - P(52) * math.sin(math.pi * t)
-        ld.line([(x, y), (x + P(6) * (t - 0.5) * 4, y - P(16))], fill=255, width=P(5))
-    paint(layer, lid, (70, 40, 30))
-    # a small heart below: body and mind together
-    heart = mask(size)
-    hd = ImageDraw.Draw(heart)
-    hd.ellipse((P(100), P(168), P(130), P(198)), fill=255)
-    hd.ellipse((P(126), P(168), P(156), P(198)), fill=255)
-    hd.polygon([(P(102), P(188)), (P(154), P(188)), (P(128), P(226))], fill=255)
-    shadow(layer, heart, (0, 3), 3, 80)
-    paint_image(layer, vgrad(size, (250, 110, 110), (210, 50, 70), P(168), P(226)), heart)
-    paint_image(img, layer, clip)
-    return finish(img, 256, 256)
+def twinkles(layer, spots, color, alpha=255):
+    """Four-pointed twinkles at (x, y, reach) spots, each painted on its own."""
+    for cx, cy, r in spots:
+        paint(layer, polygon_mask(layer.size, twinkle_points(P(cx), P(cy), P(r), 0.3)), color, alpha)
 
 
-def thumb_star():
-    img, clip = thumb_base((26, 110, 116), (10, 60, 68))
-    size = img.size
-    layer = canvas(256, 256)
-    st = mask(size)
-    ImageDraw.Draw(st).polygon(star_points(P(128), P(132), P(92), P(40)), fill=255)
-    st = st.filter(ImageFilter.GaussianBlur(P(1.5))).point(lambda v: 255 if v > 110 else v * 2)
-    paint(layer, st.filter(ImageFilter.GaussianBlur(P(12))), GOLD_LIGHT, 150)
-    paint_image(layer, radial(size, (P(110), P(100)), P(130), GOLD_LIGHT, (230, 140, 20)), st)
-    for cx, cy, r in ((48, 56, 14), (206, 60, 10), (212, 200, 12), (50, 204, 9)):
-        sp = mask(size)
-        ImageDraw.Draw(sp).polygon(star_points(P(cx), P(cy), P(r), P(r) * 0.3, n=4, rot=0), fill=255)
-        paint(layer, sp, CREAM)
-    paint_image(img, layer, clip)
-    return finish(img, 256, 256)
-
-
-def thumb_pot():
-    """रसोई: a clay pot on a flame with steam rising."""
-    img, clip = thumb_base((255, 232, 196), (250, 200, 150))
-    size = img.size
-    layer = canvas(256, 256)
-    steam = mask(size)
-    sd = ImageDraw.Draw(steam)
-    for x0 in (100, 128, 156):
-        pts = [(P(x0 + 8 * math.sin(t / 6.0 * math.pi * 2)), P(92 - t * 9)) for t in range(7)]
-        round_line(sd, pts, P(7))
-    paint(layer, steam.filter(ImageFilter.GaussianBlur(P(1))), WHITE, 200)
-    flame = mask(size)
-    fd = ImageDraw.Draw(flame)
-    for cx, h in ((100, 34), (128, 44), (156, 34)):
-        fd.polygon([(P(cx - 14), P(230)), (P(cx), P(230 - h)), (P(cx + 14), P(230))], fill=255)
-    paint(layer, flame.filter(ImageFilter.GaussianBlur(P(2))), (250, 120, 30))
-    body = ellipse_mask(size, (P(52), P(100), P(204), P(214)))
-    shadow(layer, body, (0, 4), 5, 90)
-    paint_image(layer, radial(size, (P(104), P(136)), P(120), (236, 128, 70), (160, 60, 26)), body)
-    band = ImageChops.multiply(body, rrect_mask(size, (P(40), P(140), P(216), P(152)), P(2)))
-    paint(layer, band, GOLD)
-    neck = rrect_mask(size, (P(84), P(92), P(172), P(110)), P(8))
-    paint(layer, neck, (150, 56, 24))
-    rim = rrect_mask(size, (P(76), P(84), P(180), P(98)), P(7))
-    paint(layer, rim, (200, 90, 44))
-    paint_image(img, layer, clip)
-    return finish(img, 256, 256)
-
-
-def thumb_bird():
-    """जानवर-पक्षी: a green parrot on a branch."""
-    img, clip = thumb_base((180, 230, 240), (226, 246, 220))
-    size = img.size
-    layer = canvas(256, 256)
-    branch = mask(size)
-    round_line(ImageDraw.Draw(branch), [(P(20), P(206)), (P(130), P(196)), (P(236), P(214))], P(12))
-    paint(layer, branch, (130, 82, 44))
-    tail = mask(size)
-    ImageDraw.Draw(tail).polygon([(P(96), P(176)), (P(60), P(244)), (P(84), P(248)), (P(122), P(184))], fill=255)
-    paint(layer, tail, (30, 120, 70))
-    body = ellipse_mask(size, (P(78), P(96), P(166), P(204)))
-    shadow(layer, body, (0, 4), 4, 80)
-    paint_image(layer, vgrad(size, (120, 210, 100), (40, 150, 70), P(96), P(204)), body)
-    head = ellipse_mask(size, (P(118), P(58), P(182), P(122)))
-    paint_image(layer, vgrad(size, (130, 220, 110), (70, 176, 80), P(58), P(122)), head)
-    wing = mask(size)
-    ImageDraw.Draw(wing).ellipse((P(84), P(120), P(140), P(196)), fill=255)
-    paint(layer, wing, (36, 128, 64))
-    beak = mask(size)
-    ImageDraw.Draw(beak).polygon([(P(172), P(78)), (P(200), P(92)), (P(176), P(108))], fill=255)
-    paint(layer, beak, (230, 60, 50))
-    paint(layer, ellipse_mask(size, (P(150), P(76), P(164), P(90))), WHITE)
-    paint(layer, ellipse_mask(size, (P(154), P(79), P(162), P(87))), (20, 24, 28))
-    ring = ImageChops.subtract(ellipse_mask(size, (P(126), P(92), P(178), P(126))),
-                               ellipse_mask(size, (P(128), P(86), P(180), P(120))))
-    paint(layer, ImageChops.multiply(ring, head), (200, 40, 60))
-    for x in (112, 132):
-        feet = mask(size)
-        round_line(ImageDraw.Draw(feet), [(P(x), P(198)), (P(x + 4), P(208))], P(5))
-        paint(layer, feet, (230, 140, 40))
-    paint_image(img, layer, clip)
-    return finish(img, 256, 256)
-
-
-def thumb_diya():
-    """त्योहार: a lit diya with sparkles on an evening sky."""
-    img, clip = thumb_base((70, 40, 120), (150, 60, 120))
-    size = img.size
-    layer = canvas(256, 256)
-    for cx, cy, r in ((46, 52, 12), (204, 44, 9), (214, 128, 11), (40, 140, 8), (128, 30, 7)):
-        sp = mask(size)
-        ImageDraw.Draw(sp).polygon(star_points(P(cx), P(cy), P(r), P(r) * 0.3, n=4, rot=0), fill=255)
-        paint(layer, sp, GOLD_LIGHT, 230)
-    flame = mask(size)
-    fd = ImageDraw.Draw(flame)
-    fd.ellipse((P(112), P(104), P(144), P(150)), fill=255)
-    fd.polygon([(P(113), P(122)), (P(128), P(66)), (P(143), P(122))], fill=255)
-    glow = flame.filter(ImageFilter.GaussianBlur(P(18)))
-    paint(layer, glow, (255, 200, 80), 200)
-    paint_image(layer, vgrad(size, (255, 250, 200), (250, 150, 30), P(70), P(150)), flame)
-    inner = mask(size)
-    ImageDraw.Draw(inner).ellipse((P(121), P(122), P(135), P(148)), fill=255)
-    paint(layer, inner, WHITE, 220)
-    lamp = mask(size)
-    ld = ImageDraw.Draw(lamp)
-    ld.chord((P(54), P(110), P(202), P(222)), 0, 180, fill=255)
-    ld.polygon([(P(184), P(166)), (P(222), P(150)), (P(200), P(176))], fill=255)
-    shadow(layer, lamp, (0, 4), 4, 110)
-    paint_image(layer, vgrad(size, (240, 150, 60), (170, 70, 20), P(160), P(222)), lamp)
-    rim = ImageChops.multiply(lamp, rrect_mask(size, (P(50), P(162), P(226), P(174)), P(4)))
-    paint(layer, rim, GOLD)
-    dots = mask(size)
-    dd = ImageDraw.Draw(dots)
-    for x in range(84, 180, 18):
-        dd.ellipse((P(x - 4), P(190), P(x + 4), P(198)), fill=255)
-    paint(layer, dots, GOLD_LIGHT)
-    paint_image(img, layer, clip)
-    return finish(img, 256, 256)
-
-
-def thumb_ball():
-    """खेल-कूद: a cricket ball in front of the stumps."""
-    img, clip = thumb_base((170, 220, 250), (150, 210, 120))
-    size = img.size
-    layer = canvas(256, 256)
-    ground = mask(size)
-    ImageDraw.Draw(ground).rectangle((0, P(200), P(256), P(256)), fill=255)
-    paint(layer, ground, (90, 160, 70))
-    stumps = mask(size)
-    sd = ImageDraw.Draw(stumps)
-    for x in (150, 176, 202):
-        sd.rounded_rectangle((P(x - 6), P(70), P(x + 6), P(212)), radius=P(5), fill=255)
-    shadow(layer, stumps, (2, 3), 3, 80)
-    paint_image(layer, vgrad(size, (250, 232, 190), (220, 190, 130), P(70), P(212)), stumps)
-    bails = mask(size)
-    ImageDraw.Draw(bails).rounded_rectangle((P(140), P(62), P(212), P(70)), radius=P(3), fill=255)
-    paint(layer, bails, (210, 170, 110))
-    ball = ellipse_mask(size, (P(40), P(120), P(132), P(212)))
-    shadow(layer, ball, (0, 4), 4, 100)
-    paint_image(layer, radial(size, (P(72), P(148)), P(70), (240, 80, 70), (150, 20, 30)), ball)
-    seam = mask(size)
-    sm = ImageDraw.Draw(seam)
-    sm.arc((P(20), P(110), P(110), P(230)), -60, 40, fill=255, width=P(4))
-    for k in range(-50, 40, 12):
-        a = math.radians(k)
-        cx, cy = P(65) + P(45) * math.cos(a), P(170) + P(60) * math.sin(a)
-        sm.line([(cx - P(5), cy - P(2)), (cx + P(5), cy + P(2))], fill=255, width=P(2))
-    paint(layer, ImageChops.multiply(seam, ball), WHITE, 230)
-    paint(layer, ellipse_mask(size, (P(58), P(134), P(78), P(150))), WHITE, 120)
-    paint_image(img, layer, clip)
-    return finish(img, 256, 256)
+def along(x, y, dist, deg):
+    """The point dist away from (x, y), deg clockwise from straight up."""
+    a = math.radians(deg)
+    return x + dist * math.sin(a), y - dist * math.cos(a)
 
 
 def rotated_rect(cx, cy, w, h, deg):
@@ -1017,149 +766,285 @@ def rotated_rect(cx, cy, w, h, deg):
     return pts
 
 
-def thumb_tools():
+def thumb_house(layer):
+    size = layer.size
+    sun = ellipse_mask(size, (P(178), P(26), P(226), P(74)))
+    paint(layer, sun.filter(ImageFilter.GaussianBlur(P(8))), GOLD_LIGHT, 200)
+    paint(layer, sun, GOLD)
+    meadow(layer)
+    walls = rrect_mask(size, (P(62), P(116), P(194), P(214)), P(6))
+    raised(layer, walls, (255, 226, 170), (246, 196, 120), P(116), P(214))
+    paint(layer, rrect_mask(size, (P(156), P(62), P(176), P(104)), P(3)), (160, 70, 40))  # chimney
+    roof = polygon_mask(size, [(P(46), P(124)), (P(128), P(58)), (P(210), P(124))])
+    roof = roof.filter(ImageFilter.GaussianBlur(P(0.5)))
+    raised(layer, roof, (236, 96, 40), (196, 60, 24), P(58), P(124), (0, 3), 3)
+    paint(layer, rrect_mask(size, (P(110), P(156), P(146), P(214)), P(8)), DEEP_TEAL)  # door
+    paint(layer, ellipse_mask(size, (P(136), P(184), P(142), P(190))), GOLD)
+    for x0 in (P(76), P(160)):
+        paint(layer, rrect_mask(size, (x0, P(140), x0 + P(24), P(164)), P(4)), (120, 200, 220))
+        bars, bd = mask_pen(size)
+        bd.line([(x0 + P(12), P(140)), (x0 + P(12), P(164))], fill=255, width=P(3))
+        bd.line([(x0, P(152)), (x0 + P(24), P(152))], fill=255, width=P(3))
+        paint(layer, bars, WHITE)
+
+
+def thumb_nature(layer):
+    size = layer.size
+    c = (P(190), P(62))
+    rays, rd = mask_pen(size)
+    for k in range(12):
+        a = math.radians(k * 30)
+        rd.line([(c[0] + P(30) * math.cos(a), c[1] + P(30) * math.sin(a)),
+                 (c[0] + P(44) * math.cos(a), c[1] + P(44) * math.sin(a))], fill=255, width=P(5))
+    paint(layer, rays, GOLD)
+    paint(layer, ellipse_mask(size, (c[0] - P(24), c[1] - P(24), c[0] + P(24), c[1] + P(24))), (250, 176, 40))
+    hills, hd = mask_pen(size)
+    hd.ellipse((P(-80), P(170), P(170), P(340)), fill=255)
+    hd.ellipse((P(100), P(180), P(360), P(340)), fill=255)
+    paint(layer, hills, (96, 170, 80))
+    trunk = [(P(92), P(212)), (P(100), P(140)), (P(112), P(140)), (P(120), P(212))]
+    paint(layer, polygon_mask(size, trunk), (130, 80, 40))
+    crown, cd = mask_pen(size)
+    for x, y, r in ((106, 110, 40), (76, 128, 28), (136, 128, 28), (90, 86, 26), (124, 88, 26)):
+        cd.ellipse((P(x - r), P(y - r), P(x + r), P(y + r)), fill=255)
+    raised(layer, crown, (120, 200, 90), (40, 130, 60), P(60), P(160), alpha=80)
+    for x, y in ((92, 104), (124, 122), (108, 84)):
+        paint(layer, ellipse_mask(size, (P(x - 5), P(y - 5), P(x + 5), P(y + 5))), (236, 84, 56))
+
+
+def thumb_body(layer):
+    size = layer.size
+    # a friendly open eye
+    pts = lens_points(P(40), P(216), P(110), P(52), P(48), 80)
+    white = polygon_mask(size, pts)
+    shadow(layer, white, (0, 4), 5, 90)
+    paint(layer, white, WHITE)
+    iris = ellipse_mask(size, (P(94), P(72), P(162), P(140)))
+    paint_image(layer, radial(size, (P(128), P(106)), P(40), (130, 200, 190), (12, 100, 110)),
+                ImageChops.multiply(iris, white))
+    paint(layer, ImageChops.multiply(ellipse_mask(size, (P(114), P(92), P(142), P(120))), white), (20, 24, 28))
+    paint(layer, ellipse_mask(size, (P(134), P(88), P(146), P(100))), WHITE)
+    lid, ld = mask_pen(size)
+    ld.line(pts[:81], fill=255, width=P(6), joint="curve")
+    for k in range(5):
+        t = 0.22 + k * 0.14
+        x = P(40) + P(176) * t
+        y = P(110) - P(52) * math.sin(math.pi * t)
+        ld.line([(x, y), (x + P(6) * (t - 0.5) * 4, y - P(16))], fill=255, width=P(5))
+    paint(layer, lid, (70, 40, 30))
+    # a small heart below: body and mind together
+    heart, hd = mask_pen(size)
+    hd.ellipse((P(100), P(168), P(130), P(198)), fill=255)
+    hd.ellipse((P(126), P(168), P(156), P(198)), fill=255)
+    hd.polygon([(P(102), P(188)), (P(154), P(188)), (P(128), P(226))], fill=255)
+    raised(layer, heart, (250, 110, 110), (210, 50, 70), P(168), P(226), (0, 3), 3, 80)
+
+
+def thumb_star(layer):
+    size = layer.size
+    st = polygon_mask(size, star_points(P(128), P(132), P(92), P(40)))
+    st = st.filter(ImageFilter.GaussianBlur(P(1.5))).point(lambda v: 255 if v > 110 else v * 2)
+    paint(layer, st.filter(ImageFilter.GaussianBlur(P(12))), GOLD_LIGHT, 150)
+    paint_image(layer, radial(size, (P(110), P(100)), P(130), GOLD_LIGHT, (230, 140, 20)), st)
+    twinkles(layer, ((48, 56, 14), (206, 60, 10), (212, 200, 12), (50, 204, 9)), CREAM)
+
+
+def thumb_pot(layer):
+    """रसोई: a clay pot on a flame with steam rising."""
+    size = layer.size
+    steam, sd = mask_pen(size)
+    for x0 in (100, 128, 156):
+        pts = [(P(x0 + 8 * math.sin(t / 6.0 * math.pi * 2)), P(92 - t * 9)) for t in range(7)]
+        round_line(sd, pts, P(7))
+    paint(layer, steam.filter(ImageFilter.GaussianBlur(P(1))), WHITE, 200)
+    flame, fd = mask_pen(size)
+    for cx, h in ((100, 34), (128, 44), (156, 34)):
+        fd.polygon([(P(cx - 14), P(230)), (P(cx), P(230 - h)), (P(cx + 14), P(230))], fill=255)
+    paint(layer, flame.filter(ImageFilter.GaussianBlur(P(2))), (250, 120, 30))
+    body = ellipse_mask(size, (P(52), P(100), P(204), P(214)))
+    shadow(layer, body, (0, 4), 5, 90)
+    paint_image(layer, radial(size, (P(104), P(136)), P(120), (236, 128, 70), (160, 60, 26)), body)
+    paint(layer, ImageChops.multiply(body, rrect_mask(size, (P(40), P(140), P(216), P(152)), P(2))), GOLD)
+    paint(layer, rrect_mask(size, (P(84), P(92), P(172), P(110)), P(8)), (150, 56, 24))  # neck
+    paint(layer, rrect_mask(size, (P(76), P(84), P(180), P(98)), P(7)), (200, 90, 44))  # rim
+
+
+def thumb_bird(layer):
+    """जानवर-पक्षी: a green parrot on a branch."""
+    size = layer.size
+    paint(layer, stroke_mask(size, [(P(20), P(206)), (P(130), P(196)), (P(236), P(214))], P(12)), (130, 82, 44))
+    tail = [(P(96), P(176)), (P(60), P(244)), (P(84), P(248)), (P(122), P(184))]
+    paint(layer, polygon_mask(size, tail), (30, 120, 70))
+    body = ellipse_mask(size, (P(78), P(96), P(166), P(204)))
+    raised(layer, body, (120, 210, 100), (40, 150, 70), P(96), P(204), alpha=80)
+    head = ellipse_mask(size, (P(118), P(58), P(182), P(122)))
+    paint_vgrad(layer, head, (130, 220, 110), (70, 176, 80), P(58), P(122))
+    paint(layer, ellipse_mask(size, (P(84), P(120), P(140), P(196))), (36, 128, 64))  # wing
+    paint(layer, polygon_mask(size, [(P(172), P(78)), (P(200), P(92)), (P(176), P(108))]), (230, 60, 50))
+    paint(layer, ellipse_mask(size, (P(150), P(76), P(164), P(90))), WHITE)
+    paint(layer, ellipse_mask(size, (P(154), P(79), P(162), P(87))), (20, 24, 28))
+    ring = ImageChops.subtract(ellipse_mask(size, (P(126), P(92), P(178), P(126))),
+                               ellipse_mask(size, (P(128), P(86), P(180), P(120))))
+    paint(layer, ImageChops.multiply(ring, head), (200, 40, 60))
+    for x in (112, 132):
+        paint(layer, stroke_mask(size, [(P(x), P(198)), (P(x + 4), P(208))], P(5)), (230, 140, 40))
+
+
+def thumb_diya(layer):
+    """त्योहार: a lit diya with sparkles on an evening sky."""
+    size = layer.size
+    twinkles(layer, ((46, 52, 12), (204, 44, 9), (214, 128, 11), (40, 140, 8), (128, 30, 7)), GOLD_LIGHT, 230)
+    flame, fd = mask_pen(size)
+    fd.ellipse((P(112), P(104), P(144), P(150)), fill=255)
+    fd.polygon([(P(113), P(122)), (P(128), P(66)), (P(143), P(122))], fill=255)
+    paint(layer, flame.filter(ImageFilter.GaussianBlur(P(18))), (255, 200, 80), 200)
+    paint_vgrad(layer, flame, (255, 250, 200), (250, 150, 30), P(70), P(150))
+    paint(layer, ellipse_mask(size, (P(121), P(122), P(135), P(148))), WHITE, 220)
+    lamp, ld = mask_pen(size)
+    ld.chord((P(54), P(110), P(202), P(222)), 0, 180, fill=255)
+    ld.polygon([(P(184), P(166)), (P(222), P(150)), (P(200), P(176))], fill=255)
+    raised(layer, lamp, (240, 150, 60), (170, 70, 20), P(160), P(222), alpha=110)
+    paint(layer, ImageChops.multiply(lamp, rrect_mask(size, (P(50), P(162), P(226), P(174)), P(4))), GOLD)
+    dots, dd = mask_pen(size)
+    for x in range(84, 180, 18):
+        dd.ellipse((P(x - 4), P(190), P(x + 4), P(198)), fill=255)
+    paint(layer, dots, GOLD_LIGHT)
+
+
+def thumb_ball(layer):
+    """खेल-कूद: a cricket ball in front of the stumps."""
+    size = layer.size
+    paint(layer, rect_mask(size, (0, P(200), P(256), P(256))), (90, 160, 70))  # ground
+    stumps, sd = mask_pen(size)
+    for x in (150, 176, 202):
+        sd.rounded_rectangle((P(x - 6), P(70), P(x + 6), P(212)), radius=P(5), fill=255)
+    raised(layer, stumps, (250, 232, 190), (220, 190, 130), P(70), P(212), (2, 3), 3, 80)
+    paint(layer, rrect_mask(size, (P(140), P(62), P(212), P(70)), P(3)), (210, 170, 110))  # bails
+    ball = ellipse_mask(size, (P(40), P(120), P(132), P(212)))
+    shadow(layer, ball, (0, 4), 4, 100)
+    paint_image(layer, radial(size, (P(72), P(148)), P(70), (240, 80, 70), (150, 20, 30)), ball)
+    seam, sm = mask_pen(size)
+    sm.arc((P(20), P(110), P(110), P(230)), -60, 40, fill=255, width=P(4))
+    for k in range(-50, 40, 12):
+        a = math.radians(k)
+        cx, cy = P(65) + P(45) * math.cos(a), P(170) + P(60) * math.sin(a)
+        sm.line([(cx - P(5), cy - P(2)), (cx + P(5), cy + P(2))], fill=255, width=P(2))
+    paint(layer, ImageChops.multiply(seam, ball), WHITE, 230)
+    paint(layer, ellipse_mask(size, (P(58), P(134), P(78), P(150))), WHITE, 120)
+
+
+def thumb_tools(layer):
     """पेशे: a hammer and a spanner crossed."""
-    img, clip = thumb_base((210, 236, 232), (160, 210, 204))
-    size = img.size
-    layer = canvas(256, 256)
+    size = layer.size
     # spanner: a bar with an open jaw at the top
-    sp = mask(size)
-    d = ImageDraw.Draw(sp)
+    sp, d = mask_pen(size)
     d.polygon(rotated_rect(P(128), P(132), P(24), P(170), 40), fill=255)
-    jx, jy = P(128) + P(78) * math.sin(math.radians(40)), P(132) - P(78) * math.cos(math.radians(40))
+    jx, jy = along(P(128), P(132), P(78), 40)
     d.ellipse((jx - P(28), jy - P(28), jx + P(28), jy + P(28)), fill=255)
-    bx, by = P(128) - P(80) * math.sin(math.radians(40)), P(132) + P(80) * math.cos(math.radians(40))
+    bx, by = along(P(128), P(132), -P(80), 40)
     d.ellipse((bx - P(18), by - P(18), bx + P(18), by + P(18)), fill=255)
-    jaw = mask(size)
-    ImageDraw.Draw(jaw).polygon(rotated_rect(jx + P(10) * math.sin(math.radians(40)),
-                                             jy - P(10) * math.cos(math.radians(40)), P(20), P(44), 40), fill=255)
+    jaw = polygon_mask(size, rotated_rect(*along(jx, jy, P(10), 40), P(20), P(44), 40))
     sp = ImageChops.subtract(sp, jaw)
     sp = ImageChops.subtract(sp, ellipse_mask(size, (bx - P(7), by - P(7), bx + P(7), by + P(7))))
-    shadow(layer, sp, (0, 4), 4, 90)
-    paint_image(layer, vgrad(size, (220, 226, 232), (130, 140, 150), P(40), P(230)), sp)
+    raised(layer, sp, (220, 226, 232), (130, 140, 150), P(40), P(230))
     # hammer: wooden handle, dark head
-    hm = mask(size)
-    ImageDraw.Draw(hm).polygon(rotated_rect(P(128), P(140), P(20), P(160), -40), fill=255)
-    shadow(layer, hm, (0, 4), 4, 90)
-    paint_image(layer, vgrad(size, (220, 150, 80), (160, 90, 40), P(60), P(220)), hm)
-    hx, hy = P(128) + P(74) * math.sin(math.radians(-40)), P(140) - P(74) * math.cos(math.radians(-40))
-    head = mask(size)
-    ImageDraw.Draw(head).polygon(rotated_rect(hx, hy, P(84), P(34), -40), fill=255)
-    shadow(layer, head, (0, 3), 3, 90)
-    paint_image(layer, vgrad(size, (110, 118, 130), (50, 56, 66), hy - P(40), hy + P(40)), head)
-    paint_image(img, layer, clip)
-    return finish(img, 256, 256)
+    hm = polygon_mask(size, rotated_rect(P(128), P(140), P(20), P(160), -40))
+    raised(layer, hm, (220, 150, 80), (160, 90, 40), P(60), P(220))
+    hx, hy = along(P(128), P(140), P(74), -40)
+    head = polygon_mask(size, rotated_rect(hx, hy, P(84), P(34), -40))
+    raised(layer, head, (110, 118, 130), (50, 56, 66), hy - P(40), hy + P(40), (0, 3), 3)
 
 
-def thumb_houses():
+def thumb_houses(layer):
     """शहर-गाँव: town buildings behind a village hut."""
-    img, clip = thumb_base((190, 226, 246), (246, 236, 210))
-    size = img.size
-    layer = canvas(256, 256)
+    size = layer.size
     towers = [(24, 96, 70), (70, 60, 112), (120, 110, 150), (150, 40, 198), (200, 86, 236)]
     colors = [(120, 140, 170), (90, 110, 150), (140, 150, 180), (80, 100, 140), (110, 130, 165)]
     for (x0, top, x1), col in zip(towers, colors):
-        t = mask(size)
-        ImageDraw.Draw(t).rectangle((P(x0), P(top), P(x1), P(210)), fill=255)
-        paint(layer, t, col)
-        w = mask(size)
-        wd = ImageDraw.Draw(w)
+        paint(layer, rect_mask(size, (P(x0), P(top), P(x1), P(210))), col)
+        w, wd = mask_pen(size)
         for y in range(top + 10, 196, 18):
             for x in range(x0 + 8, x1 - 8, 14):
                 wd.rectangle((P(x), P(y), P(x + 7), P(y + 9)), fill=255)
         paint(layer, w, GOLD_LIGHT, 210)
-    ground = mask(size)
-    ImageDraw.Draw(ground).ellipse((P(-60), P(196), P(316), P(330)), fill=255)
-    paint(layer, ground, (120, 184, 90))
+    meadow(layer)
     hut = rrect_mask(size, (P(40), P(168), P(132), P(226)), P(4))
     shadow(layer, hut, (0, 3), 3, 90)
     paint(layer, hut, (236, 200, 140))
-    roof = mask(size)
-    ImageDraw.Draw(roof).polygon([(P(26), P(174)), (P(86), P(126)), (P(146), P(174))], fill=255)
-    shadow(layer, roof, (0, 3), 3, 90)
-    paint_image(layer, vgrad(size, (220, 170, 70), (170, 120, 40), P(126), P(174)), roof)
-    door = rrect_mask(size, (P(74), P(186), P(98), P(226)), P(6))
-    paint(layer, door, (130, 70, 40))
-    paint_image(img, layer, clip)
-    return finish(img, 256, 256)
+    roof = polygon_mask(size, [(P(26), P(174)), (P(86), P(126)), (P(146), P(174))])
+    raised(layer, roof, (220, 170, 70), (170, 120, 40), P(126), P(174), (0, 3), 3)
+    paint(layer, rrect_mask(size, (P(74), P(186), P(98), P(226)), P(6)), (130, 70, 40))  # door
 
 
-def thumb_bus():
+def thumb_bus(layer):
     """यात्रा: a bus on the road."""
-    img, clip = thumb_base((170, 220, 246), (236, 240, 220))
-    size = img.size
-    layer = canvas(256, 256)
-    road = mask(size)
-    ImageDraw.Draw(road).rectangle((0, P(196), P(256), P(256)), fill=255)
-    paint(layer, road, (90, 96, 104))
-    dash = mask(size)
-    dd = ImageDraw.Draw(dash)
+    size = layer.size
+    paint(layer, rect_mask(size, (0, P(196), P(256), P(256))), (90, 96, 104))  # road
+    dash, dd = mask_pen(size)
     for x in range(0, 256, 40):
         dd.rectangle((P(x + 6), P(224), P(x + 26), P(230)), fill=255)
     paint(layer, dash, WHITE, 220)
     body = rrect_mask(size, (P(28), P(82), P(228), P(196)), P(18))
-    shadow(layer, body, (0, 4), 5, 110)
-    paint_image(layer, vgrad(size, (252, 196, 60), (232, 130, 30), P(82), P(196)), body)
-    stripe = ImageChops.multiply(body, rrect_mask(size, (P(20), P(150), P(236), P(160)), P(2)))
-    paint(layer, stripe, (200, 60, 40))
-    win = mask(size)
-    wd = ImageDraw.Draw(win)
+    raised(layer, body, (252, 196, 60), (232, 130, 30), P(82), P(196), blur=5, alpha=110)
+    paint(layer, ImageChops.multiply(body, rrect_mask(size, (P(20), P(150), P(236), P(160)), P(2))), (200, 60, 40))
+    win, wd = mask_pen(size)
     for x in range(40, 170, 38):
         wd.rounded_rectangle((P(x), P(96), P(x + 30), P(136)), radius=P(5), fill=255)
     wd.rounded_rectangle((P(184), P(96), P(216), P(136)), radius=P(5), fill=255)
-    paint_image(layer, vgrad(size, (210, 240, 250), (130, 200, 226), P(96), P(136)), win)
+    paint_vgrad(layer, win, (210, 240, 250), (130, 200, 226), P(96), P(136))
     for cx in (72, 186):
         paint(layer, ellipse_mask(size, (P(cx - 22), P(176), P(cx + 22), P(220))), (40, 40, 46))
         paint(layer, ellipse_mask(size, (P(cx - 10), P(188), P(cx + 10), P(208))), (200, 204, 210))
     paint(layer, ellipse_mask(size, (P(214), P(164), P(226), P(176))), (255, 250, 200))
-    paint_image(img, layer, clip)
-    return finish(img, 256, 256)
 
 
-def thumb_book():
+def thumb_book(layer):
     """पढ़ाई-लिखाई: an open book and a pencil."""
-    img, clip = thumb_base((250, 240, 216), (236, 214, 176))
-    size = img.size
-    layer = canvas(256, 256)
-    cover = mask(size)
-    ImageDraw.Draw(cover).polygon([(P(24), P(92)), (P(128), P(110)), (P(232), P(92)), (P(232), P(206)),
-                                   (P(128), P(224)), (P(24), P(206))], fill=255)
+    size = layer.size
+    cover = polygon_mask(size, [(P(24), P(92)), (P(128), P(110)), (P(232), P(92)), (P(232), P(206)),
+                                (P(128), P(224)), (P(24), P(206))])
     shadow(layer, cover, (0, 4), 5, 110)
     paint(layer, cover, (180, 60, 50))
-    pages = mask(size)
-    pd = ImageDraw.Draw(pages)
+    pages, pd = mask_pen(size)
     pd.polygon([(P(34), P(82)), (P(124), P(100)), (P(124), P(212)), (P(34), P(194))], fill=255)
     pd.polygon([(P(132), P(100)), (P(222), P(82)), (P(222), P(194)), (P(132), P(212))], fill=255)
-    paint_image(layer, vgrad(size, (255, 253, 246), (240, 230, 210), P(82), P(212)), pages)
-    lines = mask(size)
-    ld = ImageDraw.Draw(lines)
+    paint_vgrad(layer, pages, (255, 253, 246), (240, 230, 210), P(82), P(212))
+    lines, ld = mask_pen(size)
     for k in range(5):
         y = 110 + k * 18
         ld.line([(P(46), P(y)), (P(114), P(y + 14))], fill=255, width=P(3))
         ld.line([(P(142), P(y + 14)), (P(210), P(y))], fill=255, width=P(3))
     paint(layer, lines, (150, 160, 180), 200)
-    pencil = mask(size)
-    ImageDraw.Draw(pencil).polygon(rotated_rect(P(168), P(64), P(150), P(18), -28), fill=255)
+    pencil = polygon_mask(size, rotated_rect(P(168), P(64), P(150), P(18), -28))
     shadow(layer, pencil, (0, 3), 3, 90)
     paint(layer, pencil, (250, 196, 50))
     a = math.radians(-28)
     tx, ty = P(168) - P(75) * math.cos(a), P(64) - P(75) * math.sin(a)
     nx, ny = -math.sin(a), math.cos(a)
-    tip = mask(size)
-    ImageDraw.Draw(tip).polygon([(tx + nx * P(9), ty + ny * P(9)), (tx - nx * P(9), ty - ny * P(9)),
-                                 (tx - math.cos(a) * P(24), ty - math.sin(a) * P(24))], fill=255)
-    paint(layer, tip, (240, 210, 170))
+    tip = [(tx + nx * P(9), ty + ny * P(9)), (tx - nx * P(9), ty - ny * P(9)),
+           (tx - math.cos(a) * P(24), ty - math.sin(a) * P(24))]
+    paint(layer, polygon_mask(size, tip), (240, 210, 170))
     ex, ey = P(168) + P(75) * math.cos(a), P(64) + P(75) * math.sin(a)
-    eraser = mask(size)
-    ImageDraw.Draw(eraser).polygon(rotated_rect(ex, ey, P(18), P(18), -28), fill=255)
-    paint(layer, eraser, (236, 110, 130))
-    paint_image(img, layer, clip)
-    return finish(img, 256, 256)
+    paint(layer, polygon_mask(size, rotated_rect(ex, ey, P(18), P(18), -28)), (236, 110, 130))  # eraser
 
 
-THUMBS = {"ghar": thumb_house, "prakriti": thumb_nature, "sharir": thumb_body, "vividh": thumb_star,
-          "rasoi": thumb_pot, "janwar": thumb_bird, "tyohar": thumb_diya, "khel": thumb_ball,
-          "peshe": thumb_tools, "shahar": thumb_houses, "yatra": thumb_bus, "padhai": thumb_book}
+# Section key: sky at the top, sky at the bottom, the scene drawn over it.
+# A key without a row here gets the star.
+THUMBS = {
+    "ghar": ((170, 220, 240), (255, 240, 214), thumb_house),
+    "prakriti": ((150, 214, 240), (236, 248, 230), thumb_nature),
+    "sharir": ((255, 226, 200), (250, 196, 170), thumb_body),
+    "vividh": ((26, 110, 116), (10, 60, 68), thumb_star),
+    "rasoi": ((255, 232, 196), (250, 200, 150), thumb_pot),
+    "janwar": ((180, 230, 240), (226, 246, 220), thumb_bird),
+    "tyohar": ((70, 40, 120), (150, 60, 120), thumb_diya),
+    "khel": ((170, 220, 250), (150, 210, 120), thumb_ball),
+    "peshe": ((210, 236, 232), (160, 210, 204), thumb_tools),
+    "shahar": ((190, 226, 246), (246, 236, 210), thumb_houses),
+    "yatra": ((170, 220, 246), (236, 240, 220), thumb_bus),
+    "padhai": ((250, 240, 216), (236, 214, 176), thumb_book),
+}
+STAR = "vividh"
 
 
 # ---------------------------------------------------------------- main
@@ -1190,22 +1075,22 @@ def main():
         "slot_locked.png": lambda: slot((24, 170, 140), 190, (200, 255, 230)),
         "coin.png": lambda: coin(96),
         "coin_small.png": lambda: coin(48),
-        "icon_back.png": lambda: white_icon(glyph_back()),
-        "icon_prev.png": lambda: white_icon(glyph_chevron(-1)),
-        "icon_next.png": lambda: white_icon(glyph_chevron(1)),
-        "icon_settings.png": lambda: white_icon(glyph_settings()),
-        "icon_close.png": lambda: white_icon(glyph_close()),
-        "icon_share.png": lambda: white_icon(glyph_share()),
-        "icon_video.png": lambda: white_icon(glyph_video()),
-        "icon_hint_solve.png": lambda: white_icon(glyph_wand()),
-        "icon_hint_remove.png": lambda: white_icon(glyph_trash()),
-        "icon_hint_reveal.png": lambda: white_icon(glyph_eye()),
-        "icon_sound_on.png": lambda: white_icon(glyph_speaker(True)),
-        "icon_sound_off.png": lambda: white_icon(glyph_speaker(False)),
-        "icon_vibrate_on.png": lambda: white_icon(glyph_phone(True)),
-        "icon_vibrate_off.png": lambda: white_icon(glyph_phone(False)),
+        "icon_back.png": white(glyph_back),
+        "icon_prev.png": white(glyph_chevron, -1),
+        "icon_next.png": white(glyph_chevron, 1),
+        "icon_settings.png": white(glyph_settings),
+        "icon_close.png": white(glyph_close),
+        "icon_share.png": white(glyph_share),
+        "icon_video.png": white(glyph_video),
+        "icon_hint_solve.png": white(glyph_wand),
+        "icon_hint_remove.png": white(glyph_trash),
+        "icon_hint_reveal.png": white(glyph_eye),
+        "icon_sound_on.png": white(glyph_speaker, True),
+        "icon_sound_off.png": white(glyph_speaker, False),
+        "icon_vibrate_on.png": white(glyph_phone, True),
+        "icon_vibrate_off.png": white(glyph_phone, False),
         "icon_lock.png": icon_lock,
-        "icon_play.png": lambda: white_icon(glyph_play()),
+        "icon_play.png": white(glyph_play),
         "icon_solved.png": icon_solved,
         "icon_open.png": icon_open,
         "icon_wheel.png": icon_wheel,
@@ -1229,8 +1114,7 @@ def main():
     with open(os.path.join(assets, "Hindi.json"), encoding="utf-8-sig") as f:
         keys = list(THUMBS) + [k for k in json.load(f) if k not in THUMBS]
     for key in keys:
-        draw = THUMBS.get(key, thumb_star)
-        draw().save(os.path.join(thumbs, key + ".png"), optimize=True)
+        thumbnail(*THUMBS.get(key, THUMBS[STAR])).save(os.path.join(thumbs, key + ".png"), optimize=True)
         print("thumbnails/%s.png" % key)
 
 

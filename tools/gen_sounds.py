@@ -261,12 +261,7 @@ def flute(freq, seconds, seed):
     body = tone(freq, seconds, ((1, 1.0), (2, 0.18), (3, 0.05)), attack=0.09,
                 vibrato=0.006, vib_rate=5.2, vib_delay=0.25)
     air = highpass(lowpass(noise(seconds, seed), 2500), 800)
-    out = [b + 0.04 * a for b, a in zip(body, air)]
-    n = len(out)
-    rel = int(0.25 * RATE)
-    for i in range(min(rel, n)):
-        out[n - 1 - i] *= i / rel
-    return out
+    return fade([b + 0.04 * a for b, a in zip(body, air)], 0.0, 0.25)  # a soft release
 
 
 def music():
