@@ -75,6 +75,19 @@ void DataManager::Awake() {
     saveHandle_ = LevelManagerShared::OnDataSave.Subscribe([this](std::shared_ptr<SectionInfo> data) { SaveGameState(data); });
 }
 
+// The settings (coins, section progress) are flushed at the end of the frame they changed in;
+// the next frame's Update is the first to see how that went.
+void DataManager::Update() { NoteWrites(); }
+
+// Whichever file fails, saves.json or the settings, the player is told once per failure streak:
+// at the first failure after everything was written.
+void DataManager::NoteWrites() {
+    auto* settings = Settings();
+    const bool ok = lastWriteOk_ && (!settings || settings->lastSaveOk());
+    if (!ok && writesOk_) menus::ShowNotice(menus::kSaveFailedNotice);
+    writesOk_ = ok;
+}
+
 void DataManager::OnDestroy() {
     // Only the registered store unhooks itself; a copy that removed itself never hooked in.
     if (!registered_) return;
@@ -301,11 +314,9 @@ void DataManager::SaveDataToJson(const std::string& filePath) {
         ok = WriteFileAtomically(filePath, saves);
     // A full disk fails every save until space comes back: the player is told, and the log
     // told, once per failure streak; every later change tries again.
-    if (!ok && lastWriteOk_) {
-        eng::Log::Error("Could not write " + filePath);
-        menus::ShowNotice(menus::kSaveFailedNotice);
-    }
+    if (!ok && lastWriteOk_) eng::Log::Error("Could not write " + filePath);
     lastWriteOk_ = ok;
+    NoteWrites();
 }
 
 const std::vector<PuzzleData>* DataManager::GetPuzzlesData(const std::string& dirname) const {

@@ -40,6 +40,7 @@ public:
     static constexpr const char* COINS = "COINS";
 
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 
     CurrentSection GetData();
@@ -75,12 +76,14 @@ public:
 
 private:
     void LoadRemoteConfig();
+    void NoteWrites();
 
     std::string path;
     CurrentSection currentSection;
     int coins = 0;
     bool registered_ = false;
-    bool lastWriteOk_ = true;
+    bool lastWriteOk_ = true;  // saves.json
+    bool writesOk_ = true;     // saves.json and the settings, as the player was last told
     bool savesBlocked_ = false;  // an unreadable saves.json that could not be moved aside
     eng::Event<std::shared_ptr<SectionInfo>>::Handle saveHandle_ = 0;
 };

@@ -214,6 +214,7 @@ public:
     void EndOfFrame() override {
         if (retry_) Flush();
     }
+    bool lastSaveOk() const override { return saveOk_; }
 
 protected:
     virtual void Flush() { dirty_ = false; }
@@ -237,6 +238,7 @@ protected:
     std::map<std::string, nlohmann::json> values_;
     bool dirty_ = false;
     bool retry_ = true;  // false after a failed write: tried again on the next change or Save
+    bool saveOk_ = true;
 };
 
 class JsonSettings : public MemorySettings {
@@ -273,7 +275,8 @@ private:
         if (!dirty_ || !folder_) return;
         nlohmann::json j = nlohmann::json::object();
         for (auto& [k, v] : values_) j[k] = v;
-        if (folder_->WriteText(file_, j.dump(2) + "\n"))
+        saveOk_ = folder_->WriteText(file_, j.dump(2) + "\n");
+        if (saveOk_)
             dirty_ = false;
         else
             retry_ = false;  // a full disk must not log an error every frame (WriteText logged why)

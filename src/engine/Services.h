@@ -14,7 +14,8 @@ namespace eng {
 // Key-value settings store (the phone's preferences). Desktop: one JSON file in the data
 // folder, flushed at the end of any frame in which it changed and on Save(); every write
 // replaces the file atomically. A corrupt file is moved aside (kept), logged as an error, and
-// the store starts empty.
+// the store starts empty. A failed write is logged once per streak and tried again at the next
+// change or Save; lastSaveOk() tells the caller, who decides what the player hears of it.
 class ISettingsStore {
 public:
     virtual ~ISettingsStore() = default;
@@ -26,6 +27,8 @@ public:
     virtual void DeleteKey(const std::string& key) = 0;
     virtual void Save() = 0;          // write now if changed
     virtual void EndOfFrame() = 0;    // flush if changed this frame
+    // False from a failed write (in Save or a frame's flush) until a write succeeds again.
+    virtual bool lastSaveOk() const = 0;
 };
 
 // The persistent data folder: whole-file reads and writes. Writes go to a temporary file, are

@@ -74,6 +74,7 @@ public:
         inner_->Save();
     }
     void EndOfFrame() override { inner_->EndOfFrame(); }
+    bool lastSaveOk() const override { return inner_->lastSaveOk(); }
 
 private:
     eng::ISettingsStore* inner_;

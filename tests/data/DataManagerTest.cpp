@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "DataFixture.h"
 #include "data/Formats.h"
 #include "engine/TestDriver.h"
@@ -198,6 +200,95 @@ TEST_F(Store, AFullDiskIsToldOncePerStreakAndTheNextChangeSavesAgain) {
         dm->SaveGameState(nullptr);  // the next change after space came back
         EXPECT_NE(Read("saves.json").find("ghar_" + std::to_string(streak + 1)), std::string::npos);
         EXPECT_TRUE(notices().empty());
+    }
+}
+
+// What the notice strip tells the player: its text while it is shown inside the view and
+// among the visible labels, "" while it is hidden.
+std::string NoticeOnScreen() {
+    eng::Driver driver;
+    eng::GameObject* strip = nullptr;
+    for (auto& line : driver.VisibleObjects("Notice"))
+        if (line.rfind("Notice ", 0) == 0) strip = eng::Driver::Find("Notice");
+    if (!strip) return "";
+    const eng::Rect r = eng::Driver::ScreenRect(strip);
+    if (r.x < 0 || r.y < 0 || r.xMax() > eng::Screen::width() || r.yMax() > eng::Screen::height())
+        return "<shown outside the view>";
+    const std::string text = strip->Find("Text")->GetComponent<eng::Text>()->text();
+    auto labels = driver.VisibleLabels();
+    if (std::find(labels.begin(), labels.end(), text) == labels.end()) return "<text not visible>";
+    return text;
+}
+
+// Coins and section progress live in the settings file, written at the end of the frame they
+// changed in. On a full disk the player who keeps earning coins (the wheel, a rewarded ad, a
+// solved riddle) is told once per failure streak, as for the riddle file, and the first change
+// after space came back writes the coins.
+class StoreOnSettingsFile : public DataFixture {
+protected:
+    std::unique_ptr<eng::ISettingsStore> fileSettings;
+    void SetUp() override {
+        DataFixture::SetUp();
+        fileSettings = eng::MakeJsonSettingsStore(realFolder.get(), "settings.json");
+        eng::Services::Get().settings = fileSettings.get();
+    }
+    int FileCoins() {
+        auto j = nlohmann::json::parse(Read("settings.json"), nullptr, false);
+        return j.is_object() && j.contains("COINS") && j["COINS"].is_number_integer() ? j["COINS"].get<int>() : -1;
+    }
+};
+
+TEST_F(StoreOnSettingsFile, AFullDiskIsToldOncePerStreakAndTheNextChangeWritesTheCoins) {
+    const std::string settingsPath = realFolder->PathOf("settings.json");
+    struct Case {
+        const char* name;
+        bool playsRiddles;  // every change also saves the riddle file, which fails as well
+    } cases[] = {{"coins only", false}, {"riddles played", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::World::Get().Reset();
+        eng::Log::Clear();
+        PutContent();
+        DataManager* dm = MakeStore();
+        dm->GetData("ghar");
+        dm->SaveGameState(nullptr);
+        Frames(2);
+        ASSERT_EQ(NoticeOnScreen(), "");
+        auto cannotWrite = [&] {
+            int n = 0;
+            for (auto& l : eng::Log::Lines())
+                n += l.level == eng::Log::Level::Error && l.text.rfind("Cannot write " + settingsPath + ":", 0) == 0;
+            return n;
+        };
+        const int logsBefore = cannotWrite();
+
+        for (int streak = 1; streak <= 2; ++streak) {
+            SCOPED_TRACE("streak " + std::to_string(streak));
+            std::filesystem::remove(settingsPath);
+            std::filesystem::create_directories(settingsPath + "/in-the-way");  // every write fails
+            if (c.playsRiddles) folder->failWritesOf = "saves.json";
+            auto change = [&] {
+                dm->EarnCoins(1);
+                if (c.playsRiddles) dm->SaveGameState(nullptr);
+                Frames(1);
+            };
+            for (int i = 0; i < 15; ++i) change();
+            EXPECT_EQ(NoticeOnScreen(), menus::kSaveFailedNotice);
+            EXPECT_EQ(cannotWrite(), logsBefore + streak);
+            // Still failing at every change: the message still goes after its few seconds.
+            for (int i = 0; i < 5 * 30; ++i) change();
+            EXPECT_EQ(NoticeOnScreen(), "");
+            EXPECT_EQ(cannotWrite(), logsBefore + streak);
+
+            std::filesystem::remove_all(settingsPath);
+            folder->failWritesOf.clear();
+            change();
+            Frames(1);
+            EXPECT_EQ(FileCoins(), dm->GetCoinsCount());
+            EXPECT_EQ(eng::MakeJsonSettingsStore(realFolder.get(), "settings.json")->GetInt("COINS", -1),
+                      dm->GetCoinsCount());  // what the next start reads
+            EXPECT_EQ(NoticeOnScreen(), "");
+        }
     }
 }
 

@@ -207,21 +207,38 @@ TEST_F(ServicesTest, ClocksBrowserAndHaptics) {
     EXPECT_FALSE(MakeDesktopNetwork(true)->IsReachable());
 }
 
+// The store reports how its last write went, in a frame's flush and in Save alike, so the game
+// can tell the player; it stays failed until a write succeeds.
 TEST_F(ServicesTest, AFailedSettingsWriteIsRetriedOnTheNextChangeNotEveryFrame) {
     auto folder = MakeDataFolder(dir);
     auto s = MakeJsonSettingsStore(folder.get());
+    EXPECT_TRUE(s->lastSaveOk());
     fs::create_directories(dir + "/settings.json");  // a folder in the way: every write fails
     s->SetInt("COINS", 1);
     for (int i = 0; i < 10; ++i) s->EndOfFrame();
+    EXPECT_FALSE(s->lastSaveOk());
     int errors = 0;
     for (auto& l : Log::Lines()) errors += l.level == Log::Level::Error;
     EXPECT_EQ(errors, 1);
     fs::remove(dir + "/settings.json");
     s->EndOfFrame();
     EXPECT_FALSE(fs::exists(dir + "/settings.json"));  // waits for a change or Save
+    EXPECT_FALSE(s->lastSaveOk());
     s->SetInt("COINS", 2);
     s->EndOfFrame();
+    EXPECT_TRUE(s->lastSaveOk());
     EXPECT_EQ(MakeJsonSettingsStore(folder.get())->GetInt("COINS"), 2);
+
+    fs::remove(dir + "/settings.json");
+    fs::create_directories(dir + "/settings.json");
+    s->SetInt("COINS", 3);
+    s->Save();
+    EXPECT_FALSE(s->lastSaveOk());
+    fs::remove(dir + "/settings.json");
+    s->Save();
+    EXPECT_TRUE(s->lastSaveOk());
+    EXPECT_EQ(MakeJsonSettingsStore(folder.get())->GetInt("COINS"), 3);
+    EXPECT_TRUE(MakeMemorySettingsStore()->lastSaveOk());
 }
 
 // A full disk fails every write of a file until space comes back: the reason is logged once per
