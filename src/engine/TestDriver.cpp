@@ -193,6 +193,17 @@ std::vector<std::string> Driver::VisibleLabels() const {
 }
 
 namespace {
+// The texts of the shown labels on go and under it, tree order, " | " between them; line breaks
+// and tabs become spaces so that one object stays one line.
+void AppendLabels(GameObject* go, std::string& out) {
+    if (!go->activeInHierarchy()) return;
+    if (auto* t = go->GetComponent<Text>(); t && t->enabled() && t->color.a > 0 && !t->text().empty()) {
+        if (!out.empty()) out += " | ";
+        for (char c : t->text()) out += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
+    }
+    for (auto& ch : go->children()) AppendLabels(ch.get(), out);
+}
+
 void CollectObjects(GameObject* go, const std::string& prefix, std::vector<std::string>& out) {
     if (!go->activeInHierarchy()) return;
     if (go->name().compare(0, prefix.size(), prefix) == 0) {
@@ -200,8 +211,12 @@ void CollectObjects(GameObject* go, const std::string& prefix, std::vector<std::
         auto* b = go->GetComponent<Button>();
         const bool interactable = b && b->interactable && b->isActiveAndEnabled();
         auto px = [](float v) { return std::to_string(static_cast<long>(std::lround(v))); };
-        out.push_back(go->name() + " " + px(r.x) + " " + px(r.y) + " " + px(r.width) + " " + px(r.height) + " " +
-                      (interactable ? "1" : "0"));
+        std::string line = go->name() + " " + px(r.x) + " " + px(r.y) + " " + px(r.width) + " " + px(r.height) + " " +
+                           (interactable ? "1" : "0");
+        std::string labels;
+        AppendLabels(go, labels);
+        if (!labels.empty()) line += " " + labels;
+        out.push_back(std::move(line));
     }
     for (auto& ch : go->children()) CollectObjects(ch.get(), prefix, out);
 }
@@ -296,6 +311,8 @@ int Driver::RunScriptText(const std::string& text, std::ostream& out, std::ostre
             for (auto& l : VisibleLabels()) out << l << "\n";
         } else if (cmd == "print-objects") {
             for (auto& o : VisibleObjects(arg)) out << o << "\n";
+        } else if (cmd == "print-view") {
+            out << Screen::width() << " " << Screen::height() << "\n";
         } else if (cmd == "print-opened") {
             if (auto* b = Services::Get().browser)
                 for (auto& u : b->opened) out << u << "\n";

@@ -33,16 +33,19 @@ public:
     // would type into nothing.
     bool TypeText(const std::string& utf8);
     std::vector<std::string> VisibleLabels() const;  // every visible label's text, tree order
-    // "name x y w h interactable" for each shown object whose name starts with prefix (all when
-    // empty), tree order: its rectangle in window pixels (x, y of the top-left corner, y down)
-    // and 1 when it carries an enabled, interactable button, else 0.
+    // "name x y w h interactable[ labels]" for each shown object whose name starts with prefix
+    // (all when empty), tree order: its rectangle in view pixels (x, y of the top-left corner,
+    // y down; headless, the view is the window), 1 when it carries an enabled, interactable
+    // button, else 0, then, when it has any, the texts of the shown labels on it and under it
+    // (" | " between them; the rest of the line, so they may hold spaces).
     std::vector<std::string> VisibleObjects(const std::string& namePrefix = "") const;
     std::string SceneName() const;
     bool Screenshot(const std::string& pngPath);     // renders a frame if none was rendered
 
     // Script mode: one command a line (wait, frames, tap, tap-text, drag, key, type, screenshot,
-    // print-scene, print-labels, print-objects [PREFIX], print-opened, quit; '#' starts a
-    // comment). print-opened lists the addresses handed to the browser service so far. Returns the process exit code:
+    // print-scene, print-labels, print-objects [PREFIX], print-view, print-opened, quit; '#'
+    // starts a comment). print-view prints the view's size, "W H", the pixels print-objects
+    // counts in. print-opened lists the addresses handed to the browser service so far. Returns the process exit code:
     // 0, or 1 after one clear error line on `err` for an unknown command or a tap that finds nothing.
     int RunScript(const std::string& path, std::ostream& out, std::ostream& err);
     int RunScriptText(const std::string& text, std::ostream& out, std::ostream& err);

@@ -150,6 +150,51 @@ TEST_F(InputTest, TapTextFindsTheVisibleInteractableButtonByItsLabel) {
     EXPECT_EQ(labels, (std::vector<std::string>{"खेलें", "सेटिंग"}));
 }
 
+// print-objects lines: the rectangle in view pixels, the interactable flag, then the texts of the
+// labels the player sees on the object (hidden, switched-off and empty ones left out).
+TEST_F(InputTest, PrintObjectsListsRectanglesFlagsAndShownLabels) {
+    Screen::SetSize(360, 640);  // half the reference view: canvas units are halved
+    int clicks = 0;
+    MakeButton(canvas, "Play", {0, 0}, "खेलें", &clicks);
+    MakeButton(canvas, "Off", {0, 300}, "सेटिंग", &clicks)->interactable = false;
+    GameObject* card = Box(canvas, "Card", {300, 100}, {0, -300});
+    auto line = [&](const std::string& name, const std::string& text) {
+        auto* t = GameObject::Create(name, card)->AddComponent<Text>();
+        t->SetText(text);
+        return t;
+    };
+    line("Two", "पहेली\nदो");
+    line("Faded", "छिपा")->color.a = 0;
+    line("Unlit", "बुझा")->SetEnabled(false);
+    line("Closed", "बंद")->gameObject()->SetActive(false);
+    line("Blank", "");
+    line("Three", "तीन");
+    Box(canvas, "Gap", {40, 20}, {-200, 0});
+    GameObject::Create("Gone", canvas)->SetActive(false);
+
+    std::ostringstream out, err;
+    ASSERT_EQ(driver.RunScriptText("print-view\nprint-objects P\nprint-objects Off\nprint-objects Card\nprint-objects G\n", out, err), 0)
+        << err.str();
+    EXPECT_EQ(out.str(),
+              "360 640\n"
+              "Play 130 300 100 40 1 खेलें\n"
+              "Off 130 150 100 40 0 सेटिंग\n"
+              "Card 105 445 150 50 0 पहेली दो | तीन\n"
+              "Gap 70 315 20 10 0\n");
+    // The page's tests tap the centre of the listed rectangle: it must be where the button is.
+    const auto play = driver.VisibleObjects("Play");
+    ASSERT_EQ(play.size(), 1u);
+    std::istringstream in(play[0]);
+    std::string name;
+    float x = 0, y = 0, w = 0, h = 0;
+    in >> name >> x >> y >> w >> h;
+    Input::Push({InputEvent::Type::PointerDown, {x + w / 2, y + h / 2}});
+    Frames(1);
+    Input::Push({InputEvent::Type::PointerUp, {x + w / 2, y + h / 2}});
+    Frames(1);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(InputTest, ScriptsRunCommandsAndStopAtTheFirstError) {
     int clicks = 0;
     World::Get().RegisterScene("Menu", [&] {

@@ -37,7 +37,7 @@ TEST(HeadlessRun, LinksAreRecordedNotOpenedAndObjectsAreListedWithTheirRectangle
     const std::string script = tmp.path + "/play.txt";
     {
         std::ofstream f(script);
-        f << "wait 1\ntap ViewPolicyBtn\nwait 0.5\nprint-opened\ntap AcceptBtn\nwait 3\nprint-scene\nprint-objects PlayBtn\n";
+        f << "wait 1\ntap ViewPolicyBtn\nwait 0.5\nprint-opened\ntap AcceptBtn\nwait 3\nprint-scene\nprint-view\nprint-objects PlayBtn\n";
     }
     const std::string out = RunCommand(std::string(AKSHAR_BIN) + " --window 450x800 --offline --data-dir " + tmp.path + "/data --script " +
                                 script + " 2>&1");
@@ -46,10 +46,15 @@ TEST(HeadlessRun, LinksAreRecordedNotOpenedAndObjectsAreListedWithTheirRectangle
     EXPECT_TRUE(has("https://akshar.games/privacy")) << out;
     EXPECT_NE(out.find("Browser: not opened in a headless run: https://akshar.games/privacy"), std::string::npos) << out;
     ASSERT_TRUE(has("StartMenu")) << out;
+    EXPECT_TRUE(has("450 800")) << out;  // print-view: the size the rectangles count in
 
-    int x = -1, y = -1, w = -1, h = -1, interactable = -1;
+    int x = -1, y = -1, w = -1, h = -1, interactable = -1, labelAt = -1;
+    std::string line;
     for (const auto& l : lines)
-        if (l.rfind("PlayBtn ", 0) == 0) std::sscanf(l.c_str(), "PlayBtn %d %d %d %d %d", &x, &y, &w, &h, &interactable);
+        if (l.rfind("PlayBtn ", 0) == 0) {
+            std::sscanf(l.c_str(), "PlayBtn %d %d %d %d %d %n", &x, &y, &w, &h, &interactable, &labelAt);
+            line = l;
+        }
     ASSERT_GT(w, 0) << out;
     EXPECT_GT(h, 0);
     EXPECT_GE(x, 0);
@@ -57,6 +62,8 @@ TEST(HeadlessRun, LinksAreRecordedNotOpenedAndObjectsAreListedWithTheirRectangle
     EXPECT_LE(x + w, 450);
     EXPECT_LE(y + h, 800);
     EXPECT_EQ(interactable, 1);
+    ASSERT_GT(labelAt, 0) << line;
+    EXPECT_EQ(line.substr(static_cast<std::size_t>(labelAt)), "खेलें") << line;  // its label, last
 }
 
 }  // namespace

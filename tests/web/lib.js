@@ -47,11 +47,12 @@ async function command(page, line) {
 
 async function scene(page) { return (await command(page, "print-scene")).trim(); }
 
-// Objects whose name starts with prefix, with their centres in CSS pixels of the page.
+// Objects whose name starts with prefix, with their centres in CSS pixels of the page and their
+// label texts. print-objects lines are "name x y w h interactable[ labels]", the rectangle in
+// pixels of the game's view, whose size print-view gives as "W H".
 async function objects(page, prefix) {
+  const [vw, vh] = (await command(page, "print-view")).trim().split(" ").map(Number);
   const out = await command(page, "print-objects " + prefix);
-  const lines = out.split("\n").filter(Boolean).map((l) => l.split("\t"));
-  const [, vw, vh] = lines[0].map(Number);
   const geo = await page.evaluate(() => {
     const c = document.getElementById("canvas"), r = c.getBoundingClientRect();
     return { pw: c.width, ph: c.height, left: r.left, top: r.top, cssW: r.width };
@@ -61,11 +62,17 @@ async function objects(page, prefix) {
   if (geo.pw * 16 > geo.ph * 9) { bh = geo.ph; bw = Math.floor((geo.ph * 9) / 16); } else { bw = geo.pw; bh = Math.floor((geo.pw * 16) / 9); }
   const bx = Math.floor((geo.pw - bw) / 2), by = Math.floor((geo.ph - bh) / 2);
   const k = geo.cssW / geo.pw;  // canvas pixels -> CSS pixels
-  return lines.slice(1).map(([name, x, y, label]) => ({
-    name, label,
-    x: geo.left + (bx + (Number(x) * bw) / vw) * k,
-    y: geo.top + (by + (Number(y) * bh) / vh) * k,
-  }));
+  return out.split("\n").filter(Boolean).map((line) => {
+    const f = line.split(" ");
+    const [x, y, w, h] = f.slice(1, 5).map(Number);
+    return {
+      name: f[0],
+      interactable: f[5] === "1",
+      label: f.slice(6).join(" "),
+      x: geo.left + (bx + ((x + w / 2) * bw) / vw) * k,
+      y: geo.top + (by + ((y + h / 2) * bh) / vh) * k,
+    };
+  });
 }
 
 async function find(page, name) {

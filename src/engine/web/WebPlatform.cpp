@@ -12,11 +12,9 @@
 #include "engine/App.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
-#include "engine/Render.h"
 #include "engine/World.h"
 #include "engine/TestDriver.h"
 #include "engine/Time.h"
-#include "engine/UI.h"
 #include "engine/web/WebServices.h"
 
 extern "C" void akshar_keep_sdl_helpers();  // library_akshar.js
@@ -64,37 +62,6 @@ void PageFrame() {
     }
 }
 
-// "print-objects PREFIX": every active object whose name starts with PREFIX, one a line:
-// name, centre x and y in view pixels, and the texts of its labels (" | " between them). Lets a page test touch
-// what the player sees where the player sees it.
-void PrintObjects(GameObject* go, const std::string& prefix, std::ostream& out) {
-    if (!go->activeInHierarchy()) return;
-    if (go->name().rfind(prefix, 0) == 0) {
-        Vec2 c[4];
-        go->transform()->GetWorldCorners(c);
-        const Vec2 mid = WorldToScreen({(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f});
-        const std::vector<Text*> labels = go->GetComponentsInChildren<Text>();
-        out << go->name() << '\t' << mid.x << '\t' << mid.y << '\t';
-        const char* sep = "";
-        for (auto* t : labels)
-            if (!t->text().empty()) out << sep << t->text(), sep = " | ";
-        out << '\n';
-    }
-    for (auto& ch : go->children()) PrintObjects(ch.get(), prefix, out);
-}
-
-bool RunPageCommand(const std::string& line, std::ostream& out) {
-    const std::string cmd = "print-objects";
-    if (line.rfind(cmd, 0) != 0 || (line.size() > cmd.size() && line[cmd.size()] != ' ')) return false;
-    const std::string prefix = line.size() > cmd.size() + 1 ? line.substr(cmd.size() + 1) : "";
-    RunLayout();
-    out << "view\t" << Screen::width() << '\t' << Screen::height() << "\t\n";
-    auto& w = World::Get();
-    for (auto* list : {&w.persistentRoots(), &w.roots()})
-        for (auto& r : *list) PrintObjects(r.get(), prefix, out);
-    return true;
-}
-
 double NowMs() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
@@ -116,18 +83,15 @@ void RunPageFrames() {
 
 extern "C" {
 
-// One line of the --script language (tap, tap-text, frames, key, print-labels, print-scene...)
-// or the page's print-objects.
+// One line of the --script language (tap, tap-text, frames, key, print-labels, print-objects,
+// print-view...).
 // Returns {"code", "out", "err"} as JSON; the page's akshar.command() wraps it (and handles
 // "wait" itself, on the real clock).
 EMSCRIPTEN_KEEPALIVE const char* akshar_command(const char* line) {
     static std::string result;
     std::ostringstream out, err;
-    int code = 0;
-    if (!eng::web::RunPageCommand(line ? line : "", out)) {
-        eng::Driver driver;
-        code = driver.RunScriptText(line ? line : "", out, err);
-    }
+    eng::Driver driver;
+    const int code = driver.RunScriptText(line ? line : "", out, err);
     result = nlohmann::json{{"code", code}, {"out", out.str()}, {"err", err.str()}}.dump();
     return result.c_str();
 }
