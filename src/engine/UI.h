@@ -99,7 +99,6 @@ private:
     Graphic* Target();
     void ApplyTransition();
     bool pressed_ = false;
-    float pressAmount_ = 0;
     bool scaled_ = false;
     Vec3 baseScale_{1, 1, 1};
     bool lastInteractable_ = true;
