@@ -64,6 +64,14 @@ protected:
         EXPECT_GE(ReadBack(text, question), 0.5) << "read back: " << text;
     }
 
+    // The first riddle, solved earlier: the screen opens on its solved panel.
+    void OpenSolvedFirstRiddle() {
+        store_->GetData(section_);
+        (*store_->savedData.find(section_))->solvedLevels = {0};
+        eng::World::Get().LoadSceneImmediate("GameScene");
+        driver_.Wait(1.0f);
+    }
+
     std::string section_;
 };
 
@@ -128,10 +136,7 @@ TEST_F(RenderedGameTest, HintPopupAndSolvedPanelRender) {
     driver_.Frames(2);
 
     // The riddle solved earlier: the solved panel with the answer masked, and its share picture.
-    store_->GetData(section_);
-    (*store_->savedData.find(section_))->solvedLevels = {0};
-    eng::World::Get().LoadSceneImmediate("GameScene");
-    driver_.Wait(1.0f);
+    OpenSolvedFirstRiddle();
     const std::string solvedPng = dir_ + "/game-solved.png";
     ASSERT_TRUE(driver_.Screenshot(solvedPng));
     Keep(solvedPng, "game-solved.png");
@@ -261,10 +266,7 @@ TEST_F(RenderedGameTest, ThePopupsCloseButtonsStandOutFromTheirCards) {
     seen.emplace_back("earn-coins popup", StandsOut(driver_, png, "GameCanvas/EarnCoinsPopup/Window/CloseBtn"));
     ASSERT_TRUE(driver_.Tap("GameCanvas/EarnCoinsPopup/Window/CloseBtn"));
     driver_.Frames(2);
-    store_->GetData(section_);
-    (*store_->savedData.find(section_))->solvedLevels = {0};
-    eng::World::Get().LoadSceneImmediate("GameScene");
-    driver_.Wait(1.0f);
+    OpenSolvedFirstRiddle();
     seen.emplace_back("solved-riddle panel", StandsOut(driver_, png, "SolvedCloseBtn"));
     for (const auto& [what, share] : seen) {
         SCOPED_TRACE(what);
