@@ -98,10 +98,8 @@ struct Figures {
     double stepsPerSecond = 0;
 };
 
-Figures Measure(double seconds, bool skip) {
-    auto& app = eng::App::Get();
-    app.SetIdleSkip(skip);
-    Run(0.5);  // whatever the switch started has settled
+// The figures of `seconds` of the frame loop from now.
+Figures Sample(double seconds) {
     long drawn0 = eng::FramesDrawn();
     std::int64_t steps0 = eng::Time::frameCount();
     double cpu0 = CpuSeconds(), wall0 = Now();
@@ -111,6 +109,14 @@ Figures Measure(double seconds, bool skip) {
     f.cpuPerWall = (CpuSeconds() - cpu0) / wall;
     f.drawnPerSecond = static_cast<double>(eng::FramesDrawn() - drawn0) / wall;
     f.stepsPerSecond = static_cast<double>(eng::Time::frameCount() - steps0) / wall;
+    return f;
+}
+
+Figures Measure(double seconds, bool skip) {
+    auto& app = eng::App::Get();
+    app.SetIdleSkip(skip);
+    Run(0.5);  // whatever the switch started has settled
+    Figures f = Sample(seconds);
     app.SetIdleSkip(true);
     return f;
 }
@@ -176,15 +182,7 @@ Figures Hover(double seconds, bool skip) {
             std::this_thread::sleep_for(std::chrono::milliseconds(8));
         }
     });
-    long drawn0 = eng::FramesDrawn();
-    std::int64_t steps0 = eng::Time::frameCount();
-    double cpu0 = CpuSeconds(), wall0 = Now();
-    Run(seconds);
-    double wall = Now() - wall0;
-    Figures f;
-    f.cpuPerWall = (CpuSeconds() - cpu0) / wall;
-    f.drawnPerSecond = static_cast<double>(eng::FramesDrawn() - drawn0) / wall;
-    f.stepsPerSecond = static_cast<double>(eng::Time::frameCount() - steps0) / wall;
+    Figures f = Sample(seconds);
     stop = true;
     mover.join();
     app.SetIdleSkip(true);
@@ -198,9 +196,10 @@ void Print(const char* screen, const Figures& on, const Figures& off) {
     std::fflush(stdout);
 }
 
-void Row(const char* screen, double seconds) {
-    Figures on = Measure(seconds, true);
-    Figures off = Measure(seconds, false);
+// One row: the figures with frames skipped, then with every frame drawn.
+void Row(const char* screen, double seconds, Figures (*measure)(double, bool) = Measure) {
+    Figures on = measure(seconds, true);
+    Figures off = measure(seconds, false);
     Print(screen, on, off);
 }
 
@@ -236,11 +235,7 @@ int main(int argc, char** argv) {
     int rc = 0;
     if (StartMenu()) {
         Row("start menu, still", seconds);
-        {
-            Figures on = Hover(seconds, true);
-            Figures off = Hover(seconds, false);
-            Print("start menu, the mouse moving over it", on, off);
-        }
+        Row("start menu, the mouse moving over it", seconds, Hover);
         if (auto* play = eng::Driver::Find("PlayBtn")) {
             auto t = eng::Tweens::Scale(play, {1.1f, 1.1f, 1}, 0.5f).SetLoops(-1, eng::LoopType::Yoyo);
             Row("start menu, a tween running", seconds);

@@ -119,6 +119,18 @@ struct SilentPort {
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
 };
 
+// The game as the benchmarks run it: no window, a 720x1280 view, quiet, a fixed seed.
+eng::AppConfig HeadlessConfig(const std::string& dir, std::uint64_t seed) {
+    eng::AppConfig cfg;
+    cfg.headless = true;
+    cfg.dataDir = dir;
+    cfg.seed = seed;
+    cfg.windowWidth = 720;
+    cfg.windowHeight = 1280;
+    eng::Log::SetEcho(false);
+    return cfg;
+}
+
 // ---- cold start ------------------------------------------------------------------------------
 
 // From App::Init to the first drawn frame of "StartMenu": a returning player, offline. Runs in a
@@ -136,14 +148,8 @@ void BM_ColdStartToStartMenuFrame(benchmark::State& state) {
         pid_t pid = fork();
         if (pid == 0) {
             close(pipefd[0]);
-            eng::AppConfig cfg;
-            cfg.headless = true;
+            eng::AppConfig cfg = HeadlessConfig(dir, 3);
             cfg.offline = true;
-            cfg.dataDir = dir;
-            cfg.seed = 3;
-            cfg.windowWidth = 720;
-            cfg.windowHeight = 1280;
-            eng::Log::SetEcho(false);
             auto t0 = Clock::now();
             double ms = -1;
             if (eng::App::Get().Init(cfg)) {
@@ -195,20 +201,21 @@ World& Game() {
     tried = true;
     w.dir = MakeTempDir("frames");
     w.silent = std::make_unique<SilentPort>();
-    eng::AppConfig cfg;
-    cfg.headless = true;
-    cfg.dataDir = w.dir;
-    cfg.seed = 5;
-    cfg.windowWidth = 720;
-    cfg.windowHeight = 1280;
+    eng::AppConfig cfg = HeadlessConfig(w.dir, 5);
     // The loader stays on screen while it waits for the silent server.
     cfg.options["catalogue-url"] = w.silent->Url("/Hindi.json");
     cfg.options["config-url"] = w.silent->Url("/RemoteConfig.json");
-    eng::Log::SetEcho(false);
     if (!eng::App::Get().Init(cfg)) return w;
     RegisterScenes();
     w.ok = true;
     return w;
+}
+
+// False (and the benchmark skipped with why) when the shared game did not start.
+bool GameStarted(benchmark::State& state) {
+    if (Game().ok) return true;
+    state.SkipWithError("the game did not start");
+    return false;
 }
 
 eng::Driver& Drv() {
@@ -301,10 +308,7 @@ void MeasureFrames(benchmark::State& state) {
 using Setup = std::function<bool()>;
 
 void SceneFrame(benchmark::State& state, const Setup& setup) {
-    if (!Game().ok) {
-        state.SkipWithError("the game did not start");
-        return;
-    }
+    if (!GameStarted(state)) return;
     if (!setup()) {
         state.SkipWithError("could not reach the screen");
         return;
@@ -334,6 +338,13 @@ bool StartMenu() {
         Drv().Wait(0.5f);
     }
     return true;
+}
+// The shared game on the start menu, and its store; null (and the benchmark skipped) without.
+DataManager* StoreOnStartMenu(benchmark::State& state) {
+    if (!GameStarted(state)) return nullptr;
+    StartMenu();
+    if (!DataManager::Instance) state.SkipWithError("no store");
+    return DataManager::Instance;
 }
 bool Directory() {
     if (!StartMenu() || !Drv().Tap("PlayBtn")) return false;
@@ -388,10 +399,7 @@ BENCHMARK(BM_Frame_LevelComplete)->UseManualTime()->Unit(benchmark::kMillisecond
 // colour or alpha other than white: SDL's generic modulating blitters), and a translucent colour
 // fill (the popups' dim backdrops). Time per draw, the empty frame's cost taken off.
 void Blit(benchmark::State& state, const std::string& art, eng::Color tint) {
-    if (!Game().ok) {
-        state.SkipWithError("the game did not start");
-        return;
-    }
+    if (!GameStarted(state)) return;
     auto* gfx = eng::Graphics();
     const bool fill = art.empty();
     auto tex = fill ? nullptr : gfx->LoadTexture(eng::Services::Get().resources->Root() + "/art/" + art + ".png");
@@ -431,16 +439,8 @@ BENCHMARK(BM_Blit_Fill)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 // ---- level list of 1,000 riddles -------------------------------------------------------------
 
 void BM_OpenLevelList1000(benchmark::State& state) {
-    if (!Game().ok) {
-        state.SkipWithError("the game did not start");
-        return;
-    }
-    StartMenu();
-    auto* dm = DataManager::Instance;
-    if (!dm) {
-        state.SkipWithError("no store");
-        return;
-    }
+    auto* dm = StoreOnStartMenu(state);
+    if (!dm) return;
     // One section of 1,000 riddles, a third of them solved.
     std::string text = BigCatalogue(1, 1000);
     OrderedMap<std::string, SectionData> cat;
@@ -472,16 +472,8 @@ BENCHMARK(BM_OpenLevelList1000)->UseManualTime()->Unit(benchmark::kMillisecond)-
 // ---- one save of 10,000 riddle records ------------------------------------------------------
 
 void BM_Save10000Records(benchmark::State& state) {
-    if (!Game().ok) {
-        state.SkipWithError("the game did not start");
-        return;
-    }
-    StartMenu();
-    auto* dm = DataManager::Instance;
-    if (!dm) {
-        state.SkipWithError("no store");
-        return;
-    }
+    auto* dm = StoreOnStartMenu(state);
+    if (!dm) return;
     auto keep = dm->levelInfo;
     std::shared_ptr<SectionInfo> last;
     for (int s = 0; s < 20; ++s)
@@ -596,12 +588,8 @@ BENCHMARK(BM_CatalogueLoad_RatioToSimdjson)->UseManualTime()->Unit(benchmark::kM
 
 // The store's own load of the same catalogue from the data folder (read, parse, keep).
 void BM_StoreLoadsCatalogue20x500(benchmark::State& state) {
-    if (!Game().ok) {
-        state.SkipWithError("the game did not start");
-        return;
-    }
-    StartMenu();
-    auto* dm = DataManager::Instance;
+    auto* dm = StoreOnStartMenu(state);
+    if (!dm) return;
     auto* folder = eng::Services::Get().data;
     const std::string keep = folder->ReadText("Hindi.json").value_or("");
     folder->WriteText("Hindi.json", Catalogue20x500());

@@ -1,6 +1,6 @@
 #pragma once
 // Shared bits of the fuzz targets: a property check that stops the run with a readable line,
-// and record comparisons for the round-trip properties.
+// record comparisons, and the round trip of a records reader and its writer.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -63,4 +63,26 @@ bool SameMap(const OrderedMap<std::string, V>& a, const OrderedMap<std::string, 
         if (ka != kb || !same(va, vb)) return false;
     }
     return true;
+}
+
+// A reader of records and its writer on fuzzed text. `records` holds what the caller had before
+// (a sentinel) and `untouched` says whether it still does. Properties: a failed read says why
+// and leaves the map untouched; what a read gives, written and read again, gives the same
+// records, and writing those again gives the same text. `what` names the file in the reports.
+template <class V, class Read, class Write, class Same, class Untouched>
+void FuzzRoundTrip(const std::string& text, OrderedMap<std::string, V>& records, Read read, Write write, Same same,
+                   Untouched untouched, const std::string& what) {
+    std::string error;
+    if (!read(text, records, &error)) {
+        FUZZ_REQUIRE(!error.empty(), "a failed read must say why");
+        FUZZ_REQUIRE(untouched(records), "a failed read changed the map");
+        return;
+    }
+    const std::string first = write(records);
+    OrderedMap<std::string, V> again;
+    std::string error2;
+    FUZZ_REQUIRE(read(first, again, &error2), "the written " + what + " text does not read back: " + error2 + "\n" + first);
+    FUZZ_REQUIRE(SameMap(records, again, same), "the written " + what + " text reads back different records:\n" + first);
+    const std::string second = write(again);
+    FUZZ_REQUIRE(first == second, "writing the read-back " + what + " changed the text:\n" + first + "\n---\n" + second);
 }

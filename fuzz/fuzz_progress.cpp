@@ -22,21 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sentinel->solvedLevels = {-1, -2};
     progress.insert_or_assign("sentinel", sentinel);
 
-    std::string error;
-    if (!ReadProgress(text, progress, &error)) {
-        FUZZ_REQUIRE(!error.empty(), "a failed read must say why");
-        FUZZ_REQUIRE(progress.size() == 1 && progress.find("sentinel") && *progress.find("sentinel") == sentinel &&
-                         sentinel->currentLevel == -7 && sentinel->solvedLevels.size() == 2,
-                     "a failed read changed the map");
-        return 0;
-    }
-
-    const std::string first = WriteProgress(progress);
-    Progress again;
-    std::string error2;
-    FUZZ_REQUIRE(ReadProgress(first, again, &error2), "written progress does not read back: " + error2 + "\n" + first);
-    FUZZ_REQUIRE(SameMap(progress, again, SameProgress), "written progress reads back different records:\n" + first);
-    const std::string second = WriteProgress(again);
-    FUZZ_REQUIRE(first == second, "writing the read-back progress changed the text:\n" + first + "\n---\n" + second);
+    FuzzRoundTrip(
+        text, progress, ReadProgress, WriteProgress, SameProgress,
+        [&](const Progress& p) {
+            return p.size() == 1 && p.find("sentinel") && *p.find("sentinel") == sentinel && sentinel->currentLevel == -7 &&
+                   sentinel->solvedLevels.size() == 2;
+        },
+        "progress");
     return 0;
 }

@@ -21,21 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto sentinel = std::make_shared<SectionInfo>("sentinel", -7);
     saves.insert_or_assign("sentinel_-7", sentinel);
 
-    std::string error;
-    if (!ReadSaves(text, saves, &error)) {
-        FUZZ_REQUIRE(!error.empty(), "a failed read must say why");
-        FUZZ_REQUIRE(saves.size() == 1 && saves.find("sentinel_-7") && *saves.find("sentinel_-7") == sentinel &&
-                         sentinel->currentLevel == -7 && sentinel->sectionName == "sentinel",
-                     "a failed read changed the map");
-        return 0;
-    }
-
-    const std::string first = WriteSaves(saves);
-    Saves again;
-    std::string error2;
-    FUZZ_REQUIRE(ReadSaves(first, again, &error2), "written saves do not read back: " + error2 + "\n" + first);
-    FUZZ_REQUIRE(SameMap(saves, again, SameInfo), "written saves read back different records:\n" + first);
-    const std::string second = WriteSaves(again);
-    FUZZ_REQUIRE(first == second, "writing the read-back saves changed the text:\n" + first + "\n---\n" + second);
+    FuzzRoundTrip(
+        text, saves, ReadSaves, WriteSaves, SameInfo,
+        [&](const Saves& s) {
+            return s.size() == 1 && s.find("sentinel_-7") && *s.find("sentinel_-7") == sentinel && sentinel->currentLevel == -7 &&
+                   sentinel->sectionName == "sentinel";
+        },
+        "saves");
     return 0;
 }

@@ -15,7 +15,8 @@
 #include "engine/Services.h"
 #include "engine/Time.h"
 #include "engine/UI.h"
-#include "support/GameStatics.h"
+#include "support/AdStatics.h"
+#include "support/GameServices.h"
 
 namespace Tamarind {
 // Reads the wrappers' inner state for the tests.
@@ -64,6 +65,20 @@ inline std::shared_ptr<Tamarind::TamarindSettings> TestSettings() {
     s->defaultInterstitialAdId = {"ca-app-pub-3940256099942544/4411468910", "ca-app-pub-3940256099942544/1033173712"};
     s->defaultRewardedAdId = {"ca-app-pub-3940256099942544/1712485313", "ca-app-pub-3940256099942544/5224354917"};
     s->defaultRewardedInterstitialAdId = {"ca-app-pub-3940256099942544/6978759866", "ca-app-pub-3940256099942544/5354046379"};
+    return s;
+}
+
+// The test settings without loads of their own: each test loads an ad when it means to.
+inline std::shared_ptr<Tamarind::TamarindSettings> ManualLoadSettings() {
+    auto s = TestSettings();
+    s->_autoLoadAds = false;
+    return s;
+}
+
+// The test settings with the ad network never started: nothing ever loads.
+inline std::shared_ptr<Tamarind::TamarindSettings> NoStartSettings() {
+    auto s = TestSettings();
+    s->autoInit = false;
     return s;
 }
 
@@ -122,6 +137,11 @@ public:
     void StartFacade() {
         CreateAdvertising();
         Step();
+    }
+    // The facade started and the ad network's start-up over; false if it never ends.
+    bool StartInitialized() {
+        StartFacade();
+        return RunUntil([] { return Tamarind::Advertising::initialized(); }, 1);
     }
 };
 

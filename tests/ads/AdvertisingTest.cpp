@@ -107,9 +107,7 @@ TEST(AdFacade, SwitchingAutoLoadOffStopsTheLoaderAndOnStartsAFreshOne) {
 }
 
 TEST(AdFacade, WithoutAutoInitTheSdkNeverStartsAndNothingLoads) {
-    auto s = adstest::TestSettings();
-    s->autoInit = false;
-    AdsWorld w(s);
+    AdsWorld w(adstest::NoStartSettings());
     w.StartFacade();
     w.RunFor(30);
     EXPECT_FALSE(Advertising::initialized());
@@ -185,9 +183,7 @@ TEST(AdFacade, RewardedCloseRunsClosedThenCompletedOrSkipped) {
 }
 
 TEST(AdFacade, RewardedShowWithNothingHeldRunsNoCallbackEver) {
-    auto s = adstest::TestSettings();
-    s->autoInit = false;  // nothing ever loads
-    AdsWorld w(s);
+    AdsWorld w(adstest::NoStartSettings());  // nothing ever loads
     w.StartFacade();
     int calls = 0;
     Advertising::ShowRewardedAd([&] { ++calls; }, [&] { ++calls; });
@@ -200,9 +196,7 @@ TEST(AdFacade, RewardedShowWithNothingHeldRunsNoCallbackEver) {
 }
 
 TEST(AdFacade, TwoCallbackShowReplacesOnlyTheShowCallbacks) {
-    auto s = adstest::TestSettings();
-    s->autoInit = false;
-    AdsWorld w(s);
+    AdsWorld w(adstest::NoStartSettings());
     w.StartFacade();
     auto nop = [] {};
     Advertising::LoadRewardedAd(nop, [](auto) {});
@@ -215,9 +209,7 @@ TEST(AdFacade, TwoCallbackShowReplacesOnlyTheShowCallbacks) {
 }
 
 TEST(AdFacade, InterstitialPaidOverloadClearsTheOtherShowCallbacks) {
-    auto s = adstest::TestSettings();
-    s->autoInit = false;
-    AdsWorld w(s);
+    AdsWorld w(adstest::NoStartSettings());
     w.StartFacade();
     auto nop = [] {};
     Advertising::LoadInterstitialAd(nop, [](auto) {});
@@ -227,11 +219,8 @@ TEST(AdFacade, InterstitialPaidOverloadClearsTheOtherShowCallbacks) {
 }
 
 TEST(AdWrappers, RewardedReadinessFollowsTheSdkAndANewLoadThrowsTheOldAdAway) {
-    auto s = adstest::TestSettings();
-    s->_autoLoadAds = false;
-    AdsWorld w(s);
-    w.StartFacade();
-    ASSERT_TRUE(w.RunUntil([] { return Advertising::initialized(); }, 1));
+    AdsWorld w(adstest::ManualLoadSettings());
+    ASSERT_TRUE(w.StartInitialized());
     int loaded = 0;
     Advertising::LoadRewardedAd([&] { ++loaded; }, [](auto) {});
     EXPECT_FALSE(Advertising::IsRewardedAdReady()) << "loading";
@@ -255,11 +244,8 @@ TEST(AdWrappers, RewardedReadinessFollowsTheSdkAndANewLoadThrowsTheOldAdAway) {
 }
 
 TEST(AdWrappers, ShownInterstitialStaysHeldAndASecondShowFailsInTheSdk) {
-    auto s = adstest::TestSettings();
-    s->_autoLoadAds = false;
-    AdsWorld w(s);
-    w.StartFacade();
-    ASSERT_TRUE(w.RunUntil([] { return Advertising::initialized(); }, 1));
+    AdsWorld w(adstest::ManualLoadSettings());
+    ASSERT_TRUE(w.StartInitialized());
     Advertising::LoadInterstitialAd();
     ASSERT_TRUE(w.RunUntil([] { return Advertising::IsInterstitialAdReady(); }, 1));
     auto ad = AdTestAccess::Held(AdTestAccess::I());
@@ -283,9 +269,7 @@ TEST(AdWrappers, ShownInterstitialStaysHeldAndASecondShowFailsInTheSdk) {
 }
 
 TEST(AdWrappers, RemoveListenersKeepsOnlyTheFailedCallbackOfFullScreenFormats) {
-    auto s = adstest::TestSettings();
-    s->autoInit = false;
-    AdsWorld w(s);
+    AdsWorld w(adstest::NoStartSettings());
     w.StartFacade();
     auto nop = [] {};
     Advertising::ShowRewardedAd([](MobileAdsSdk::AdValue) {}, nop, nop, nop, nop, nop, nop, nop);
@@ -309,8 +293,7 @@ TEST(AdWrappers, LoadsFailThroughTheirCallbackWithoutANetworkOrForUnknownUnits) 
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto s = adstest::TestSettings();
-        s->_autoLoadAds = false;
+        auto s = adstest::ManualLoadSettings();
         s->defaultRewardedAdId.androidId = c.rewardedId;
         AdsWorld w(s);
         MobileAdsSdk::MobileAds::SetNetwork(c.network);
@@ -366,9 +349,7 @@ TEST(AdBanner, FailedBannerLoadMakesTheNextShowAskAgain) {
 }
 
 TEST(AdSampleScreen, EveryCallbackLogsItsFixedText) {
-    auto s = adstest::TestSettings();
-    s->_autoLoadAds = false;
-    AdsWorld w(s);
+    AdsWorld w(adstest::ManualLoadSettings());
     w.StartFacade();
     CreateAdTestScreen();
     auto press = [](const std::string& name) {

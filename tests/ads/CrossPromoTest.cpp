@@ -21,6 +21,16 @@ void Listen(Closed& c) {
     });
 }
 
+// Shows the pop-up and presses one of its parts; false when the part is not there.
+bool ShowAndPress(AdsWorld& w, const std::string& part) {
+    CrossPromo::Display();
+    w.Step();
+    auto* go = eng::World::Get().FindByPath("CrossPromoCanvas/Panel/" + part);
+    if (!go) return false;
+    go->GetComponent<eng::Button>()->Click();
+    return true;
+}
+
 TEST(CrossPromo, ShowsAtMostEveryTenMinutesAndThreeTimesADay) {
     AdsWorld w;
     w.clock->offsetSeconds = 5 * 3600 + 1800;  // India
@@ -56,22 +66,14 @@ TEST(CrossPromo, CloseButtonReportsNoClickAndTheImageOpensThePromotedAddress) {
     AdsWorld w;
     Closed closed;
     Listen(closed);
-    CrossPromo::Display();
-    w.Step();
-    auto* close = eng::World::Get().FindByPath("CrossPromoCanvas/Panel/PromoCloseBtn");
-    ASSERT_NE(close, nullptr);
-    close->GetComponent<eng::Button>()->Click();
+    ASSERT_TRUE(ShowAndPress(w, "PromoCloseBtn"));
     EXPECT_EQ(closed.count, 1);
     EXPECT_FALSE(closed.clicked);
     EXPECT_TRUE(w.browser->opened.empty());
     w.Step(2);
     EXPECT_FALSE(CrossPromo::IsShowing());
 
-    CrossPromo::Display();
-    w.Step();
-    auto* image = eng::World::Get().FindByPath("CrossPromoCanvas/Panel/PromoImage");
-    ASSERT_NE(image, nullptr);
-    image->GetComponent<eng::Button>()->Click();
+    ASSERT_TRUE(ShowAndPress(w, "PromoImage"));
     EXPECT_EQ(closed.count, 2);
     EXPECT_TRUE(closed.clicked);
     EXPECT_FALSE(closed.image.empty());

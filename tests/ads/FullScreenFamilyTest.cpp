@@ -8,11 +8,8 @@ using adstest::AdsWorld;
 TEST(FullScreenFamily, RewardedInterstitialWatchedAndSkipped) {
     for (bool watch : {true, false}) {
         SCOPED_TRACE(watch);
-        auto s = adstest::TestSettings();
-        s->_autoLoadAds = false;
-        AdsWorld w(s);
-        w.StartFacade();
-        ASSERT_TRUE(w.RunUntil([] { return Advertising::initialized(); }, 1));
+        AdsWorld w(adstest::ManualLoadSettings());
+        ASSERT_TRUE(w.StartInitialized());
         int loaded = 0;
         Advertising::LoadRewardedInterstitialAd([&] { ++loaded; }, [](auto) {});
         ASSERT_TRUE(w.RunUntil([] { return Advertising::IsRewardedInterstitialAdReady(); }, 2));
@@ -48,11 +45,8 @@ TEST(FullScreenFamily, RewardedInterstitialWatchedAndSkipped) {
 }
 
 TEST(FullScreenFamily, InterstitialCloseKeepsAdAndCallbacks) {
-    auto s = adstest::TestSettings();
-    s->_autoLoadAds = false;
-    AdsWorld w(s);
-    w.StartFacade();
-    ASSERT_TRUE(w.RunUntil([] { return Advertising::initialized(); }, 1));
+    AdsWorld w(adstest::ManualLoadSettings());
+    ASSERT_TRUE(w.StartInitialized());
     Advertising::LoadInterstitialAd([] {}, [](auto) {});
     ASSERT_TRUE(w.RunUntil([] { return Advertising::IsInterstitialAdReady(); }, 2));
     auto& in = AdTestAccess::I();
@@ -70,14 +64,12 @@ TEST(FullScreenFamily, InterstitialCloseKeepsAdAndCallbacks) {
 }
 
 TEST(FullScreenFamily, FailedLoadLogsAndReports) {
-    auto s = adstest::TestSettings();
-    s->_autoLoadAds = false;
+    auto s = adstest::ManualLoadSettings();
     s->defaultInterstitialAdId.androidId = "nope";
     s->defaultRewardedInterstitialAdId.androidId = "nope";
     s->defaultRewardedAdId.androidId = "nope";
     AdsWorld w(s);
-    w.StartFacade();
-    ASSERT_TRUE(w.RunUntil([] { return Advertising::initialized(); }, 1));
+    ASSERT_TRUE(w.StartInitialized());
     int f = 0;
     Advertising::LoadInterstitialAd([] {}, [&](auto) { ++f; });
     Advertising::LoadRewardedAd([] {}, [&](auto) { ++f; });

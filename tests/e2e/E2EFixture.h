@@ -335,6 +335,13 @@ public:
             if (l->interactable() && l->gameObject()->activeInHierarchy() && l->textField->text() == unit) return l;
         return nullptr;
     }
+    // What the answer slots show, in order (empty where nothing is placed).
+    std::vector<std::string> SlotTexts() const {
+        std::vector<std::string> out;
+        if (ui())
+            for (auto* f : ui()->letterFieldsList) out.push_back(f->text->text());
+        return out;
+    }
     int EmptySlots() const {
         int n = 0;
         if (ui())

@@ -146,8 +146,7 @@ TEST_F(PlayThrough, FromConsentToTheSecondSectionAndBackAfterARestart) {
     const int tilesLeft = game->InteractableTiles();
     EXPECT_LE(tilesLeft - game->EmptySlots(), 3);
     EXPECT_LT(tilesLeft, 10);
-    std::vector<std::string> revealedSlots;
-    for (auto* f : game->ui()->letterFieldsList) revealedSlots.push_back(f->text->text());
+    const std::vector<std::string> revealedSlots = game->SlotTexts();
 
     // The earn-coins ad: +25.
     ASSERT_NO_FATAL_FAILURE(WaitForRewardedAd());
@@ -212,9 +211,7 @@ TEST_F(PlayThrough, FromConsentToTheSecondSectionAndBackAfterARestart) {
     ASSERT_NO_FATAL_FAILURE(OpenSection(0));
     ASSERT_NO_FATAL_FAILURE(OpenLevel(1));
     game->driver.Wait(1.5f);
-    std::vector<std::string> slotsNow;
-    for (auto* f : game->ui()->letterFieldsList) slotsNow.push_back(f->text->text());
-    EXPECT_EQ(slotsNow, revealedSlots);
+    EXPECT_EQ(game->SlotTexts(), revealedSlots);
     // The wrong letters are removed again (new random picks, the same bound); the hint is spent.
     EXPECT_LE(game->InteractableTiles() - game->EmptySlots(), 3);
     EXPECT_LT(game->InteractableTiles(), 10);
@@ -295,17 +292,14 @@ TEST_F(PlayThrough, HintsSurviveAQuitInTheMiddleOfARiddle) {
     ASSERT_NO_FATAL_FAILURE(UseHint("HintReveal"));
     ASSERT_NO_FATAL_FAILURE(UseHint("HintReveal"));
     ExpectCoinsSettle(90);
-    std::vector<std::string> slots;
-    for (auto* f : game->ui()->letterFieldsList) slots.push_back(f->text->text());
+    const std::vector<std::string> slots = game->SlotTexts();
     Restart();
     ToStartMenu();
     EXPECT_EQ(game->Coins(), 90);
     ASSERT_NO_FATAL_FAILURE(OpenSection(0));
     ASSERT_NO_FATAL_FAILURE(OpenLevel(2));
     game->driver.Wait(1.5f);
-    std::vector<std::string> now;
-    for (auto* f : game->ui()->letterFieldsList) now.push_back(f->text->text());
-    EXPECT_EQ(now, slots);
+    EXPECT_EQ(game->SlotTexts(), slots);
     // And the rest is still solvable by tapping.
     ASSERT_TRUE(game->TapAnswer());
     EXPECT_TRUE(game->RunUntil([] { return Game::Visible("ContinueBtn"); }, 8));

@@ -83,6 +83,27 @@ protected:
         eng::World::Get().LoadSceneImmediate(scene);
         driver.Frames(frames);
     }
+    // The start menu, then its play button: the sections directory.
+    void OpenDirectory() {
+        Load("StartMenu");
+        ASSERT_TRUE(driver.Tap("PlayBtn"));
+        driver.Frames(3);
+        ASSERT_TRUE(Visible("directorys"));
+    }
+    // From the start menu on screen, the first section's level list, `frames` after the tap.
+    void OpenFirstSection(int frames) {
+        ASSERT_TRUE(driver.Tap("PlayBtn"));
+        driver.Frames(2);
+        ASSERT_TRUE(driver.Tap("Section_0"));
+        driver.Frames(frames);
+        ASSERT_EQ(driver.SceneName(), "PuzzlesScene");
+    }
+    // Back pressed and its frame run: whether the game asked to quit.
+    bool BackQuits() {
+        driver.PressKey(eng::Key::Escape);
+        driver.Frames(1);
+        return quit->requested;
+    }
 
     // A name, a full path, or "Object/child/..." starting at the first object of that name.
     static eng::GameObject* Find(const std::string& name) {

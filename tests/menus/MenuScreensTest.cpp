@@ -88,12 +88,6 @@ protected:
                    R"({"unlockPuzzlesCount": [0, 10]})");
         settings->SetInt("PRIVACYPPSKEY", 0);
     }
-    void OpenDirectory() {
-        Load("StartMenu");
-        ASSERT_TRUE(driver.Tap("PlayBtn"));
-        driver.Frames(3);
-        ASSERT_TRUE(Visible("directorys"));
-    }
 };
 
 TEST_F(DirectoryTest, FirstSectionOpenOthersLockedWithCounts) {
@@ -150,16 +144,12 @@ TEST_F(DirectoryTest, TwoBackPressesWithinHalfASecondQuit) {
     OpenDirectory();
     driver.PressKey(eng::Key::Escape);
     driver.Wait(0.6f);
-    driver.PressKey(eng::Key::Escape);
-    driver.Frames(1);
-    EXPECT_FALSE(quit->requested) << "presses 0.6 s apart";
+    EXPECT_FALSE(BackQuits()) << "presses 0.6 s apart";
 
     driver.Wait(0.6f);
     driver.PressKey(eng::Key::Escape);
     driver.Wait(0.3f);
-    driver.PressKey(eng::Key::Escape);
-    driver.Frames(1);
-    EXPECT_TRUE(quit->requested) << "presses 0.3 s apart";
+    EXPECT_TRUE(BackQuits()) << "presses 0.3 s apart";
 }
 
 // Hiding the directory ends its routines; showing it again starts them afresh: one Back press
@@ -186,21 +176,15 @@ TEST_F(DirectoryTest, ShownAgainItCountsBackPressesAfreshAndPulsesAgain) {
     }
     EXPECT_GT(largest, rest + 0.02f) << "the tiles pulse again";
 
-    driver.PressKey(eng::Key::Escape);
-    driver.Frames(1);
-    EXPECT_FALSE(quit->requested) << "a single press in the directory shown again";
+    EXPECT_FALSE(BackQuits()) << "a single press in the directory shown again";
     driver.Wait(0.2f);
-    driver.PressKey(eng::Key::Escape);
-    driver.Frames(1);
-    EXPECT_TRUE(quit->requested) << "two presses 0.2 s apart";
+    EXPECT_TRUE(BackQuits()) << "two presses 0.2 s apart";
 }
 
 TEST_F(MenuFixture, EmptyCatalogueBuildsNoTilesAndLogsNothing) {
     PutContent("{}");
     settings->SetInt("PRIVACYPPSKEY", 0);
-    Load("StartMenu");
-    ASSERT_TRUE(driver.Tap("PlayBtn"));
-    driver.Frames(3);
+    OpenDirectory();
     auto* grid = Find("Grid");
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->childCount(), 0);
@@ -236,11 +220,7 @@ protected:
         settings->SetInt("PRIVACYPPSKEY", 0);
         PutProgress(R"({"X": {"currentLevel": 3, "solvedLevels": [3, 0, 1]}})");
         Load("StartMenu");
-        ASSERT_TRUE(driver.Tap("PlayBtn"));
-        driver.Frames(2);
-        ASSERT_TRUE(driver.Tap("Section_0"));
-        driver.Frames(3);
-        ASSERT_EQ(driver.SceneName(), "PuzzlesScene");
+        OpenFirstSection(3);
     }
     PuzzleListItem* Row(int r) {
         auto* go = Find("Row_" + std::to_string(r));
@@ -292,11 +272,7 @@ TEST_F(LevelListTest, BackButtonPlaysBlupBackKeyDoesNot) {
     EXPECT_EQ(driver.SceneName(), "StartMenu");
     EXPECT_EQ(OneShots("blup"), before + 1);
 
-    ASSERT_TRUE(driver.Tap("PlayBtn"));
-    driver.Frames(2);
-    ASSERT_TRUE(driver.Tap("Section_0"));
-    driver.Frames(3);
-    ASSERT_EQ(driver.SceneName(), "PuzzlesScene");
+    ASSERT_NO_FATAL_FAILURE(OpenFirstSection(3));
     before = OneShots("blup");
     driver.PressKey(eng::Key::Escape);
     driver.Frames(3);
@@ -350,11 +326,7 @@ TEST_F(MenuFixture, ListOpensWithItsTopRowBelowTheTitleBar) {
         ASSERT_NE(dm, nullptr);
         dm->GetData("L");
         (*dm->savedData.find("L"))->currentLevel = play;  // the riddle last started
-        ASSERT_TRUE(driver.Tap("PlayBtn"));
-        driver.Frames(2);
-        ASSERT_TRUE(driver.Tap("Section_0"));
-        driver.Frames(10);
-        ASSERT_EQ(driver.SceneName(), "PuzzlesScene");
+        ASSERT_NO_FATAL_FAILURE(OpenFirstSection(10));
         auto bars = driver.VisibleObjects("TitleBar");
         auto views = driver.VisibleObjects("Viewport");
         ASSERT_EQ(bars.size(), 1u);
@@ -378,10 +350,7 @@ TEST_F(MenuFixture, AutoScrollHandlesOneRiddle) {
     PutContent(MakeCatalogue({{"S", "एक", 1, 1}, {"T", "पाँच", 2, 5}}), R"({"unlockPuzzlesCount": [0, 0]})");
     settings->SetInt("PRIVACYPPSKEY", 0);
     Load("StartMenu");
-    ASSERT_TRUE(driver.Tap("PlayBtn"));
-    driver.Frames(2);
-    ASSERT_TRUE(driver.Tap("Section_0"));
-    driver.Frames(3);
+    ASSERT_NO_FATAL_FAILURE(OpenFirstSection(3));
     auto* ctl = eng::World::Get().FindObjectOfType<PuzzlesListViewController>();
     ASSERT_NE(ctl, nullptr);
     ctl->AutoScroll(0);

@@ -45,12 +45,6 @@ protected:
         }
         PutProgress(progress.dump());
     }
-    void OpenDirectory() {
-        Load("StartMenu");
-        ASSERT_TRUE(driver.Tap("PlayBtn"));
-        driver.Frames(3);
-        ASSERT_TRUE(Visible("directorys"));
-    }
     static eng::Image* ImageAt(const std::string& path) {
         auto* go = Find(path);
         return go ? go->GetComponent<eng::Image>() : nullptr;

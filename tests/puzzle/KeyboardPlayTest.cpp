@@ -14,18 +14,9 @@ using namespace puzzletest;
 
 namespace {
 
-// The small catalogue and a riddle whose board is sure to hold both ल and ला.
-const char* kTypingCatalogue = R"({
-  "test": {
-    "name": "परीक्षा",
-    "orderNumber": 1,
-    "Levels": [
-      {"number": 1, "rightAnswer": "ताला", "questionText": "दरवाज़े पर लटका छोटा सा पहरेदार", "cost": 5},
-      {"number": 2, "rightAnswer": "चाँद तारे", "questionText": "रात के आसमान में कौन चमकते हैं?", "cost": 7},
-      {"number": 3, "rightAnswer": "लाल", "questionText": "टमाटर का रंग", "cost": 4}
-    ]
-  }
-})";
+// The small catalogue's first two riddles and one whose board is sure to hold both ल and ला.
+const std::string kTypingCatalogue =
+    TestSection({kLockRiddle, kStarsRiddle, R"({"number": 3, "rightAnswer": "लाल", "questionText": "टमाटर का रंग", "cost": 4})"});
 
 class KeyboardPlayTest : public PuzzleScreenTest {
 protected:

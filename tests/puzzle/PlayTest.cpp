@@ -387,11 +387,10 @@ namespace {
 class NoAnswerTest : public PuzzleScreenTest {
 protected:
     std::string Catalogue() const override {
-        return R"({"test": {"name": "परीक्षा", "orderNumber": 1, "Levels": [
-            {"number": 1, "questionText": "बिना उत्तर की पहेली", "cost": 5},
-            {"number": 2, "rightAnswer": "", "questionText": "खाली उत्तर", "cost": 5},
-            {"number": 3, "rightAnswer": "   ", "questionText": "केवल खाली जगह", "cost": 5},
-            {"number": 4, "rightAnswer": "ताला", "questionText": "दरवाज़े का पहरेदार", "cost": 5}]}})";
+        return TestSection({R"({"number": 1, "questionText": "बिना उत्तर की पहेली", "cost": 5})",
+                            R"({"number": 2, "rightAnswer": "", "questionText": "खाली उत्तर", "cost": 5})",
+                            R"({"number": 3, "rightAnswer": "   ", "questionText": "केवल खाली जगह", "cost": 5})",
+                            R"({"number": 4, "rightAnswer": "ताला", "questionText": "दरवाज़े का पहरेदार", "cost": 5})"});
     }
 };
 }  // namespace

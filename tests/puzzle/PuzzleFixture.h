@@ -3,6 +3,7 @@
 // catalogue, the packed configuration, a fixed seed, and the real "GameScene".
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,20 +31,22 @@
 
 namespace puzzletest {
 
+// The section "test" holding these riddles (one JSON object each).
+inline std::string TestSection(std::initializer_list<std::string> riddles) {
+    std::string levels;
+    for (const auto& r : riddles) levels += (levels.empty() ? "" : ", ") + r;
+    return R"({"test": {"name": "परीक्षा", "orderNumber": 1, "Levels": [)" + levels + "]}}";
+}
+inline constexpr const char* kLockRiddle =
+    R"({"number": 1, "rightAnswer": "ताला", "questionText": "दरवाज़े पर लटका छोटा सा पहरेदार", "cost": 5})";
+inline constexpr const char* kStarsRiddle =
+    R"({"number": 2, "rightAnswer": "चाँद तारे", "questionText": "रात के आसमान में कौन चमकते हैं?", "cost": 7})";
+
 // Section "test": a one-word riddle, a two-word riddle, a riddle without a question and a
 // riddle with a repeated letter.
-inline const char* kCatalogue = R"({
-  "test": {
-    "name": "परीक्षा",
-    "orderNumber": 1,
-    "Levels": [
-      {"number": 1, "rightAnswer": "ताला", "questionText": "दरवाज़े पर लटका छोटा सा पहरेदार", "cost": 5},
-      {"number": 2, "rightAnswer": "चाँद तारे", "questionText": "रात के आसमान में कौन चमकते हैं?", "cost": 7},
-      {"number": 3, "rightAnswer": "किताब", "questionText": null, "cost": 6},
-      {"number": 4, "rightAnswer": "पापा", "questionText": "घर के मुखिया", "cost": 4}
-    ]
-  }
-})";
+inline const std::string kCatalogue =
+    TestSection({kLockRiddle, kStarsRiddle, R"({"number": 3, "rightAnswer": "किताब", "questionText": null, "cost": 6})",
+                 R"({"number": 4, "rightAnswer": "पापा", "questionText": "घर के मुखिया", "cost": 4})"});
 
 class PuzzleScreenTest : public ::testing::Test {
 protected:

@@ -3,152 +3,76 @@
 // AKSHAR_DOCS_DIR set, the pictures are also kept there (docs/game-riddle.png ...).
 #include <gtest/gtest.h>
 
-#include <array>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
+#include "common/Toast.h"
 #include "data/DataManager.h"
 #include "data/LevelManager.h"
-#include "engine/App.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "engine/Services.h"
 #include "engine/TestDriver.h"
-#include "engine/Tween.h"
-#include "engine/Graphics.h"
-#include "engine/Render.h"
-#include "engine/sdl/SdlBackend.h"
 #include "puzzle/Letter.h"
 #include "puzzle/LetterField.h"
-#include "common/Toast.h"
 #include "puzzle/UIManager.h"
-#include "PuzzleScenes.h"
+#include "RenderedPuzzleFixture.h"
+
+using namespace puzzletest;
 
 namespace {
 
-bool HaveTesseract() { return std::system("tesseract --version > /dev/null 2>&1") == 0; }
-
-std::string Ocr(const std::string& png) {
-    std::string cmd = "tesseract '" + png + "' - -l hin 2>/dev/null";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        std::array<char, 4096> buf{};
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-        pclose(p);
-    }
-    return out;
-}
-
 // The part of the frame on screen inside an object's rectangle, as a PPM picture for OCR.
 bool SaveCrop(eng::GameObject* go, const std::string& ppm) {
-    std::vector<std::uint32_t> px;
-    int w = 0, h = 0;
-    if (!go || !eng::sdl::ReadFramePixels(eng::Graphics(), px, w, h)) return false;
-    eng::Vec2 c[4];
-    go->transform()->GetWorldCorners(c);
-    const eng::Vec2 a = eng::WorldToScreen(c[1]), b = eng::WorldToScreen(c[3]);
-    const int x0 = std::max(0, static_cast<int>(a.x)), y0 = std::max(0, static_cast<int>(a.y));
-    const int x1 = std::min(w, static_cast<int>(b.x)), y1 = std::min(h, static_cast<int>(b.y));
+    Frame f;
+    if (!go || !f.Read()) return false;
+    const eng::Rect r = OnScreen(go);
+    const int x0 = std::max(0, static_cast<int>(r.x)), y0 = std::max(0, static_cast<int>(r.y));
+    const int x1 = std::min(f.w, static_cast<int>(r.xMax())), y1 = std::min(f.h, static_cast<int>(r.yMax()));
     if (x1 <= x0 || y1 <= y0) return false;
-    FILE* f = std::fopen(ppm.c_str(), "wb");
-    if (!f) return false;
-    std::fprintf(f, "P6\n%d %d\n255\n", x1 - x0, y1 - y0);
+    FILE* out = std::fopen(ppm.c_str(), "wb");
+    if (!out) return false;
+    std::fprintf(out, "P6\n%d %d\n255\n", x1 - x0, y1 - y0);
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
-            const std::uint32_t p = px[static_cast<std::size_t>(y) * w + x];
+            const std::uint32_t p = f.at(x, y);
             const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
                                           static_cast<unsigned char>(p)};
-            std::fwrite(rgb, 1, 3, f);
+            std::fwrite(rgb, 1, 3, out);
         }
-    return std::fclose(f) == 0;
+    return std::fclose(out) == 0;
 }
 
-class RenderedGameTest : public ::testing::Test {
+// The packed catalogue's first section, its first riddle chosen, in a phone-sized view.
+class RenderedGameTest : public RenderedPuzzleTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/akshar-shot-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        eng::Log::SetEcho(false);
-        eng::AppConfig config;
-        config.headless = true;
-        config.dataDir = dir_;
-        config.offline = true;
-        config.seed = 7;
-        config.windowWidth = 540;
-        config.windowHeight = 960;
+        Window win{540, 960};
         // AKSHAR_SHOT_SIZE=WxH renders another phone shape (a tall one, say) for a look.
-        if (const char* size = std::getenv("AKSHAR_SHOT_SIZE")) std::sscanf(size, "%dx%d", &config.windowWidth, &config.windowHeight);
-        ASSERT_TRUE(eng::App::Get().Init(config));
-        puzzletest::RegisterPuzzleScenes();
-        auto* res = eng::Services::Get().resources;
-        auto* data = eng::Services::Get().data;
-        ASSERT_TRUE(data->WriteText("Hindi.json", *res->LoadText("Hindi.json")));
-        ASSERT_TRUE(data->WriteText("LocalRemoteConfig.json", *res->LoadText("RemoteConfig.json")));
-        UIManager::prevNextBtnCount = 0;
-        DataManager::gameCount = 0;
-        LevelManager::revealedLetterIndex.clear();
-        {
-            eng::BuildScope scope;
-            CreateDataManager();
-        }
-        store_ = DataManager::Instance;
-        ASSERT_NE(store_, nullptr);
-        ASSERT_TRUE(store_->SectionsData.has_value());
+        if (const char* size = std::getenv("AKSHAR_SHOT_SIZE")) std::sscanf(size, "%dx%d", &win.w, &win.h);
+        Start(win);
+        if (HasFatalFailure()) return;
         section_ = store_->SectionsData->begin()->first;
-        const int n = static_cast<int>(store_->SectionsData->begin()->second.Levels.size());
-        store_->temp.clear();
-        for (int i = 0; i < n; ++i) store_->temp.push_back(i);
-        store_->currentSectionName = section_;
-        store_->currentLevelNum = 0;
+        Choose(section_, 0);
     }
-    void TearDown() override {
-        eng::World::Get().Reset();
-        eng::KillAllTweens();
-        eng::App::Get().Shutdown();
-        eng::Services::Get() = eng::Services{};
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    void Keep(const std::string& png, const std::string& name) {
-        if (const char* docs = std::getenv("AKSHAR_DOCS_DIR")) {
-            std::error_code ec;
-            std::filesystem::copy_file(png, std::string(docs) + "/" + name, std::filesystem::copy_options::overwrite_existing, ec);
-            EXPECT_FALSE(ec) << ec.message();
-        }
-    }
-    // Most of the question's words of four letters or more are read back.
-    void ExpectQuestionReadable(const std::string& text, const std::string& question) {
-        int words = 0, found = 0;
-        std::string w;
-        auto check = [&](const std::string& word) {
-            std::string clean;
-            for (char c : word)
-                if (c != ',' && c != ';' && c != '?' && c != '!' && c != '.') clean += c;
-            if (clean.size() < 9) return;  // three Devanagari code points or fewer
-            ++words;
-            if (text.find(clean) != std::string::npos) ++found;
-        };
-        for (char c : question) {
-            if (c == ' ') {
-                check(w);
-                w.clear();
-            } else {
-                w += c;
-            }
-        }
-        check(w);
-        ASSERT_GT(words, 0);
-        EXPECT_GE(found * 2, words) << "read back: " << text;
+    // Most of the question's words are read back.
+    static void ExpectQuestionReadable(const std::string& text, const std::string& question) {
+        EXPECT_GE(ReadBack(text, question), 0.5) << "read back: " << text;
     }
 
-    std::string dir_, section_;
-    DataManager* store_ = nullptr;
-    eng::Driver driver_;
+    // The first riddle, solved earlier: the screen opens on its solved panel.
+    void OpenSolvedFirstRiddle() {
+        store_->GetData(section_);
+        (*store_->savedData.find(section_))->solvedLevels = {0};
+        eng::World::Get().LoadSceneImmediate("GameScene");
+        driver_.Wait(1.0f);
+    }
+
+    std::string section_;
 };
 
 }  // namespace
@@ -212,10 +136,7 @@ TEST_F(RenderedGameTest, HintPopupAndSolvedPanelRender) {
     driver_.Frames(2);
 
     // The riddle solved earlier: the solved panel with the answer masked, and its share picture.
-    store_->GetData(section_);
-    (*store_->savedData.find(section_))->solvedLevels = {0};
-    eng::World::Get().LoadSceneImmediate("GameScene");
-    driver_.Wait(1.0f);
+    OpenSolvedFirstRiddle();
     const std::string solvedPng = dir_ + "/game-solved.png";
     ASSERT_TRUE(driver_.Screenshot(solvedPng));
     Keep(solvedPng, "game-solved.png");
@@ -281,52 +202,37 @@ TEST_F(RenderedGameTest, AskAFriendButtonSlidesInAndSavesWhatThePlayerSees) {
 }
 
 namespace {
+// A screenshot to `png`, then the frame on screen and where the object `name` is drawn on it;
+// nullopt (and a failure) when either is missing.
+std::optional<std::pair<Frame, eng::Rect>> Shoot(eng::Driver& driver, const std::string& png, const std::string& name) {
+    EXPECT_TRUE(driver.Screenshot(png));
+    Frame f;
+    EXPECT_TRUE(f.Read());
+    auto* go = eng::Driver::Find(name);
+    EXPECT_NE(go, nullptr) << name;
+    if (!go || f.px.empty()) return std::nullopt;
+    return std::pair{std::move(f), OnScreen(go)};
+}
+
 // How colourful an object is drawn on the frame on screen: the spread between the strongest
 // and the weakest channel of the mean colour inside its rectangle (0 for grey).
 float ColourfulnessOf(eng::Driver& driver, const std::string& png, const std::string& name) {
-    EXPECT_TRUE(driver.Screenshot(png));
-    std::vector<std::uint32_t> px;
-    int w = 0, h = 0;
-    EXPECT_TRUE(eng::sdl::ReadFramePixels(eng::Graphics(), px, w, h));
-    auto* go = eng::Driver::Find(name);
-    EXPECT_NE(go, nullptr) << name;
-    if (!go || px.empty()) return 0;
-    eng::Vec2 c[4];
-    go->transform()->GetWorldCorners(c);
-    const eng::Vec2 a = eng::WorldToScreen(c[1]), b = eng::WorldToScreen(c[3]);  // upper-left, lower-right
-    double r = 0, g = 0, bl = 0;
-    int n = 0;
-    for (int y = std::max(0, static_cast<int>(a.y) + 4); y < std::min(h, static_cast<int>(b.y) - 4); ++y)
-        for (int x = std::max(0, static_cast<int>(a.x) + 4); x < std::min(w, static_cast<int>(b.x) - 4); ++x) {
-            const std::uint32_t p = px[static_cast<std::size_t>(y) * w + x];
-            r += (p >> 16) & 0xFF;
-            g += (p >> 8) & 0xFF;
-            bl += p & 0xFF;
-            ++n;
-        }
-    if (n == 0) return 0;
-    return static_cast<float>((std::max({r, g, bl}) - std::min({r, g, bl})) / n);
+    const auto shot = Shoot(driver, png, name);
+    if (!shot) return 0;
+    const Mean m = MeanColour(shot->first, shot->second);
+    return static_cast<float>(std::max({m.r, m.g, m.b}) - std::min({m.r, m.g, m.b}));
 }
-}  // namespace
 
-namespace {
 // How much of an object stands out from the card beside it on the frame on screen: the share
 // of the pixels in its rectangle far (over 100 in RGB) from the colour of a strip of the card
 // just to its left.
 float StandsOut(eng::Driver& driver, const std::string& png, const std::string& name) {
-    EXPECT_TRUE(driver.Screenshot(png));
-    std::vector<std::uint32_t> px;
-    int w = 0, h = 0;
-    EXPECT_TRUE(eng::sdl::ReadFramePixels(eng::Graphics(), px, w, h));
-    auto* go = eng::Driver::Find(name);
-    EXPECT_NE(go, nullptr) << name;
-    if (!go || px.empty()) return 0;
-    eng::Vec2 c[4];
-    go->transform()->GetWorldCorners(c);
-    const eng::Vec2 a = eng::WorldToScreen(c[1]), b = eng::WorldToScreen(c[3]);
-    const int x0 = std::max(8, static_cast<int>(a.x)), y0 = std::max(0, static_cast<int>(a.y));
-    const int x1 = std::min(w, static_cast<int>(b.x)), y1 = std::min(h, static_cast<int>(b.y));
-    auto rgb = [&](int x, int y, int i) { return static_cast<double>((px[static_cast<std::size_t>(y) * w + x] >> (16 - 8 * i)) & 0xFF); };
+    const auto shot = Shoot(driver, png, name);
+    if (!shot) return 0;
+    const auto& [f, r] = *shot;
+    const int x0 = std::max(8, static_cast<int>(r.x)), y0 = std::max(0, static_cast<int>(r.y));
+    const int x1 = std::min(f.w, static_cast<int>(r.xMax())), y1 = std::min(f.h, static_cast<int>(r.yMax()));
+    auto rgb = [&](int x, int y, int i) { return static_cast<double>((f.at(x, y) >> (16 - 8 * i)) & 0xFF); };
     double card[3] = {0, 0, 0};
     int n = 0;
     for (int y = y0 + (y1 - y0) / 3; y < y1 - (y1 - y0) / 3; ++y)
@@ -360,10 +266,7 @@ TEST_F(RenderedGameTest, ThePopupsCloseButtonsStandOutFromTheirCards) {
     seen.emplace_back("earn-coins popup", StandsOut(driver_, png, "GameCanvas/EarnCoinsPopup/Window/CloseBtn"));
     ASSERT_TRUE(driver_.Tap("GameCanvas/EarnCoinsPopup/Window/CloseBtn"));
     driver_.Frames(2);
-    store_->GetData(section_);
-    (*store_->savedData.find(section_))->solvedLevels = {0};
-    eng::World::Get().LoadSceneImmediate("GameScene");
-    driver_.Wait(1.0f);
+    OpenSolvedFirstRiddle();
     seen.emplace_back("solved-riddle panel", StandsOut(driver_, png, "SolvedCloseBtn"));
     for (const auto& [what, share] : seen) {
         SCOPED_TRACE(what);

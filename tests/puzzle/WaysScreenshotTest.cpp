@@ -5,153 +5,40 @@
 // AKSHAR_DOCS_DIR set, the pictures are also kept there (docs/game-typing.png ...).
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/DataManager.h"
-#include "data/LevelManager.h"
-#include "engine/App.h"
-#include "engine/Graphics.h"
 #include "engine/Input.h"
-#include "engine/Log.h"
 #include "engine/Render.h"
-#include "engine/World.h"
 #include "engine/Services.h"
 #include "engine/Speech.h"
 #include "engine/TestDriver.h"
-#include "engine/Tween.h"
-#include "engine/sdl/SdlBackend.h"
+#include "engine/World.h"
 #include "puzzle/KeyboardPlay.h"
 #include "puzzle/Letter.h"
 #include "puzzle/LetterField.h"
 #include "puzzle/PlaySettings.h"
 #include "puzzle/UIManager.h"
-#include "PuzzleScenes.h"
-
-#include "ScreenRects.h"
+#include "RenderedPuzzleFixture.h"
 
 using namespace puzzletest;
 
 namespace {
 
-bool HaveTesseract() { return std::system("tesseract --version > /dev/null 2>&1") == 0; }
-
 // One block of lines: the automatic page layout takes a big cream card for a picture.
-std::string Ocr(const std::string& png) {
-    std::string cmd = "tesseract '" + png + "' - -l hin --psm 6 2>/dev/null";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        std::array<char, 4096> buf{};
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-        pclose(p);
-    }
-    return out;
-}
+const std::string kOneBlock = "--psm 6";
 
-// The share of the question's words of three letters or more that OCR read back.
-double ReadBack(const std::string& text, const std::string& question) {
-    int words = 0, found = 0;
-    std::string w;
-    auto check = [&](const std::string& word) {
-        std::string clean;
-        for (char c : word)
-            if (c != ',' && c != ';' && c != '?' && c != '!' && c != '.') clean += c;
-        if (clean.size() < 9) return;
-        ++words;
-        if (text.find(clean) != std::string::npos) ++found;
-    };
-    for (char c : question + " ") {
-        if (c == ' ') {
-            check(w);
-            w.clear();
-        } else {
-            w += c;
-        }
-    }
-    return words ? static_cast<double>(found) / words : 0;
-}
-
-
-struct Mean {
-    double r = 0, g = 0, b = 0;
-};
-// The mean colour inside an object's rectangle on the last frame, a few pixels in from its edge.
-Mean MeanColour(const std::vector<std::uint32_t>& px, int w, int h, eng::GameObject* go) {
-    const eng::Rect r = OnScreen(go);
-    Mean m;
-    int n = 0;
-    for (int y = std::max(0, static_cast<int>(r.y) + 4); y < std::min(h, static_cast<int>(r.yMax()) - 4); ++y)
-        for (int x = std::max(0, static_cast<int>(r.x) + 4); x < std::min(w, static_cast<int>(r.xMax()) - 4); ++x) {
-            const std::uint32_t p = px[static_cast<std::size_t>(y) * w + x];
-            m.r += (p >> 16) & 0xFF;
-            m.g += (p >> 8) & 0xFF;
-            m.b += p & 0xFF;
-            ++n;
-        }
-    if (n) m.r /= n, m.g /= n, m.b /= n;
-    return m;
-}
-
-struct Window {
-    int w, h;
-};
-
-class RenderedWaysTest : public ::testing::Test {
+class RenderedWaysTest : public RenderedPuzzleTest {
 protected:
     void Start(Window win, bool large, const std::string& catalogue = "") {
-        char tmpl[] = "/tmp/akshar-ways-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        eng::Log::SetEcho(false);
-        eng::AppConfig config;
-        config.headless = true;
-        config.dataDir = dir_;
-        config.offline = true;
-        config.seed = 7;
-        config.windowWidth = win.w;
-        config.windowHeight = win.h;
-        ASSERT_TRUE(eng::App::Get().Init(config));
-        started_ = true;
-        puzzletest::RegisterPuzzleScenes();
-        auto* res = eng::Services::Get().resources;
-        auto* data = eng::Services::Get().data;
-        ASSERT_TRUE(data->WriteText("Hindi.json", catalogue.empty() ? *res->LoadText("Hindi.json") : catalogue));
-        ASSERT_TRUE(data->WriteText("LocalRemoteConfig.json", *res->LoadText("RemoteConfig.json")));
-        PlaySettings::SetLargeText(large);
-        UIManager::prevNextBtnCount = 0;
-        DataManager::gameCount = 0;
-        LevelManager::revealedLetterIndex.clear();
-        {
-            eng::BuildScope scope;
-            CreateDataManager();
-        }
-        store_ = DataManager::Instance;
-        ASSERT_NE(store_, nullptr);
-        ASSERT_TRUE(store_->SectionsData.has_value());
+        RenderedPuzzleTest::Start(win, catalogue, [large] { PlaySettings::SetLargeText(large); });
     }
-    void Stop() {
-        if (!started_) return;
-        eng::World::Get().Reset();
-        eng::KillAllTweens();
-        eng::App::Get().Shutdown();
-        eng::Services::Get() = eng::Services{};
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-        started_ = false;
-    }
-    void TearDown() override { Stop(); }
-
     void OpenRiddle(const std::string& section, int row) {
-        store_->currentSectionName = section;
-        store_->temp.clear();
-        const int n = static_cast<int>(store_->SectionsData->find(section)->Levels.size());
-        for (int i = 0; i < n; ++i) store_->temp.push_back(i);
-        store_->currentLevelNum = row;
+        Choose(section, row);
         eng::World::Get().LoadSceneImmediate("GameScene");
         driver_.Wait(1.2f);
         ui_ = UIManager::Instance();
@@ -170,13 +57,6 @@ protected:
             }
         return best;
     }
-    void Keep(const std::string& png, const std::string& name) {
-        if (const char* docs = std::getenv("AKSHAR_DOCS_DIR")) {
-            std::error_code ec;
-            std::filesystem::copy_file(png, std::string(docs) + "/" + name, std::filesystem::copy_options::overwrite_existing, ec);
-            EXPECT_FALSE(ec) << ec.message();
-        }
-    }
     // The label's text as drawn: its texture's size in canvas units inside the label's rect.
     void ExpectDrawnInside(eng::Text* t) {
         const float scale = eng::CanvasScale();
@@ -187,11 +67,7 @@ protected:
         EXPECT_LE(tex->width / scale, r.width + 1) << "'" << t->text() << "' is wider than its box";
     }
 
-    std::string dir_;
-    bool started_ = false;
-    DataManager* store_ = nullptr;
     UIManager* ui_ = nullptr;
-    eng::Driver driver_;
 };
 
 }  // namespace
@@ -222,14 +98,13 @@ TEST_F(RenderedWaysTest, TypingInProgressTintsTheCandidateTiles) {
     ASSERT_TRUE(driver_.Screenshot(png));
     Keep(png, "game-typing.png");
 
-    std::vector<std::uint32_t> px;
-    int w = 0, h = 0;
-    ASSERT_TRUE(eng::sdl::ReadFramePixels(eng::Graphics(), px, w, h));
+    Frame frame;
+    ASSERT_TRUE(frame.Read());
     const auto lit = keyboard->highlighted();
     for (std::size_t i = 0; i < ui_->letterList.size(); ++i) {
         Letter* l = ui_->letterList[i];
         if (!l->interactable()) continue;
-        const Mean m = MeanColour(px, w, h, l->gameObject());
+        const Mean m = MeanColour(frame, OnScreen(l->gameObject()));
         const bool isLit = std::find(lit.begin(), lit.end(), static_cast<int>(i)) != lit.end();
         SCOPED_TRACE(l->textField->text() + (isLit ? " (candidate)" : ""));
         // Saffron: red well over blue. A plain tile is cream: the two close.
@@ -240,7 +115,7 @@ TEST_F(RenderedWaysTest, TypingInProgressTintsTheCandidateTiles) {
         }
     }
     if (!HaveTesseract()) GTEST_SKIP() << "tesseract is not installed";
-    EXPECT_GE(ReadBack(Ocr(png), question), 0.5);
+    EXPECT_GE(ReadBack(Ocr(png, kOneBlock), question), 0.5);
 }
 
 TEST_F(RenderedWaysTest, SpeakerButtonSitsOnTheQuestionCard) {
@@ -256,16 +131,15 @@ TEST_F(RenderedWaysTest, SpeakerButtonSitsOnTheQuestionCard) {
     const std::string png = dir_ + "/game-speaker.png";
     ASSERT_TRUE(driver_.Screenshot(png));
     Keep(png, "game-speaker.png");
-    std::vector<std::uint32_t> px;
-    int w = 0, h = 0;
-    ASSERT_TRUE(eng::sdl::ReadFramePixels(eng::Graphics(), px, w, h));
-    const Mean m = MeanColour(px, w, h, speak);
+    Frame frame;
+    ASSERT_TRUE(frame.Read());
+    const Mean m = MeanColour(frame, OnScreen(speak));
     EXPECT_GT(m.g - m.r, 30) << "a teal button on the cream card: " << m.r << " " << m.g << " " << m.b;
     ASSERT_TRUE(driver_.Tap("SpeakBtn"));
     driver_.Frames(2);
     EXPECT_TRUE(eng::Speech()->speaking());
     if (!HaveTesseract()) GTEST_SKIP() << "tesseract is not installed";
-    EXPECT_GE(ReadBack(Ocr(png), ui_->taskText->text()), 0.5);
+    EXPECT_GE(ReadBack(Ocr(png, kOneBlock), ui_->taskText->text()), 0.5);
 }
 
 TEST_F(RenderedWaysTest, LargeTextFitsTheLongestRiddleAtBothPhoneSizes) {
@@ -321,7 +195,7 @@ TEST_F(RenderedWaysTest, LargeTextFitsTheLongestRiddleAtBothPhoneSizes) {
         ASSERT_TRUE(driver_.Screenshot(png));
         if (win.w == 450) Keep(png, "game-large-text.png");
         if (HaveTesseract()) {
-            EXPECT_GE(ReadBack(Ocr(png), question), 0.5) << Ocr(png);
+            EXPECT_GE(ReadBack(Ocr(png, kOneBlock), question), 0.5) << Ocr(png, kOneBlock);
         }
         Stop();
     }
