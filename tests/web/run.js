@@ -437,6 +437,8 @@ test("storage full: the player is told once, and the first change after it frees
     await reveal(page);
     for (let i = 0; i < 10; i++, await L.sleep(200)) assert.equal(await notice(page), null, "told twice in one streak");
     await freeStorage(page);
+    const lost = page.logs.filter((l) => /could not keep the saved data/.test(l));
+    assert.equal(lost.length, 1, "not logged once in the streak:\n" + lost.join("\n"));
     await L.until(() => L.find(page, "ContinueBtn"), "the riddle solved by its reveals", 8000);
     await L.tap(page, "ContinueBtn");
     await L.until(async () => (await L.objects(page, "Letter_")).length > 0, "the next riddle", 8000);
@@ -465,6 +467,9 @@ test("the journal or IndexedDB full alone loses nothing and alarms no one", asyn
       await fillStorage(page, full);
       const kept = await reveal(page);
       await page.evaluate(() => window.akshar.idle());
+      // Each fails as it should: the journal with QuotaExceededError, IndexedDB's write-back.
+      if (full.journal) assert.ok(page.logs.some((l) => /journal could not be written: QuotaExceededError/.test(l)), what);
+      if (full.idb) assert.ok((await page.evaluate(() => window.akshar.state().syncErrors)) > 0, what + ": IndexedDB took it");
       for (let i = 0; i < 8; i++, await L.sleep(200)) assert.equal(await notice(page), null, what + ": the player was alarmed");
       await reload(page);  // still full
       await toStartMenu(page);
