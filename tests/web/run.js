@@ -432,6 +432,10 @@ test("storage full: the player is told once, and the first change after it frees
     await fillStorage(page);
     await reveal(page);  // neither the journal nor IndexedDB takes it
     assert.equal(await L.until(() => notice(page), "the notice that progress was not saved", 5000), SAVE_FAILED);
+    const shot = path.join(fs.mkdtempSync(path.join(require("os").tmpdir(), "akshar-web-notice-")), "notice.png");
+    await page.screenshot({ path: shot });
+    const read = execFileSync("tesseract", [shot, "-", "-l", "hin"], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
+    for (const w of ["प्रगति", "सहेजी"]) assert.ok(read.includes(w), `'${w}' not read on screen:\n${read}`);
     await L.until(async () => (await notice(page)) === null, "the notice to go", 8000);
     // Still full: the next change is not kept either, and the player is not told again.
     await reveal(page);
