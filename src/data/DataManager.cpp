@@ -79,11 +79,13 @@ void DataManager::Awake() {
 // the next frame's Update is the first to see how that went.
 void DataManager::Update() { NoteWrites(); }
 
-// Whichever file fails, saves.json or the settings, the player is told once per failure streak:
-// at the first failure after everything was written.
+// Whichever file fails, saves.json or the settings, or a written change the platform could not
+// keep, the player is told once per failure streak: at the first failure after everything was
+// kept.
 void DataManager::NoteWrites() {
     auto* settings = Settings();
-    const bool ok = lastWriteOk_ && (!settings || settings->lastSaveOk());
+    auto* folder = Folder();
+    const bool ok = lastWriteOk_ && (!settings || settings->lastSaveOk()) && (!folder || folder->lastWriteKept());
     if (!ok && writesOk_) menus::ShowNotice(menus::kSaveFailedNotice);
     writesOk_ = ok;
 }

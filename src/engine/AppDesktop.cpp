@@ -38,7 +38,11 @@ bool App::Init(const AppConfig& config) {
     std::error_code ec;
     std::string dir = config.dataDir.empty() ? DefaultDataFolderPath() : config.dataDir;
     dir = std::filesystem::absolute(dir, ec).lexically_normal().string();
+#ifdef __EMSCRIPTEN__
+    st.data = web::MakePageDataFolder(dir);
+#else
     st.data = MakeDataFolder(dir);
+#endif
     if (!std::filesystem::is_directory(dir, ec)) {
         Log::Error("Cannot use the data folder " + dir);
         return false;

@@ -43,6 +43,10 @@ public:
     virtual bool WriteText(const std::string& name, const std::string& text) = 0;  // atomic
     virtual bool Remove(const std::string& name) = 0;
     virtual bool MoveAside(const std::string& name, std::string* newName = nullptr) = 0;  // keep a bad file
+    // False while a change that was written will still not survive a restart (a browser that
+    // could not store it: storage full), until a later change is kept. On the desktop a write
+    // that succeeded is kept, and a failed one is WriteText's false.
+    virtual bool lastWriteKept() const { return true; }
 };
 
 // Resources packed with the game (the assets folder next to the executable, in the install

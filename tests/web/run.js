@@ -86,6 +86,76 @@ function solved(page) {
   return L.readData(page, "settings.json").then((t) => t || "");
 }
 
+// The browser's storage full, as a phone's gets. The journal: localStorage really filled to its
+// limit, so every write that grows it throws QuotaExceededError. IndexedDB: a full disk fails a
+// write-back's transaction as it commits; the tab aborts each one that writes, from now on and
+// after reloads of the tab, until freeStorage.
+async function fillStorage(page, { journal = true, idb = true } = {}) {
+  if (idb) {
+    const failWrites = () => {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function () {
+        const request = put.apply(this, arguments);
+        if (sessionStorage.getItem("test-idb-full")) this.transaction.abort();
+        return request;
+      };
+    };
+    if (!page.failingWrites) await page.evaluateOnNewDocument(failWrites);
+    if (!page.failingWrites) await page.evaluate(failWrites);
+    page.failingWrites = true;
+    await page.evaluate(() => sessionStorage.setItem("test-idb-full", "1"));
+  }
+  if (journal) {
+    const name = await page.evaluate(() => {
+      let chunk = "x".repeat(1 << 20), i = 0;
+      for (;;) {
+        try {
+          localStorage.setItem("filler-" + i, chunk);
+          i++;
+        } catch (e) {
+          if (chunk.length < 8) return e.name;
+          chunk = chunk.slice(chunk.length / 2);
+        }
+      }
+    });
+    assert.equal(name, "QuotaExceededError");
+  }
+}
+
+async function freeStorage(page) {
+  await page.evaluate(() => {
+    sessionStorage.removeItem("test-idb-full");
+    Object.keys(localStorage).filter((k) => k.startsWith("filler-")).forEach((k) => localStorage.removeItem(k));
+  });
+}
+
+// The text of the notice strip while it is on screen, inside the game's view; null when not shown.
+async function notice(page) {
+  const [vw, vh] = (await L.command(page, "print-view")).trim().split(" ").map(Number);
+  const line = (await L.command(page, "print-objects Notice")).split("\n").find((l) => l.startsWith("Notice "));
+  if (!line) return null;
+  const [x, y, w, h] = line.split(" ").slice(1, 5).map(Number);
+  assert.ok(x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= vw && y + h <= vh, "the notice is outside the view: " + line);
+  return line.split(" ").slice(6).join(" ").split(" | ")[0];
+}
+
+// The same tab loaded again.
+async function reload(page) {
+  await page.reload({ waitUntil: "domcontentloaded" });
+  await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
+}
+
+// A letter revealed for its price: one change to the coins, saved.
+async function reveal(page) {
+  const before = await coins(page);
+  const o = await L.find(page, "RevealBtn");
+  await page.touchscreen.tap(o.x, o.y);
+  await L.until(async () => (await coins(page)) !== before, "the price of the revealed letter", 5000);
+  return coins(page);
+}
+
+const SAVE_FAILED = "प्रगति सहेजी नहीं जा सकी। फ़ोन की जगह (स्टोरेज) भरी हो सकती है।";
+
 // --- the cases -----------------------------------------------------------------------------
 
 let srv, browser, profile, firstCoins;
@@ -349,6 +419,70 @@ test("a new version of the site is picked up on a later online visit", async () 
     srv.setRoot(SITE);
     await ctx.close();
     fs.rmSync(copy, { recursive: true, force: true });
+  }
+});
+
+test("storage full: the player is told once, and the first change after it frees up is kept", async () => {
+  const ctx = await (await theBrowser()).createBrowserContext();  // a fresh visitor
+  try {
+    const page = await L.open(ctx, srv.url);
+    await toStartMenu(page);
+    await openSection(page, 0);
+    await openRiddle(page, "ghar", 0);
+    await fillStorage(page);
+    await reveal(page);  // neither the journal nor IndexedDB takes it
+    assert.equal(await L.until(() => notice(page), "the notice that progress was not saved", 5000), SAVE_FAILED);
+    const shot = path.join(fs.mkdtempSync(path.join(require("os").tmpdir(), "akshar-web-notice-")), "notice.png");
+    await page.screenshot({ path: shot });
+    const read = execFileSync("tesseract", [shot, "-", "-l", "hin"], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
+    for (const w of ["प्रगति", "सहेजी"]) assert.ok(read.includes(w), `'${w}' not read on screen:\n${read}`);
+    await L.until(async () => (await notice(page)) === null, "the notice to go", 8000);
+    // Still full: the next change is not kept either, and the player is not told again.
+    await reveal(page);
+    for (let i = 0; i < 10; i++, await L.sleep(200)) assert.equal(await notice(page), null, "told twice in one streak");
+    await freeStorage(page);
+    const lost = page.logs.filter((l) => /could not keep the saved data/.test(l));
+    assert.equal(lost.length, 1, "not logged once in the streak:\n" + lost.join("\n"));
+    await L.until(() => L.find(page, "ContinueBtn"), "the riddle solved by its reveals", 8000);
+    await L.tap(page, "ContinueBtn");
+    await L.until(async () => (await L.objects(page, "Letter_")).length > 0, "the next riddle", 8000);
+    await L.sleep(1500);
+    const kept = await reveal(page);
+    await page.evaluate(() => window.akshar.idle());
+    assert.equal(await notice(page), null);
+    await reload(page);
+    await toStartMenu(page);
+    assert.equal(await coins(page), kept);
+    await page.close();
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("the journal or IndexedDB full alone loses nothing and alarms no one", async () => {
+  for (const full of [{ journal: true, idb: false }, { journal: false, idb: true }]) {
+    const what = JSON.stringify(full);
+    const ctx = await (await theBrowser()).createBrowserContext();
+    try {
+      const page = await L.open(ctx, srv.url);
+      await toStartMenu(page);
+      await openSection(page, 0);
+      await openRiddle(page, "ghar", 0);
+      await fillStorage(page, full);
+      const kept = await reveal(page);
+      await page.evaluate(() => window.akshar.idle());
+      // Each fails as it should: the journal with QuotaExceededError, IndexedDB's write-back.
+      if (full.journal) assert.ok(page.logs.some((l) => /journal could not be written: QuotaExceededError/.test(l)), what);
+      if (full.idb) assert.ok((await page.evaluate(() => window.akshar.state().syncErrors)) > 0, what + ": IndexedDB took it");
+      for (let i = 0; i < 8; i++, await L.sleep(200)) assert.equal(await notice(page), null, what + ": the player was alarmed");
+      await reload(page);  // still full
+      await toStartMenu(page);
+      assert.equal(await coins(page), kept, what + ": the change was lost");
+      await freeStorage(page);
+      await page.close();
+    } finally {
+      await ctx.close();
+    }
   }
 });
 

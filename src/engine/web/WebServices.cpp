@@ -95,6 +95,25 @@ EM_JS(void, js_http_forget, (int id, int abort), {
 });
 // clang-format on
 
+bool g_dataKept = true;  // the page's last word (akshar_data_kept)
+
+// The files are the desktop folder's, in the page's memory; the page copies every change out.
+class PageDataFolder : public IDataFolder {
+public:
+    explicit PageDataFolder(std::unique_ptr<IDataFolder> files) : files_(std::move(files)) {}
+    std::string Path() const override { return files_->Path(); }
+    std::string PathOf(const std::string& name) const override { return files_->PathOf(name); }
+    bool Exists(const std::string& name) const override { return files_->Exists(name); }
+    std::optional<std::string> ReadText(const std::string& name) const override { return files_->ReadText(name); }
+    bool WriteText(const std::string& name, const std::string& text) override { return files_->WriteText(name, text); }
+    bool Remove(const std::string& name) override { return files_->Remove(name); }
+    bool MoveAside(const std::string& name, std::string* newName) override { return files_->MoveAside(name, newName); }
+    bool lastWriteKept() const override { return g_dataKept; }
+
+private:
+    std::unique_ptr<IDataFolder> files_;
+};
+
 class PageHaptics : public IHaptics {
 public:
     bool SupportsPredefinedEffects() override { return js_can_vibrate() != 0; }
@@ -239,5 +258,18 @@ std::unique_ptr<IBrowser> MakePageBrowser() {
 std::unique_ptr<IHaptics> MakePageHaptics() { return std::make_unique<PageHaptics>(); }
 std::unique_ptr<INetwork> MakePageNetwork(bool offline) { return std::make_unique<PageNetwork>(offline); }
 std::unique_ptr<IHttp> MakeFetchHttp() { return std::make_unique<FetchHttp>(); }
+std::unique_ptr<IDataFolder> MakePageDataFolder(const std::string& absolutePath) {
+    return std::make_unique<PageDataFolder>(MakeDataFolder(absolutePath));
+}
 
 }  // namespace eng::web
+
+// The page could not keep a change to the saved data (0: neither its journal nor IndexedDB took
+// it), or keeps them again (1). Told only when that changes.
+extern "C" EMSCRIPTEN_KEEPALIVE void akshar_data_kept(int kept) {
+    eng::web::g_dataKept = kept != 0;
+    if (kept)
+        eng::Log::Info("Saved data is kept again");
+    else
+        eng::Log::Error("The browser could not keep the saved data (storage full?); the next change tries again");
+}

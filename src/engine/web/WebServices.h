@@ -10,6 +10,8 @@ std::unique_ptr<IBrowser> MakePageBrowser();    // a new tab, never this page
 std::unique_ptr<IHaptics> MakePageHaptics();    // navigator.vibrate where the device has it
 std::unique_ptr<INetwork> MakePageNetwork(bool offline);  // navigator.onLine
 std::unique_ptr<IHttp> MakeFetchHttp();         // the browser's fetch
+// The saved-data folder the page keeps (pre.js); lastWriteKept() is the page's last word on it.
+std::unique_ptr<IDataFolder> MakePageDataFolder(const std::string& absolutePath);
 
 // Starts the page's frame loop: one App::Step per animation frame (at the game's frame rate).
 // Does not return: the browser owns the loop from here on.

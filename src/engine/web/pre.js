@@ -4,6 +4,8 @@
 // localStorage, whose writes are synchronous, and written back to IndexedDB at the end of the
 // frame that made it. A tab closed before IndexedDB finished finds the change in the journal
 // at the next start. Module.akshar.idle() resolves once IndexedDB has everything.
+// A change is lost only when neither takes it (storage full): the game is told then, and again
+// once a change is kept; every later change tries both again.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   var ak = (Module.akshar = Module.akshar || {});
@@ -15,6 +17,9 @@ Module.preRun.push(function () {
   ak.waiters = [];
   ak.touched = {};  // path -> change count, for the journal
   ak.changes = 0;
+  ak.pending = {};  // path -> change count of the changes the journal does not hold yet
+  ak.kept = true;   // as the game was last told
+  var failing = {};  // "journal", "indexeddb": failing now, logged once per streak
   ak.busy = function () { return ak.dirty || ak.syncing; };
   ak.idle = function () {
     return ak.busy() ? new Promise(function (done) { ak.waiters.push(done); }) : Promise.resolve();
@@ -25,6 +30,20 @@ Module.preRun.push(function () {
     w.forEach(function (f) { f(); });
   }
 
+  function streak(what, error) {
+    if (error && !failing[what]) console.error(error);
+    failing[what] = !!error;
+  }
+  function tell(kept) {
+    if (kept === ak.kept) return;
+    ak.kept = kept;
+    try {
+      Module.ccall("akshar_data_kept", null, ["number"], [kept ? 1 : 0]);
+    } catch (e) {
+      console.error("The game could not be told whether saved data is kept: " + e);
+    }
+  }
+
   function readJournal() {
     try { return JSON.parse(localStorage.getItem(JOURNAL) || "{}") || {}; } catch (e) { return {}; }
   }
@@ -33,8 +52,11 @@ Module.preRun.push(function () {
       if (Object.keys(j).length) localStorage.setItem(JOURNAL, JSON.stringify(j));
       else localStorage.removeItem(JOURNAL);
     } catch (e) {
-      console.error("The save journal could not be written: " + e);
+      streak("journal", "The save journal could not be written: " + e);
+      return false;
     }
+    streak("journal", null);
+    return true;
   }
   function toBase64(bytes) {
     var s = "";
@@ -47,9 +69,10 @@ Module.preRun.push(function () {
     return out;
   }
   // Copies the files changed since the last call into the journal (null: the file is gone).
+  // False when the journal is full: the changes stay pending for the next call.
   ak.journalNow = function () {
-    var paths = Object.keys(ak.pending || {});
-    if (!paths.length) return;
+    var paths = Object.keys(ak.pending);
+    if (!paths.length) return true;
     var j = readJournal();
     paths.forEach(function (p) {
       var entry = { n: ak.touched[p] };
@@ -62,37 +85,96 @@ Module.preRun.push(function () {
       }
       j[p] = entry;
     });
+    if (!writeJournal(j)) return false;
     ak.pending = {};
-    writeJournal(j);
+    return true;
   };
-  // Drops journal entries that IndexedDB now holds (unless the file changed again meanwhile).
+  // Drops journal entries and pending changes that IndexedDB now holds (unless the file changed
+  // again meanwhile).
   function forget(counts) {
+    Object.keys(ak.pending).forEach(function (p) {
+      if (ak.pending[p] <= (counts[p] || 0)) delete ak.pending[p];
+    });
     var j = readJournal(), changed = false;
     Object.keys(counts).forEach(function (p) {
       if (j[p] && j[p].n <= counts[p]) { delete j[p]; changed = true; }
     });
-    if (changed) writeJournal(j);
+    if (!changed || writeJournal(j)) return;
+    // A journal that cannot even shrink would bring older copies back at the next start: it
+    // goes, and what only it held (changed during the write-back) waits for the next journal.
+    try { localStorage.removeItem(JOURNAL); } catch (e) {}
+    Object.keys(j).forEach(function (p) {
+      if (ak.touched[p] > (counts[p] || 0)) ak.pending[p] = ak.touched[p];
+    });
   }
+
+  // IDBFS misses two ways a write-back fails: a transaction that aborts as it commits (a full
+  // disk) never calls back, and a failed request is reported as success. So each write-back
+  // also watches its own transaction; the first word on it counts.
+  var writing = null;
+  function writeBack(done) {
+    var w = (writing = { error: null, over: false });
+    w.finish = function (err) {
+      if (w.over) return;
+      w.over = true;
+      if (writing === w) writing = null;
+      done(err);
+    };
+    // Only /data, and past FS.syncfs, which would count a write-back that never called back
+    // as still running.
+    var mount = FS.lookupPath("/data").node.mount;
+    try {
+      IDBFS.syncfs(mount, false, function (err) { w.finish(err || w.error); });
+    } catch (e) {
+      w.finish(e);
+    }
+  }
+  var getDB = IDBFS.getDB;
+  IDBFS.getDB = function (name, callback) {
+    getDB(name, function (err, db) {
+      if (db && !db.akshar) {
+        db.akshar = true;
+        var transaction = db.transaction;
+        db.transaction = function () {
+          var tx = transaction.apply(db, arguments), w = writing;
+          if (w) {
+            tx.addEventListener("error", function (e) {
+              w.error = w.error || (e.target && e.target.error) || "a write failed";
+            });
+            tx.addEventListener("abort", function () {
+              w.finish(tx.error || w.error || "the write was aborted");
+            });
+          }
+          return tx;
+        };
+      }
+      callback(err, db);
+    });
+  };
 
   ak.sync = function () {
     if (ak.syncing || !ak.dirty) {
       if (!ak.busy()) settle();
       return;
     }
-    ak.journalNow();
+    if (ak.journalNow()) tell(true);
     ak.dirty = false;
     ak.syncing = true;
     ak.syncStarted = performance.now();
     var counts = Object.assign({}, ak.touched);
-    FS.syncfs(false, function (err) {
+    writeBack(function (err) {
       ak.syncing = false;
       if (err) {
         ak.syncErrors++;
-        console.error("Saving to IndexedDB failed: " + err);
+        streak("indexeddb", "Saving to IndexedDB failed: " + err);
       } else {
         ak.syncs++;
+        streak("indexeddb", null);
         forget(counts);
       }
+      // Lost at the next start: a change of this write-back that the journal did not take
+      // either. A failed write-back alone loses nothing (the next start replays the journal).
+      tell(!Object.keys(ak.pending).some(function (p) { return ak.pending[p] <= (counts[p] || 0); }));
       if (ak.dirty) ak.sync();
       else settle();
     });
@@ -101,7 +183,7 @@ Module.preRun.push(function () {
   function changed(p) {
     if (!inData(p)) return;
     ak.touched[p] = ++ak.changes;
-    (ak.pending = ak.pending || {})[p] = true;
+    ak.pending[p] = ak.changes;
     if (ak.dirty) return;
     ak.dirty = true;
     Promise.resolve().then(ak.sync);  // after the frame: one write-back for all of its changes
@@ -130,6 +212,8 @@ Module.preRun.push(function () {
   function replay() {
     var j = readJournal(), paths = Object.keys(j);
     paths.forEach(function (p) {
+      // This run's changes count on from the journal's, so none of them is mistaken for older.
+      ak.changes = Math.max(ak.changes, j[p].n || 0);
       try {
         if (j[p].data === null) {
           if (FS.analyzePath(p).exists) FS.unlink(p);
@@ -157,8 +241,9 @@ Module.preRun.push(function () {
     }
     if (!replayed) return ready();
     console.log("Restored " + replayed + " saved file(s) from the journal");
-    FS.syncfs(false, function (e2) {
-      if (!e2) writeJournal({});
+    writeBack(function (e2) {
+      if (e2) console.error("Saving to IndexedDB failed: " + e2 + " (the journal is kept)");
+      else writeJournal({});
       ready();
     });
   });
