@@ -134,11 +134,18 @@ TEST_F(SdlDesktopTest, WindowLetterboxesAndMapsInputIntoTheView) {
     e.type = SDL_MOUSEBUTTONUP;
     Deliver(e);
 
-    // Taller and larger: the view grows to the window's width.
+    // Taller and larger, a 9:20 phone: the view is the whole window and clicks map 1:1.
     SDL_SetWindowSize(window, 900, 2000);
     Platform()->PumpEvents();
     EXPECT_EQ(Screen::width(), 900);
-    EXPECT_EQ(Screen::height(), 1600);
+    EXPECT_EQ(Screen::height(), 2000);
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.x = 100;
+    e.button.y = 1900;
+    Deliver(e);
+    EXPECT_EQ(Input::pointerPosition(), Vec2(100, 1900));
+    e.type = SDL_MOUSEBUTTONUP;
+    Deliver(e);
 
     // The draw lands in the letterbox: the frame is the view's size.
     Graphics()->BeginFrame(Screen::width(), Screen::height(), Color::Hex(0x336699));
@@ -147,7 +154,7 @@ TEST_F(SdlDesktopTest, WindowLetterboxesAndMapsInputIntoTheView) {
     int w = 0, h = 0;
     ASSERT_TRUE(sdl::ReadFramePixels(Graphics(), px, w, h));
     EXPECT_EQ(w, 900);
-    EXPECT_EQ(h, 1600);
+    EXPECT_EQ(h, 2000);
     EXPECT_EQ(px[w * h / 2] & 0xFFFFFF, 0x336699u);
 }
 

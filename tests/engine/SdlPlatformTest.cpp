@@ -17,7 +17,9 @@ namespace {
 
 using namespace eng;
 
-TEST(SdlLetterbox, LargestNineBySixteenRectangleCentred) {
+// Wider than 9:16: the largest 9:16 rectangle, bars left and right. Taller, as today's phones
+// are (up to 9:21): the whole window, no bars. Taller still: 9:21, bars top and bottom.
+TEST(SdlLetterbox, WideWindowsGetBarsTallPhonesAreFilled) {
     struct Case {
         int w, h;
         sdl::Letterbox box;
@@ -25,7 +27,11 @@ TEST(SdlLetterbox, LargestNineBySixteenRectangleCentred) {
         {450, 800, {0, 0, 450, 800}},      // exact
         {900, 1600, {0, 0, 900, 1600}},    // exact, scaled
         {1000, 800, {275, 0, 450, 800}},   // wide: bars left and right
-        {450, 1000, {0, 100, 450, 800}},   // tall: bars top and bottom
+        {450, 1000, {0, 0, 450, 1000}},    // 9:20 phone: filled
+        {1080, 2400, {0, 0, 1080, 2400}},  // 9:20 at device pixels
+        {360, 740, {0, 0, 360, 740}},      // the browser tests' phone
+        {1080, 2520, {0, 0, 1080, 2520}},  // 9:21, the tallest filled
+        {450, 1200, {0, 75, 450, 1050}},   // taller than 9:21: bars top and bottom
         {1920, 1080, {656, 0, 607, 1080}}, // landscape monitor, 1080 * 9 / 16 = 607.5 rounds down
         {451, 800, {0, 0, 450, 800}},      // one pixel too wide: floor keeps it inside
         {1, 1, {0, 0, 1, 1}},              // degenerate window still gives a drawable view

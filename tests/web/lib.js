@@ -57,9 +57,9 @@ async function objects(page, prefix) {
     const c = document.getElementById("canvas"), r = c.getBoundingClientRect();
     return { pw: c.width, ph: c.height, left: r.left, top: r.top, cssW: r.width };
   });
-  // The game's letterbox: the largest 9:16 rectangle centred in the canvas pixels.
-  let bw, bh;
-  if (geo.pw * 16 > geo.ph * 9) { bh = geo.ph; bw = Math.floor((geo.ph * 9) / 16); } else { bw = geo.pw; bh = Math.floor((geo.pw * 16) / 9); }
+  // The game's view is centred in the canvas, at one view pixel per canvas pixel (bars around it
+  // on a window wider than 9:16 or taller than 9:21).
+  const bw = vw, bh = vh;
   const bx = Math.floor((geo.pw - bw) / 2), by = Math.floor((geo.ph - bh) / 2);
   const k = geo.cssW / geo.pw;  // canvas pixels -> CSS pixels
   return out.split("\n").filter(Boolean).map((line) => {

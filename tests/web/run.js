@@ -375,6 +375,41 @@ test("on a wide desktop window the game is letterboxed in the middle", async () 
   }
 });
 
+test("on a tall phone the game fills the screen, its top row at the top edge", async () => {
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    const page = await ctx.newPage();
+    // 9:20, the shape of most phones sold now.
+    await page.setViewport({ width: 360, height: 800, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    await page.goto(srv.url);
+    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
+    await L.waitObject(page, "AcceptBtn");
+    await L.tap(page, "AcceptBtn");
+    await L.waitObject(page, "SettingsBtn");
+    await L.sleep(500);
+    const shot = await page.screenshot({ encoding: "base64" });
+    const pixels = await page.evaluate(async (b64, points) => {
+      const img = new Image();
+      img.src = "data:image/png;base64," + b64;
+      await img.decode();
+      const c = document.createElement("canvas");
+      c.width = img.width;
+      c.height = img.height;
+      const g = c.getContext("2d");
+      g.drawImage(img, 0, 0);
+      return points.map(([x, y]) => Array.from(g.getImageData(x, y, 1, 1).data.slice(0, 3)).join(","));
+    }, shot, [[360, 6], [360, 1594], [20, 800]]);
+    // Device pixels (2x): the top edge, the bottom edge, the left edge halfway down.
+    assert.notEqual(pixels[0], "0,0,0", "a black bar across the top");
+    assert.notEqual(pixels[1], "0,0,0", "a black bar across the bottom");
+    assert.notEqual(pixels[2], "0,0,0", "a black bar down the side");
+    const settings = await L.find(page, "SettingsBtn");
+    assert.ok(settings && settings.y < 60, `the settings button floats ${settings && settings.y} px down`);
+  } finally {
+    await ctx.close();
+  }
+});
+
 test("a loading state shows while the files arrive, and goes when the game runs", async () => {
   const ctx = await (await theBrowser()).createBrowserContext();
   try {

@@ -1,19 +1,26 @@
 #include "engine/sdl/SdlBackend.h"
 
+#include <algorithm>
+
 namespace eng::sdl {
 
-Letterbox ComputeLetterbox(int windowW, int windowH, int aspectW, int aspectH) {
+Letterbox ComputeLetterbox(int windowW, int windowH, int aspectW, int aspectH, int maxTallH) {
     Letterbox box;
     if (windowW <= 0 || windowH <= 0 || aspectW <= 0 || aspectH <= 0) return box;
+    maxTallH = std::max(maxTallH, aspectH);
     // 64-bit: the products overflow int for large windows with large aspect terms.
     const long long wideCheck = static_cast<long long>(windowW) * aspectH;
     const long long tallCheck = static_cast<long long>(windowH) * aspectW;
+    const long long tallestCheck = static_cast<long long>(windowW) * maxTallH;
     if (wideCheck > tallCheck) {  // window wider than the view: bars left and right
         box.h = windowH;
         box.w = static_cast<int>(tallCheck / aspectH);
-    } else {                      // taller (or exact): bars top and bottom
+    } else if (tallCheck <= tallestCheck) {  // a phone's shape: all of it
         box.w = windowW;
-        box.h = static_cast<int>(wideCheck / aspectW);
+        box.h = windowH;
+    } else {                      // taller than any phone: bars top and bottom
+        box.w = windowW;
+        box.h = static_cast<int>(tallestCheck / aspectW);
     }
     if (box.w < 1) box.w = 1;
     if (box.h < 1) box.h = 1;

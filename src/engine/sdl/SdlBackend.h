@@ -16,13 +16,15 @@ struct SDL_Window;
 
 namespace eng::sdl {
 
-// The game view inside a window: the largest rectangle of the game's aspect (9:16) centred in
-// the window, in window pixels. The rest of the window is black bars.
+// The game view inside a window, in window pixels; the rest of the window is black bars. The
+// screens are laid out for 9:16 and stretch to taller phones: a window wider than 9:16 gets the
+// largest 9:16 rectangle, one up to 9:maxTallH tall is filled whole, and a taller one gets a
+// 9:maxTallH rectangle, all centred.
 struct Letterbox {
     int x = 0, y = 0, w = 0, h = 0;
     bool operator==(const Letterbox&) const = default;
 };
-Letterbox ComputeLetterbox(int windowW, int windowH, int aspectW = 9, int aspectH = 16);
+Letterbox ComputeLetterbox(int windowW, int windowH, int aspectW = 9, int aspectH = 16, int maxTallH = 21);
 // A window position in pixels -> game view pixels (y down). Points outside the view map
 // outside [0, view) so a release over the bars still reaches the game.
 Vec2 WindowToView(Vec2 windowPx, const Letterbox& box, int viewW, int viewH);
