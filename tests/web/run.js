@@ -410,6 +410,34 @@ test("on a tall phone the game fills the screen, its top row at the top edge", a
   }
 });
 
+test("a notch and a home bar leave the game's top row and bottom edge clear", async () => {
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    const page = await ctx.newPage();
+    await page.setViewport({ width: 360, height: 800, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    const cdp = await page.target().createCDPSession();
+    await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: { top: 40, bottom: 30, left: 0, right: 0 } });
+    await page.goto(srv.url);
+    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
+    await L.waitObject(page, "AcceptBtn");
+    await L.tap(page, "AcceptBtn");
+    await L.waitObject(page, "SettingsBtn");
+    const box = await page.evaluate(() => {
+      const r = document.getElementById("canvas").getBoundingClientRect();
+      return { top: r.top, bottom: r.bottom };
+    });
+    assert.equal(box.top, 40, "the game is drawn under the notch");
+    assert.equal(box.bottom, 770, "the game is drawn under the home bar");
+    const settings = await L.find(page, "SettingsBtn");
+    assert.ok(settings.y > 40 && settings.y < 110, `the settings button is at ${settings.y} px`);
+    // Still tappable where it is drawn.
+    await L.tap(page, "SettingsBtn");
+    await L.waitObject(page, "SettingsCloseBtn");
+  } finally {
+    await ctx.close();
+  }
+});
+
 test("a loading state shows while the files arrive, and goes when the game runs", async () => {
   const ctx = await (await theBrowser()).createBrowserContext();
   try {
