@@ -1,6 +1,6 @@
 #include "common/BackKey.h"
 
-namespace menus {
+namespace common {
 
 bool BackClosesTopPanel(std::initializer_list<BackClosable> topFirst) {
     for (const auto& p : topFirst) {
@@ -11,4 +11,4 @@ bool BackClosesTopPanel(std::initializer_list<BackClosable> topFirst) {
     return false;
 }
 
-}  // namespace menus
+}  // namespace common

@@ -4,7 +4,7 @@
 #include "engine/Object.h"
 #include "engine/UI.h"
 
-namespace menus {
+namespace common {
 
 // A panel Back can close, and the button that closes it.
 struct BackClosable {
@@ -18,4 +18,4 @@ struct BackClosable {
 // a panel took this Back; when none did, the screen's own Back applies.
 bool BackClosesTopPanel(std::initializer_list<BackClosable> topFirst);
 
-}  // namespace menus
+}  // namespace common

@@ -6,7 +6,7 @@
 #include "common/GameArt.h"
 #include "common/Widgets.h"
 
-namespace menus {
+namespace common {
 
 namespace {
 
@@ -69,4 +69,4 @@ void ShowNotice(const std::string& text, float seconds) {
     view->strip->SetActive(true);
 }
 
-}  // namespace menus
+}  // namespace common

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace menus {
+namespace common {
 
 // A short message over every screen, in a strip near the top, gone after `seconds`. A new
 // message replaces the one showing. Its object is "Notice", its label "Notice/Text".
@@ -10,4 +10,4 @@ void ShowNotice(const std::string& text, float seconds = 4.f);
 // What the player is told when progress could not be written (once per failure streak).
 inline constexpr const char* kSaveFailedNotice = "प्रगति सहेजी नहीं जा सकी। फ़ोन की जगह (स्टोरेज) भरी हो सकती है।";
 
-}  // namespace menus
+}  // namespace common

@@ -86,7 +86,7 @@ void DataManager::NoteWrites() {
     auto* settings = Settings();
     auto* folder = Folder();
     const bool ok = lastWriteOk_ && (!settings || settings->lastSaveOk()) && (!folder || folder->lastWriteKept());
-    if (!ok && writesOk_) menus::ShowNotice(menus::kSaveFailedNotice);
+    if (!ok && writesOk_) common::ShowNotice(common::kSaveFailedNotice);
     writesOk_ = ok;
 }
 

@@ -35,7 +35,7 @@ void MainMenuManager::Start() {
 
 void MainMenuManager::Update() {
     if (eng::Input::GetKeyDown(eng::Key::Escape))
-        menus::BackClosesTopPanel({{wheelPanel, wheelClose}, {settingsPanel, settingsClose}});
+        common::BackClosesTopPanel({{wheelPanel, wheelClose}, {settingsPanel, settingsClose}});
 }
 
 void MainMenuManager::PopupClosed(bool imageClicked, std::string imageName) {

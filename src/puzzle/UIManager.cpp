@@ -162,7 +162,7 @@ eng::Button* CloseButtonOf(eng::GameObject* go, eng::Button* Panel::*close) {
 // Back closes the panel on top first; with none open it leaves for the level list.
 void UIManager::Update() {
     if (!eng::Input::GetKeyDown(eng::Key::Escape)) return;
-    if (menus::BackClosesTopPanel({{earnCoinsPanel, CloseButtonOf(earnCoinsPanel, &CoinsPopup::close)},
+    if (common::BackClosesTopPanel({{earnCoinsPanel, CloseButtonOf(earnCoinsPanel, &CoinsPopup::close)},
                                    {hintsPanel, CloseButtonOf(hintsPanel, &HintPopup::close)},
                                    {sharePanel, CloseButtonOf(sharePanel, &SharePanel::backBtn)}}))
         return;

@@ -190,7 +190,7 @@ TEST_F(Store, AFullDiskIsToldOncePerStreakAndTheNextChangeSavesAgain) {
         EXPECT_LE(x + w, eng::Screen::width());
         EXPECT_LE(y + h, eng::Screen::height());
         auto* label = eng::Driver::Find("Notice")->Find("Text")->GetComponent<eng::Text>();
-        EXPECT_EQ(label->text(), menus::kSaveFailedNotice);
+        EXPECT_EQ(label->text(), common::kSaveFailedNotice);
         for (int i = 0; i < 5 * 30; ++i) Frames(1);
         EXPECT_TRUE(notices().empty()) << "the message goes after a few seconds";
 
@@ -273,7 +273,7 @@ TEST_F(StoreOnSettingsFile, AFullDiskIsToldOncePerStreakAndTheNextChangeWritesTh
                 Frames(1);
             };
             for (int i = 0; i < 15; ++i) change();
-            EXPECT_EQ(NoticeOnScreen(), menus::kSaveFailedNotice);
+            EXPECT_EQ(NoticeOnScreen(), common::kSaveFailedNotice);
             EXPECT_EQ(cannotWrite(), logsBefore + streak);
             // Still failing at every change: the message still goes after its few seconds.
             for (int i = 0; i < 5 * 30; ++i) change();
