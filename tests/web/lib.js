@@ -26,10 +26,16 @@ async function launch(profile) {
   });
 }
 
-// A phone-shaped tab on url; console lines are kept in page.logs.
-async function open(browser, url, { offline = false } = {}) {
+// A phone-shaped tab on url (or another viewport; insets emulate a notch and a home bar, CSS
+// pixels); console lines are kept in page.logs.
+async function open(browser, url, { offline = false, viewport = null, insets = null } = {}) {
   const page = await browser.newPage();
   await page.emulate(PHONE);
+  if (viewport) await page.setViewport(viewport);
+  if (insets) {
+    const cdp = await page.target().createCDPSession();
+    await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: { top: 0, bottom: 0, left: 0, right: 0, ...insets } });
+  }
   page.logs = [];
   page.on("console", (m) => page.logs.push(m.text()));
   page.on("pageerror", (e) => page.logs.push("pageerror: " + e.message));
@@ -37,6 +43,22 @@ async function open(browser, url, { offline = false } = {}) {
   await page.goto(url, { waitUntil: "domcontentloaded" });
   await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
   return page;
+}
+
+// The colours ("r,g,b") of the page's own screenshot at points given in device pixels.
+async function pixelsAt(page, points) {
+  const shot = await page.screenshot({ encoding: "base64" });
+  return page.evaluate(async (b64, pts) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + b64;
+    await img.decode();
+    const c = document.createElement("canvas");
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    return pts.map(([x, y]) => Array.from(g.getImageData(x, y, 1, 1).data.slice(0, 3)).join(","));
+  }, shot, points);
 }
 
 async function command(page, line) {
@@ -59,8 +81,7 @@ async function objects(page, prefix) {
   });
   // The game's view is centred in the canvas, at one view pixel per canvas pixel (bars around it
   // on a window wider than 9:16 or taller than 9:21).
-  const bw = vw, bh = vh;
-  const bx = Math.floor((geo.pw - bw) / 2), by = Math.floor((geo.ph - bh) / 2);
+  const bx = Math.floor((geo.pw - vw) / 2), by = Math.floor((geo.ph - vh) / 2);
   const k = geo.cssW / geo.pw;  // canvas pixels -> CSS pixels
   return out.split("\n").filter(Boolean).map((line) => {
     const f = line.split(" ");
@@ -69,8 +90,8 @@ async function objects(page, prefix) {
       name: f[0],
       interactable: f[5] === "1",
       label: f.slice(6).join(" "),
-      x: geo.left + (bx + ((x + w / 2) * bw) / vw) * k,
-      y: geo.top + (by + ((y + h / 2) * bh) / vh) * k,
+      x: geo.left + (bx + x + w / 2) * k,
+      y: geo.top + (by + y + h / 2) * k,
     };
   });
 }
@@ -107,4 +128,4 @@ async function readData(page, name) {
   }, name);
 }
 
-module.exports = { launch, open, command, scene, objects, find, tap, until, waitScene, waitObject, readData, newProfile, sleep };
+module.exports = { launch, open, pixelsAt, command, scene, objects, find, tap, until, waitScene, waitObject, readData, newProfile, sleep };

@@ -345,29 +345,13 @@ test("a solved riddle vibrates the phone", async () => {
 test("on a wide desktop window the game is letterboxed in the middle", async () => {
   const ctx = await (await theBrowser()).createBrowserContext();
   try {
-    const page = await ctx.newPage();
-    await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
-    await page.goto(srv.url);
-    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
+    const page = await L.open(ctx, srv.url, { viewport: { width: 1280, height: 720, deviceScaleFactor: 1 } });
     await L.waitObject(page, "AcceptBtn");
-    // The page's own screenshot, read back pixel by pixel through a 2D canvas.
-    const shot = await page.screenshot({ encoding: "base64" });
-    const pixels = await page.evaluate(async (b64, points) => {
-      const img = new Image();
-      img.src = "data:image/png;base64," + b64;
-      await img.decode();
-      const c = document.createElement("canvas");
-      c.width = img.width;
-      c.height = img.height;
-      const g = c.getContext("2d");
-      g.drawImage(img, 0, 0);
-      return points.map(([x, y]) => Array.from(g.getImageData(x, y, 1, 1).data.slice(0, 3)).join(","));
-    }, shot, [[200, 360], [1080, 360], [640, 40]]);
+    const [left, right, middle] = await L.pixelsAt(page, [[200, 360], [1080, 360], [640, 40]]);
     // 9:16 inside 1280 x 720: 405 px wide, from x = 437 to 842.
-    const px = (x) => pixels[{ 200: 0, 1080: 1, 640: 2 }[x]];
-    assert.equal(px(200, 360), "0,0,0", "no bar on the left");
-    assert.equal(px(1080, 360), "0,0,0", "no bar on the right");
-    assert.notEqual(px(640, 40), "0,0,0", "the game is not drawn in the middle");
+    assert.equal(left, "0,0,0", "no bar on the left");
+    assert.equal(right, "0,0,0", "no bar on the right");
+    assert.notEqual(middle, "0,0,0", "the game is not drawn in the middle");
     const accept = await L.find(page, "AcceptBtn");
     assert.ok(accept.x > 437 && accept.x < 842, "the button is not inside the game's column");
   } finally {
@@ -375,34 +359,19 @@ test("on a wide desktop window the game is letterboxed in the middle", async () 
   }
 });
 
+// 9:20, the shape of most phones sold now.
+const TALL_PHONE = { width: 360, height: 800, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+
 test("on a tall phone the game fills the screen, its top row at the top edge", async () => {
   const ctx = await (await theBrowser()).createBrowserContext();
   try {
-    const page = await ctx.newPage();
-    // 9:20, the shape of most phones sold now.
-    await page.setViewport({ width: 360, height: 800, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
-    await page.goto(srv.url);
-    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
-    await L.waitObject(page, "AcceptBtn");
-    await L.tap(page, "AcceptBtn");
-    await L.waitObject(page, "SettingsBtn");
-    await L.sleep(500);
-    const shot = await page.screenshot({ encoding: "base64" });
-    const pixels = await page.evaluate(async (b64, points) => {
-      const img = new Image();
-      img.src = "data:image/png;base64," + b64;
-      await img.decode();
-      const c = document.createElement("canvas");
-      c.width = img.width;
-      c.height = img.height;
-      const g = c.getContext("2d");
-      g.drawImage(img, 0, 0);
-      return points.map(([x, y]) => Array.from(g.getImageData(x, y, 1, 1).data.slice(0, 3)).join(","));
-    }, shot, [[360, 6], [360, 1594], [20, 800]]);
+    const page = await L.open(ctx, srv.url, { viewport: TALL_PHONE });
+    await toStartMenu(page);
     // Device pixels (2x): the top edge, the bottom edge, the left edge halfway down.
-    assert.notEqual(pixels[0], "0,0,0", "a black bar across the top");
-    assert.notEqual(pixels[1], "0,0,0", "a black bar across the bottom");
-    assert.notEqual(pixels[2], "0,0,0", "a black bar down the side");
+    const [top, bottom, side] = await L.pixelsAt(page, [[360, 6], [360, 1594], [20, 800]]);
+    assert.notEqual(top, "0,0,0", "a black bar across the top");
+    assert.notEqual(bottom, "0,0,0", "a black bar across the bottom");
+    assert.notEqual(side, "0,0,0", "a black bar down the side");
     const settings = await L.find(page, "SettingsBtn");
     assert.ok(settings && settings.y < 60, `the settings button floats ${settings && settings.y} px down`);
   } finally {
@@ -413,15 +382,8 @@ test("on a tall phone the game fills the screen, its top row at the top edge", a
 test("a notch and a home bar leave the game's top row and bottom edge clear", async () => {
   const ctx = await (await theBrowser()).createBrowserContext();
   try {
-    const page = await ctx.newPage();
-    await page.setViewport({ width: 360, height: 800, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
-    const cdp = await page.target().createCDPSession();
-    await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: { top: 40, bottom: 30, left: 0, right: 0 } });
-    await page.goto(srv.url);
-    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
-    await L.waitObject(page, "AcceptBtn");
-    await L.tap(page, "AcceptBtn");
-    await L.waitObject(page, "SettingsBtn");
+    const page = await L.open(ctx, srv.url, { viewport: TALL_PHONE, insets: { top: 40, bottom: 30 } });
+    await toStartMenu(page);
     const box = await page.evaluate(() => {
       const r = document.getElementById("canvas").getBoundingClientRect();
       return { top: r.top, bottom: r.bottom };
