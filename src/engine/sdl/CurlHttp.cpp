@@ -8,6 +8,7 @@
 
 #include "engine/Log.h"
 #include "engine/Services.h"
+#include "engine/HttpRequestBase.h"
 #include "engine/sdl/SdlBackend.h"
 
 namespace eng {
@@ -45,21 +46,10 @@ const char* ReasonPhrase(long code) {
     }
 }
 
-class CurlRequest : public HttpRequest {
+class CurlRequest : public HttpRequestBase {
 public:
-    CurlRequest(std::shared_ptr<CurlCore> core, std::string url) : core_(std::move(core)), url_(std::move(url)) {}
+    CurlRequest(std::shared_ptr<CurlCore> core, std::string url) : HttpRequestBase(std::move(url)), core_(std::move(core)) {}
     ~CurlRequest() override { Release(); }
-
-    const std::string& url() const override { return url_; }
-    void SetHeader(const std::string& name, const std::string& value) override {
-        if (name.find_first_of(":\r\n") != std::string::npos || value.find_first_of("\r\n") != std::string::npos) {
-            Log::Error("HTTP header refused (line breaks or colon in the name): " + name);
-            return;
-        }
-        headerLines_.push_back(name + ": " + value);
-    }
-    void SetTimeoutSeconds(long seconds) override { timeout_ = std::max(0L, seconds); }
-    void SetMaxBodyBytes(long long bytes) override { maxBody_ = std::max(0LL, bytes); }
 
     void Send() override {
         if (sent_ || done_) return;
@@ -98,17 +88,6 @@ public:
         core_->active.insert(this);
     }
 
-    bool isDone() const override { return done_; }
-    Result result() const override { return result_; }
-    long responseCode() const override { return code_; }
-    const std::string& error() const override { return error_; }
-    const std::string& body() const override { return body_; }
-
-    void Abort() override {
-        if (done_) return;
-        Finish(Result::ConnectionError, "Request aborted");
-    }
-
     // Called by Poll when curl reports the transfer finished.
     void Complete(CURLcode rc) {
         long code = 0;
@@ -129,11 +108,12 @@ public:
         Finish(dataError ? Result::DataProcessingError : Result::ConnectionError, curl_easy_strerror(rc));
     }
 
-    void Detach() {  // the client is going away mid-transfer
-        if (!done_) Finish(Result::ConnectionError, "Request aborted");
-    }
+    void Detach() { Abort(); }  // the client is going away mid-transfer
 
 private:
+    void AddHeader(const std::string& name, const std::string& value) override { headerLines_.push_back(name + ": " + value); }
+    void Released() override { Release(); }
+
     static constexpr int kMaxRedirects = 10;
 
     // True when the transfer goes on at the redirect target (or has ended refusing it); false
@@ -202,13 +182,6 @@ private:
         return s;
     }
 
-    void Finish(Result r, std::string error) {
-        result_ = r;
-        error_ = std::move(error);
-        done_ = true;
-        Release();
-    }
-
     void Release() {
         if (easy_) {
             if (inMulti_ && core_->multi) curl_multi_remove_handle(core_->multi, easy_);
@@ -224,22 +197,13 @@ private:
     }
 
     std::shared_ptr<CurlCore> core_;
-    std::string url_;
     std::vector<std::string> headerLines_;
-    long timeout_ = 0;
-    long long maxBody_ = 0;
     CURL* easy_ = nullptr;
     curl_slist* headers_ = nullptr;
     bool inMulti_ = false;
-    bool sent_ = false;
-    bool done_ = false;
     bool overLimit_ = false;
     int redirects_ = 0;
-    Result result_ = Result::InProgress;
-    long code_ = 0;
     std::string statusLine_;
-    std::string error_;
-    std::string body_;
 };
 
 class CurlHttp : public IHttp {

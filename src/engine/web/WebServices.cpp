@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/HttpRequestBase.h"
 #include "engine/Log.h"
 #include "engine/sdl/SdlBackend.h"
 
@@ -142,21 +143,11 @@ private:
     bool offline_;
 };
 
-class FetchRequest : public HttpRequest {
+class FetchRequest : public HttpRequestBase {
 public:
     FetchRequest(std::shared_ptr<std::unordered_map<int, FetchRequest*>> active, int id, std::string url)
-        : active_(std::move(active)), id_(id), url_(std::move(url)) {}
+        : HttpRequestBase(std::move(url)), active_(std::move(active)), id_(id) {}
     ~FetchRequest() override { Release(true); }
-    const std::string& url() const override { return url_; }
-    void SetHeader(const std::string& name, const std::string& value) override {
-        if (name.find_first_of(":\r\n") != std::string::npos || value.find_first_of("\r\n") != std::string::npos) {
-            Log::Error("HTTP header refused (line breaks or colon in the name): " + name);
-            return;
-        }
-        headers_[name] = value;
-    }
-    void SetTimeoutSeconds(long seconds) override { timeout_ = std::max(0L, seconds); }
-    void SetMaxBodyBytes(long long bytes) override { maxBody_ = std::max(0LL, bytes); }
     void Send() override {
         if (sent_ || done_) return;
         sent_ = true;
@@ -170,16 +161,6 @@ public:
         started_ = true;
         (*active_)[id_] = this;
     }
-    bool isDone() const override { return done_; }
-    Result result() const override { return result_; }
-    long responseCode() const override { return code_; }
-    const std::string& error() const override { return error_; }
-    const std::string& body() const override { return body_; }
-    void Abort() override {
-        if (done_) return;
-        Finish(Result::ConnectionError, "Request aborted");
-    }
-
     void Poll() {
         const int state = js_http_state(id_);
         if (state == 0) return;
@@ -195,17 +176,11 @@ public:
                           : state == 4 ? Result::DataProcessingError : Result::ConnectionError,
                error);
     }
-    void Detach() {
-        if (!done_) Finish(Result::ConnectionError, "Request aborted");
-    }
+    void Detach() { Abort(); }
 
 private:
-    void Finish(Result r, std::string error) {
-        result_ = r;
-        error_ = std::move(error);
-        done_ = true;
-        Release(true);
-    }
+    void AddHeader(const std::string& name, const std::string& value) override { headers_[name] = value; }
+    void Released() override { Release(true); }
     void Release(bool abort) {
         if (!started_) return;
         started_ = false;
@@ -215,14 +190,8 @@ private:
 
     std::shared_ptr<std::unordered_map<int, FetchRequest*>> active_;
     int id_;
-    std::string url_;
     std::map<std::string, std::string> headers_;
-    long timeout_ = 0;
-    long long maxBody_ = 0;
-    bool sent_ = false, started_ = false, done_ = false;
-    Result result_ = Result::InProgress;
-    long code_ = 0;
-    std::string error_, body_;
+    bool started_ = false;
 };
 
 class FetchHttp : public IHttp {
