@@ -182,13 +182,19 @@ bool Driver::TypeText(const std::string& utf8) {
     return true;
 }
 
+namespace {
+// A label a player could read: some text, not fully transparent (whether it is drawn at all is
+// the caller's walk).
+bool Legible(const Text& t) { return !t.text().empty() && t.color.a > 0; }
+}  // namespace
+
 std::vector<std::string> Driver::VisibleLabels() const {
     RunLayout();
     std::vector<DrawItem> items;
     CollectDrawOrder(items);
     std::vector<std::string> out;
     for (auto& it : items)
-        if (auto* t = dynamic_cast<Text*>(it.graphic); t && !t->text().empty() && t->color.a > 0) out.push_back(t->text());
+        if (auto* t = dynamic_cast<Text*>(it.graphic); t && Legible(*t)) out.push_back(t->text());
     return out;
 }
 
@@ -197,7 +203,7 @@ namespace {
 // and tabs become spaces so that one object stays one line.
 void AppendLabels(GameObject* go, std::string& out) {
     if (!go->activeInHierarchy()) return;
-    if (auto* t = go->GetComponent<Text>(); t && t->enabled() && t->color.a > 0 && !t->text().empty()) {
+    if (auto* t = go->GetComponent<Text>(); t && t->enabled() && Legible(*t)) {
         if (!out.empty()) out += " | ";
         for (char c : t->text()) out += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
     }
