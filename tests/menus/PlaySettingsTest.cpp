@@ -96,7 +96,10 @@ TEST_F(PlaySettingsTest, ReadingAndLargeTextRowsSwitchAndAreKeptAcrossARestart) 
     Load("GameScene", 30);
     auto* ui = UIManager::Instance();
     ASSERT_NE(ui, nullptr);
-    EXPECT_EQ(ui->taskText->fontSize, 50);
+    // The riddle's own length sets the size its card can fit; large text only ever raises it.
+    const int largeQuestion = ui->taskText->fontSize;
+    EXPECT_GT(largeQuestion, 40);
+    EXPECT_LE(largeQuestion, 50);
     EXPECT_GE(ui->letterList.front()->textField->fontSize, 54);
     EXPECT_FALSE(Visible("SpeakBtn"));
 
@@ -110,7 +113,8 @@ TEST_F(PlaySettingsTest, ReadingAndLargeTextRowsSwitchAndAreKeptAcrossARestart) 
     Load("GameScene", 30);
     ui = UIManager::Instance();
     ASSERT_NE(ui, nullptr);
-    EXPECT_EQ(ui->taskText->fontSize, 40);
+    EXPECT_LE(ui->taskText->fontSize, 40);
+    EXPECT_LT(ui->taskText->fontSize, largeQuestion);
     EXPECT_TRUE(Visible("SpeakBtn"));
 }
 

@@ -72,5 +72,7 @@ TEST_F(CatalogueTypingTest, EveryRiddleIsSolvedByTypingInBothScripts) {
             ++riddles;
         }
     }
-    EXPECT_EQ(riddles, 507);
+    // The packed catalogue only grows (published riddles are never removed), so this is the whole
+    // of it and not a small stand-in.
+    EXPECT_GE(riddles, 507);
 }

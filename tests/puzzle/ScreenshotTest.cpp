@@ -101,6 +101,10 @@ TEST_F(RenderedGameTest, TheRiddleAndTheCompletePanelShowLegibleQuestionText) {
     const std::string riddlePng = dir_ + "/game-riddle.png";
     ASSERT_TRUE(driver_.Screenshot(riddlePng));
     Keep(riddlePng, "game-riddle.png");
+    // Read back from the card it is shown on: on the whole page tesseract's layout guess may
+    // skip a block of text a player reads at a glance.
+    const std::string riddleCrop = dir_ + "/riddle-card.ppm";
+    ASSERT_TRUE(SaveCrop(ui->taskText->gameObject()->parent(), riddleCrop));
 
     for (size_t i = 1; i < answer.size(); ++i)
         if (answer[i] != " ") tap(answer[i]);
@@ -110,6 +114,8 @@ TEST_F(RenderedGameTest, TheRiddleAndTheCompletePanelShowLegibleQuestionText) {
     const std::string completePng = dir_ + "/game-complete.png";
     ASSERT_TRUE(driver_.Screenshot(completePng));
     Keep(completePng, "game-complete.png");
+    const std::string completeCrop = dir_ + "/complete-question.ppm";
+    ASSERT_TRUE(SaveCrop(ui->levelCompletePanel->Find("Card/Question"), completeCrop));
 
     // The share button keeps a picture of the panel in the data folder.
     ASSERT_TRUE(driver_.Tap("ShareBtn"));
@@ -120,8 +126,8 @@ TEST_F(RenderedGameTest, TheRiddleAndTheCompletePanelShowLegibleQuestionText) {
     EXPECT_TRUE(saved);
 
     if (!HaveTesseract()) GTEST_SKIP() << "tesseract is not installed";
-    ExpectQuestionReadable(Ocr(riddlePng), question);
-    ExpectQuestionReadable(Ocr(completePng), question);
+    ExpectQuestionReadable(Ocr(riddleCrop), question);
+    ExpectQuestionReadable(Ocr(completeCrop), question);
 }
 
 TEST_F(RenderedGameTest, HintPopupAndSolvedPanelRender) {

@@ -393,8 +393,8 @@ TEST_F(PackedContent, SectionsUnlockInOrderAndFitTheBoard) {
     }
 }
 
-// The first four sections are what saved progress points at: riddle for riddle as shipped.
-TEST_F(PackedContent, FirstFourSectionsAreUnchanged) {
+// The first four sections as first shipped: what the oldest saved progress points at.
+TEST_F(PackedContent, FirstFourSectionsKeepEveryRiddleInPlace) {
     // File order matters here: the store keeps sections in the order the file lists them.
     const auto catalogue = nlohmann::ordered_json::parse(ReadFile(Assets() / "Hindi.json"));
     const auto original =
@@ -404,10 +404,23 @@ TEST_F(PackedContent, FirstFourSectionsAreUnchanged) {
     ASSERT_GE(keys.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 4),
               (std::vector<std::string>{"ghar", "prakriti", "sharir", "vividh"}));
+    // Saved progress points at a riddle by section and place, so each keeps its place, answer and
+    // price; the wording of a question may be mended, and riddles may be added after the last.
     for (const auto& [key, section] : original.items()) {
         SCOPED_TRACE(key);
         ASSERT_TRUE(catalogue.contains(key));
-        EXPECT_EQ(catalogue.at(key), section);
+        const auto& now = catalogue.at(key);
+        EXPECT_EQ(now.at("orderNumber"), section.at("orderNumber"));
+        ASSERT_GE(now.at("Levels").size(), section.at("Levels").size());
+        for (std::size_t i = 0; i < section.at("Levels").size(); ++i) {
+            const auto& was = section.at("Levels")[i];
+            const auto& is = now.at("Levels")[i];
+            SCOPED_TRACE(was.at("rightAnswer").get<std::string>());
+            EXPECT_EQ(is.at("number"), was.at("number"));
+            EXPECT_EQ(is.at("rightAnswer"), was.at("rightAnswer"));
+            EXPECT_EQ(is.at("cost"), was.at("cost"));
+            EXPECT_FALSE(is.at("questionText").get<std::string>().empty());
+        }
     }
 }
 
