@@ -2,6 +2,7 @@
 // level-complete panel's double-coins ad watched through the game's test ad network.
 #include "PuzzleFixture.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "ads/sdk/MobileAds.h"
@@ -66,12 +67,24 @@ TEST_F(RewardsTest, TheCoinCounterShowsTheBalanceAfterEarningAndAfterSpending) {
     ASSERT_GE(start, 10);
     EXPECT_EQ(CounterShows(), std::to_string(start));
 
-    // Earning: the riddle's 5 coins fly in one by one; the counter follows each of them.
+    // Earning: the riddle's 5 coins are the store's as their flight starts; the counter counts
+    // them in one by one as they land.
     TapAnswer({"ता", "ला"});
-    driver_.Wait(2.2f);
-    const int midway = store_->GetCoinsCount();
-    EXPECT_EQ(CounterShows(), std::to_string(midway));
-    driver_.Wait(2.5f);
+    std::vector<int> counted;
+    for (int f = 0; f < 30 * 5; ++f) {
+        driver_.Frames(1);
+        const std::string shown = CounterShows();
+        ASSERT_EQ(shown.find_first_not_of("0123456789"), std::string::npos) << shown;
+        if (counted.empty() || counted.back() != std::stoi(shown)) counted.push_back(std::stoi(shown));
+        if (Visible("LevelCompletePanel")) {
+            EXPECT_EQ(store_->GetCoinsCount(), start + 5) << "paid by the time the panel shows";
+        }
+    }
+    // Up by the landing coins (two may land in one frame), never past the balance.
+    ASSERT_GE(counted.size(), 4u) << "the counter jumped instead of counting";
+    EXPECT_EQ(counted.front(), start);
+    EXPECT_EQ(counted.back(), start + 5);
+    EXPECT_TRUE(std::is_sorted(counted.begin(), counted.end()));
     ASSERT_EQ(store_->GetCoinsCount(), start + 5);
     EXPECT_EQ(CounterShows(), std::to_string(start + 5));
 
