@@ -15,6 +15,7 @@
 #include "engine/Services.h"
 #include "engine/TestDriver.h"
 #include "engine/Tween.h"
+#include "engine/UI.h"
 #include "puzzle/RewardedAd.h"
 #include "common/Toast.h"
 #include "screens/Screens.h"
@@ -55,6 +56,12 @@ protected:
         return cond();
     }
     void OpenFirstRiddle(bool withAds = true);
+    // What the riddle screen's coin counter reads.
+    static std::string Counter() {
+        auto* go = eng::World::Get().FindWithTag("coinText");
+        auto* label = go ? go->GetComponent<eng::Text>() : nullptr;
+        return label ? label->text() : "(no counter)";
+    }
     bool Visible(const std::string& name) {
         auto* go = eng::Driver::Find(name);
         return go && go->activeInHierarchy();
@@ -92,7 +99,9 @@ void RewardedPlayTest::OpenFirstRiddle(bool withAds) {
     driver_.Frames(30);
 }
 
-TEST_F(RewardedPlayTest, EarnCoinsPopupAdPaysTwentyFiveCoinsAfterItCloses) {
+// The reward is the player's once the countdown is over, before the close: the store holds it
+// then (and saves it at the end of that frame); its coins fly to the counter once the ad is gone.
+TEST_F(RewardedPlayTest, EarnCoinsPopupAdPaysTwentyFiveCoinsOnceItsCountdownIsOver) {
     ASSERT_NO_FATAL_FAILURE(OpenFirstRiddle());
     DataManager* store = DataManager::Instance;
     ASSERT_TRUE(Tamarind::Advertising::IsRewardedAdReady()) << "pre-loaded in the background";
@@ -106,13 +115,19 @@ TEST_F(RewardedPlayTest, EarnCoinsPopupAdPaysTwentyFiveCoinsAfterItCloses) {
     ASSERT_TRUE(MobileAdsSdk::TestCreative::IsShowing());
     EXPECT_FALSE(Visible("CloseAdBtn"));
 
-    driver_.Wait(5.3f);
+    driver_.Wait(3.0f);
+    EXPECT_EQ(store->GetCoinsCount(), before) << "nothing is paid during the countdown";
+    driver_.Wait(2.3f);
     ASSERT_TRUE(Visible("CloseAdBtn"));
-    EXPECT_EQ(store->GetCoinsCount(), before) << "nothing is paid before the ad closes";
-    ASSERT_TRUE(driver_.Tap("CloseAdBtn"));
-    driver_.Wait(3.0f);  // the coin flight credits coin by coin
-    EXPECT_FALSE(MobileAdsSdk::TestCreative::IsShowing());
+    EXPECT_EQ(store->GetCoinsCount(), before + 25) << "earned: paid before the close";
+    EXPECT_EQ(Counter(), std::to_string(before)) << "its coins wait for the ad to go";
+    driver_.Wait(2.0f);  // lingering on the close button pays nothing more
     EXPECT_EQ(store->GetCoinsCount(), before + 25);
+    ASSERT_TRUE(driver_.Tap("CloseAdBtn"));
+    driver_.Wait(3.0f);  // the coin flight
+    EXPECT_FALSE(MobileAdsSdk::TestCreative::IsShowing());
+    EXPECT_EQ(store->GetCoinsCount(), before + 25) << "paid once";
+    EXPECT_EQ(Counter(), std::to_string(before + 25));
 }
 
 // A player who opens the earn-coins popup again and again through a long session: each round waits a
