@@ -90,7 +90,13 @@ void LevelCompletePanel::PopAnimation(eng::GameObject* target) {
     seq.Append(eng::Tweens::Scale(target, {1, 1, 1}, 0.2f));
 }
 
+// The share pays once per panel, and a panel is shown once per solved riddle (a solved riddle
+// reopens on its own panel, which pays nothing). Two taps that land in one frame both reach
+// here before the button could hide: the first one closes the way at once.
 void LevelCompletePanel::ShareToDoubleCoins() {
+    if (shareTaken_) return;
+    shareTaken_ = true;
+    if (shareButton) shareButton->interactable = false;
     if (doubleCoinButton) doubleCoinButton->interactable = false;
     StartRoutine(Share());
 }

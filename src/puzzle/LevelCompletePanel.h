@@ -29,4 +29,5 @@ public:
 private:
     bool initialized_ = false;
     bool levelCoinsPaid_ = false;
+    bool shareTaken_ = false;  // the share was tapped: its bonus is on its way
 };

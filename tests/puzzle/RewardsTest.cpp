@@ -7,6 +7,7 @@
 
 #include "ads/sdk/MobileAds.h"
 #include "engine/Render.h"
+#include "engine/Input.h"
 #include "puzzle/LevelCompletePanel.h"
 #include "puzzle/PuzzleAccess.h"
 
@@ -120,4 +121,38 @@ TEST_F(RewardsTest, DoubleCoinsPaysTheSolvedRiddlesCostAgain) {
     driver_.Wait(3.0f);  // the bonus flight
     EXPECT_EQ(store_->GetCoinsCount(), before + 7) << "the badge said +7";
     EXPECT_EQ(CounterShows(), std::to_string(before + 7));
+}
+
+// Share pays the riddle's coins once more, once: two taps that land in one frame (a quick
+// double tap on a slow frame) reach the button before it could hide. Back on the riddle later,
+// its solved-riddle panel shares without paying.
+TEST_F(RewardsTest, ShareDoublesTheCoinsOnceWhateverTheTaps) {
+    Open(0);
+    TapAnswer({"ता", "ला"});
+    driver_.Wait(4.5f);  // the panel, and its own 5 coins landed
+    ASSERT_TRUE(Visible("ShareBtn"));
+    const int before = store_->GetCoinsCount();
+
+    auto* share = eng::Driver::Find("ShareBtn");
+    ASSERT_NE(share, nullptr);
+    driver_.Frames(1);
+    const eng::Vec2 p = eng::Driver::ScreenRect(share).center();
+    for (int tap = 0; tap < 2; ++tap) {
+        eng::Input::Push({eng::InputEvent::Type::PointerDown, p});
+        eng::Input::Push({eng::InputEvent::Type::PointerUp, p});
+    }
+    driver_.Frames(1);
+    auto* panel = ui_->levelCompletePanel->GetComponent<LevelCompletePanel>();
+    EXPECT_FALSE(panel->doubleCoinButton->interactable) << "share first: no double coins";
+    driver_.Wait(3.0f);  // the bonus flight
+    EXPECT_EQ(store_->GetCoinsCount(), before + 5) << "the badge said +5, once";
+    EXPECT_EQ(CounterShows(), std::to_string(before + 5));
+    EXPECT_FALSE(Visible("ShareBtn"));
+
+    // The riddle again, from its level list: solved, so its own panel, which pays nothing.
+    Open(0);
+    ASSERT_TRUE(Visible("SharePanel"));
+    ASSERT_TRUE(driver_.Tap("SolvedShareBtn"));
+    driver_.Wait(2.0f);
+    EXPECT_EQ(store_->GetCoinsCount(), before + 5);
 }
