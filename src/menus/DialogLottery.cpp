@@ -166,6 +166,7 @@ void DialogLottery::Spin(bool daySpin) {
     // Stop on the art's own sector: its label reads what is paid.
     i = std::clamp(i, 0, kSectors - 1);
     spinning_ = true;
+    eng::Log::Info(FloatText(EndAngle(i, kSectors)));
 
     const int amount = PrizeOfSector(Prizes(), i);
     eng::Vec3 from = ArrowTrans ? ArrowTrans->position() + eng::Vec3(0, 1, 0) : eng::Vec3();
@@ -188,8 +189,7 @@ eng::Routine DialogLottery::Turn(int i) {
     // An extra spin is earned while its ad is still on screen: the wheel turns once it is gone.
     if (Tamarind::Advertising::IsFullScreenAdShowing())
         co_await eng::WaitUntil{[] { return !Tamarind::Advertising::IsFullScreenAdShowing(); }};
-    float e = EndAngle(i, kSectors);
-    eng::Log::Info(FloatText(e));
+    const float e = EndAngle(i, kSectors);
     MusicManager::Play("freeprize");
     if (!lottery) {
         spinning_ = false;
