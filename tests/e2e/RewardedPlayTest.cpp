@@ -201,6 +201,36 @@ TEST_F(RewardedPlayTest, BackClosesTheAdInsteadOfLeavingTheRiddle) {
     EXPECT_TRUE(FramesUntil([&] { return world.activeSceneName() == "PuzzlesScene"; }, 10));
 }
 
+// The interstitial that a Prev/Next press shows over the riddle takes Back too: Back closes the
+// ad (during its countdown or once it can be closed) and leaves the riddle on screen, playable.
+TEST_F(RewardedPlayTest, BackClosesAPrevNextInterstitialAndLeavesTheRiddle) {
+    ASSERT_NO_FATAL_FAILURE(OpenFirstRiddle());
+    auto& world = eng::World::Get();
+    for (float watch : {1.0f, 4.0f}) {
+        SCOPED_TRACE("Back after " + std::to_string(watch) + " s");
+        ASSERT_TRUE(FramesUntil([] { return Tamarind::Advertising::IsInterstitialAdReady(); }, 40 * 30));
+        // Next until a press shows the ad instead of moving on (Prev once the last riddle is
+        // reached, so the presses never run out).
+        for (int press = 0; press < 8 && !MobileAdsSdk::TestCreative::IsShowing(); ++press) {
+            auto* next = eng::Driver::Find("NextBtn");
+            const bool forward = next && next->GetComponent<eng::Button>()->interactable;
+            ASSERT_TRUE(driver_.Tap(forward ? "NextBtn" : "PrevBtn"));
+            driver_.Frames(30);
+        }
+        ASSERT_TRUE(MobileAdsSdk::TestCreative::IsShowing()) << "no press showed the interstitial";
+        const std::string riddle = LevelManager::rightAnswer;
+        driver_.Wait(watch);
+        driver_.PressKey(eng::Key::Escape);
+        driver_.Frames(3);
+        EXPECT_FALSE(MobileAdsSdk::TestCreative::IsShowing());
+        EXPECT_EQ(world.activeSceneName(), "GameScene");
+        EXPECT_EQ(LevelManager::rightAnswer, riddle);
+        EXPECT_TRUE(Visible("LettersBoard"));
+        EXPECT_TRUE(Visible("NextBtn"));
+        EXPECT_FALSE(Visible("TestAdCanvas"));
+    }
+}
+
 // No network, whether the device reports none (--offline) or the ad network is switched off
 // (--no-ads): every ad load fails, no creative opens and the watch button pays nothing but says
 // that no ad is there.
