@@ -56,10 +56,13 @@ void CoinAnimationManager::Pay(int amount) {
 
 eng::Routine CoinAnimationManager::AnimateCoins(eng::Vec3 collectedCoinPosition, int amount, eng::Vec3 targetPosition, float delay) {
     Pay(amount);
-    // A reward earned while a full-screen ad is still up flies once the player is back.
+    // A reward earned under a full-screen ad counts its delay from the ad's close (the wheel
+    // turns then); an ad that opens during the delay holds the coins back too.
     if (amount > 0 && Tamarind::Advertising::IsFullScreenAdShowing())
         co_await eng::WaitUntil{[] { return !Tamarind::Advertising::IsFullScreenAdShowing(); }};
     co_await eng::Seconds{delay};
+    if (amount > 0 && Tamarind::Advertising::IsFullScreenAdShowing())
+        co_await eng::WaitUntil{[] { return !Tamarind::Advertising::IsFullScreenAdShowing(); }};
     Fly(collectedCoinPosition, amount, targetPosition);
 }
 
@@ -69,6 +72,8 @@ eng::Routine CoinAnimationManager::AnimateBetween(eng::Weak<eng::GameObject> fro
     if (amount > 0 && Tamarind::Advertising::IsFullScreenAdShowing())
         co_await eng::WaitUntil{[] { return !Tamarind::Advertising::IsFullScreenAdShowing(); }};
     co_await eng::Seconds{delay};
+    if (amount > 0 && Tamarind::Advertising::IsFullScreenAdShowing())
+        co_await eng::WaitUntil{[] { return !Tamarind::Advertising::IsFullScreenAdShowing(); }};
     // Where they are now, laid out; a screen already gone has nothing to fly across.
     if (!from || !to) {
         Landed(amount);

@@ -156,3 +156,40 @@ TEST_F(RewardsTest, ShareDoublesTheCoinsOnceWhateverTheTaps) {
     driver_.Wait(2.0f);
     EXPECT_EQ(store_->GetCoinsCount(), before + 5);
 }
+
+namespace {
+// Every completed level's panel opens with an interstitial.
+class RewardsUnderAnAdTest : public RewardsTest {
+protected:
+    std::string ConfigText(const std::string& packed) const override {
+        std::string cfg = packed;
+        const std::string from = "\"interstitialCount\": 20";
+        auto at = cfg.find(from);
+        if (at != std::string::npos) cfg.replace(at, from.size(), "\"interstitialCount\": 1");
+        return cfg;
+    }
+};
+}  // namespace
+
+// The riddle's coins are paid as its panel appears; the interstitial the panel opens holds
+// their flight back, so they land on the counter once the player is back, not behind the ad.
+TEST_F(RewardsUnderAnAdTest, CoinsDueUnderAnInterstitialLandAfterItCloses) {
+    ASSERT_TRUE(store_->remoteConfig.has_value());
+    ASSERT_EQ(store_->remoteConfig->interstitialCount, 1);
+    DataManager::gameCount = 1;  // the second level of the run
+    Open(0);
+    ASSERT_TRUE(FramesUntil([] { return Tamarind::Advertising::IsInterstitialAdReady(); }, 30 * 10)) << "no interstitial loaded";
+    const int start = store_->GetCoinsCount();
+    TapAnswer({"ता", "ला"});
+    ASSERT_TRUE(FramesUntil([] { return MobileAdsSdk::TestCreative::IsShowing(); }, 30 * 2)) << "the panel opened no ad";
+    EXPECT_EQ(store_->GetCoinsCount(), start + 5) << "paid as the panel appeared";
+    driver_.Wait(4.0f);  // longer than the flight would take
+    ASSERT_TRUE(MobileAdsSdk::TestCreative::IsShowing());
+    EXPECT_EQ(CoinAnimationManager::Instance()->owedCoins(), 5) << "no coin flew behind the ad";
+    ASSERT_TRUE(FramesUntil([] { return MobileAdsSdk::TestCreative::CanClose(); }, 30 * 4));
+    ASSERT_TRUE(driver_.Tap("CloseAdBtn"));
+    driver_.Wait(3.0f);
+    EXPECT_EQ(CoinAnimationManager::Instance()->owedCoins(), 0);
+    EXPECT_EQ(store_->GetCoinsCount(), start + 5);
+    EXPECT_EQ(CounterShows(), std::to_string(start + 5));
+}
