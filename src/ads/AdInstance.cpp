@@ -182,12 +182,23 @@ void Rewarded::RemoveListeners() {
     _adSkippedEvent = nullptr;
 }
 
-// Unlike the other formats, a rewarded ad is dropped as soon as it closes.
+void Rewarded::OnUserRewardEarned(const MobileAdsSdk::Reward& reward) {
+    const bool first = !_rewarded;
+    RewardingAdInstance::OnUserRewardEarned(reward);
+    if (!first) return;
+    // Taken out first: the callback may store another, and it must never run a second time.
+    AdCallback completed = std::move(_adCompletedEvent);
+    _adCompletedEvent = nullptr;
+    if (completed) completed();
+}
+
+// Unlike the other formats, a rewarded ad is dropped as soon as it closes. A reward earned was
+// paid when it was earned; a close without one is a skip.
 void Rewarded::OnAdFullScreenContentClosed() {
     // Copies: a callback may start the next show, and Destroy clears the stored ones.
     showing_ = false;
     AdCallback closed = _adFullScreenContentClosedEvent;
-    AdCallback after = _rewarded ? _adCompletedEvent : _adSkippedEvent;
+    AdCallback after = _rewarded ? nullptr : _adSkippedEvent;
     if (closed) closed();
     if (after) after();
     Destroy();

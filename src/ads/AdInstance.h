@@ -159,7 +159,7 @@ protected:
 template <class SdkAd>
 class RewardingAdInstance : public FullScreenAdInstance<SdkAd> {
 public:
-    void OnUserRewardEarned(const MobileAdsSdk::Reward&) { _rewarded = true; }
+    virtual void OnUserRewardEarned(const MobileAdsSdk::Reward&) { _rewarded = true; }
 
 protected:
     friend class Advertising;
@@ -187,6 +187,9 @@ public:
     void Show(AdPaidCallback adPaidEvent, AdCallback adImpressionRecordedEvent, AdCallback adClickedEvent,
               AdCallback adFullScreenContentOpenedEvent, AdCallback adFullScreenContentClosedEvent,
               AdCallback adFullScreenContentFailedEvent, AdCallback adCompletedEvent, AdCallback adSkippedEvent);
+    // The reward is the player's once it is earned: the completed callback runs here, with the
+    // ad still on screen, so quitting or being killed before the close loses nothing. Once.
+    void OnUserRewardEarned(const MobileAdsSdk::Reward& reward) override;
     void OnAdFullScreenContentClosed() override;
     // Runs once a close has dropped the ad (the facade asks for the next one there).
     AdCallback onDropped;

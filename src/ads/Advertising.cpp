@@ -101,6 +101,11 @@ void Advertising::ShowRewardedInterstitialAd() {
     if (_rewardedInterstitial) _rewardedInterstitial->Show();
 }
 
+bool Advertising::IsFullScreenAdShowing() {
+    return (_interstitial && _interstitial->IsShowing()) || (_rewarded && _rewarded->IsShowing()) ||
+           (_rewardedInterstitial && _rewardedInterstitial->IsShowing());
+}
+
 // ---- life --------------------------------------------------------------------------------
 
 void Advertising::Start() {

@@ -45,6 +45,9 @@ public:
     static bool IsRewardedInterstitialAdReady();
     static void ShowRewardedInterstitialAd();
 
+    // An interstitial or a rewarded format is on screen (shown, not closed or failed yet).
+    static bool IsFullScreenAdShowing();
+
     // State, for the desktop driver and tests.
     static bool initialized() { return _initialized; }
     static bool autoLoadRunning();

@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "engine/Log.h"
@@ -37,6 +38,16 @@ protected:
     virtual void AddHeader(const std::string& name, const std::string& value) = 0;
     virtual void Released() = 0;  // the transfer is over: let go of it
 
+    // The time limit covers the whole request, every redirect included: the clock starts once,
+    // at the send, and each hop gets only what is left of it.
+    void StartDeadline() { deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_); }
+    // Milliseconds left (at least 1 while any is left, 0 once it has passed); -1: no limit.
+    long long MillisLeft() const {
+        if (timeout_ <= 0) return -1;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now()).count();
+        return left > 0 ? left : 0;
+    }
+
     void Finish(Result r, std::string error) {
         result_ = r;
         error_ = std::move(error);
@@ -46,6 +57,7 @@ protected:
 
     std::string url_;
     long timeout_ = 0;
+    std::chrono::steady_clock::time_point deadline_{};
     long long maxBody_ = 0;
     bool sent_ = false, done_ = false;
     Result result_ = Result::InProgress;

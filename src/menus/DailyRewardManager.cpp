@@ -41,11 +41,12 @@ std::int64_t DailyRewardManager::TimeUntilNextReward() const { return GetNextRew
 
 bool DailyRewardManager::CanRewardNow() const { return TimeUntilNextReward() <= 0; }
 
-void DailyRewardManager::ResetNextRewardTime() {
-    std::int64_t period = (static_cast<std::int64_t>(rewardHours) * 3600 + static_cast<std::int64_t>(rewardMinutes) * 60 + rewardSeconds) *
-                          eng::kTicksPerSecond;
-    SaveNextRewardTime(NowLocalTicks() + period);
+std::int64_t DailyRewardManager::PeriodTicks() const {
+    return (static_cast<std::int64_t>(rewardHours) * 3600 + static_cast<std::int64_t>(rewardMinutes) * 60 + rewardSeconds) *
+           eng::kTicksPerSecond;
 }
+
+void DailyRewardManager::ResetNextRewardTime() { SaveNextRewardTime(NowLocalTicks() + PeriodTicks()); }
 
 void DailyRewardManager::Awake() {
     if (Instance && Instance != this && !Instance->destroyed()) {
@@ -67,8 +68,15 @@ void DailyRewardManager::Start() {
         // First start ever: the first wheel comes one period from now.
         ResetNextRewardTime();
         dailyRewardDay(1);
-    } else if (CanRewardNow()) {
-        if (dailyRewardUI) dailyRewardUI->SetActive(true);
+        return;
+    }
+    // No wheel is ever more than one period away: a time written while the clock was wrong
+    // (years ahead) would otherwise hold the wheel back for as long.
+    if (TimeUntilNextReward() > PeriodTicks()) {
+        eng::Log::Error("Daily reward time lies more than one period ahead; the next wheel comes one period from now");
         ResetNextRewardTime();
     }
+    // The time moves on when the day's prize is paid (DialogLottery), not here: a wheel closed
+    // before its spin, or a game quit while it turns, is offered again.
+    if (CanRewardNow() && dailyRewardUI) dailyRewardUI->SetActive(true);
 }

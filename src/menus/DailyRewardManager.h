@@ -22,7 +22,9 @@ public:
 
     std::int64_t TimeUntilNextReward() const;  // ticks; zero or less: due
     bool CanRewardNow() const;
+    // Stores now + one period as the next due time; run when the day's prize is paid.
     void ResetNextRewardTime();
+    std::int64_t PeriodTicks() const;
     std::int64_t GetNextRewardTime() const;       // local ticks
     void SaveNextRewardTime(std::int64_t localTicks);
 

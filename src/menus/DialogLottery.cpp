@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "ads/Advertising.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Tween.h"
@@ -105,9 +106,13 @@ void DialogLottery::OnEnable() {
     coinHandles_.push_back(DataManager::coinsUpdated.Subscribe([this] { RefreshMoney(); }));
 }
 
+// What the counter shows holds back the coins still flying to it.
 void DialogLottery::RefreshMoney() {
-    if (moneyText) moneyText->SetText(std::to_string(menus::Coins()));
+    if (moneyText) moneyText->SetText(std::to_string(CoinAnimationManager::Instance() ? CoinAnimationManager::ShownCoins() : menus::Coins()));
 }
+
+// Each landing coin moves the counter on (the label is only reshaped when its number changes).
+void DialogLottery::LateUpdate() { RefreshMoney(); }
 
 void DialogLottery::SetCloseVisible(bool v) {
     if (closeBtn) closeBtn->SetActive(v);
@@ -139,53 +144,69 @@ float DialogLottery::EndAngle(int i, int n) {
     return -1800.f - (s * i + s * 0.5f);
 }
 
-void DialogLottery::onSpin() {
+void DialogLottery::onSpin() { Spin(/*daySpin=*/true); }
+
+// The prize is paid the moment the sector is chosen, before the wheel turns: closing the game
+// during the turn (or an ad before it) keeps it. The coins fly when the wheel stops, and the
+// counters hold them back until they land. The day's spin moves the next wheel's time and the
+// day's counter in the same frame, so the store saves prize, time and counter together.
+void DialogLottery::Spin(bool daySpin) {
     if (spinning_) return;
     if (btn_spin) btn_spin->SetActive(false);
     if (btn_ad_another_spin) btn_ad_another_spin->SetActive(false);
     SetCloseVisible(false);
 
     int i;
-    daySpin_ = !isSpinned;
     if (isSpinned) {
         i = SectorForDraw(eng::Random::Range(0, 100));
     } else {
         isSpinned = true;
         i = ((DailyRewardManager::dailyRewardDay() - 1) % kSectors + kSectors) % kSectors;
     }
-    // Stop on the art's own sector: its label reads what onSpinComplete pays.
+    // Stop on the art's own sector: its label reads what is paid.
     i = std::clamp(i, 0, kSectors - 1);
+    spinning_ = true;
+    eng::Log::Info(FloatText(EndAngle(i, kSectors)));
 
-    float e = EndAngle(i, kSectors);
-    eng::Log::Info(FloatText(e));
-    if (lottery) {
-        // Start from the same visual angle within one turn, so every spin makes its full turns.
-        auto* rt = lottery->transform();
-        rt->localRotationZ = std::fmod(rt->localRotationZ, 360.f);
-        spinning_ = true;
-        eng::Tweens::RotateZ(lottery, e, 5.f).SetEase(eng::Ease::InOutCubic).OnComplete([this, i] {
-            spinning_ = false;
-            onSpinComplete(i);
-        });
-    } else {
-        onSpinComplete(i);
-    }
-    MusicManager::Play("freeprize");
-}
-
-void DialogLottery::onSpinComplete(int index) {
-    int amount = PrizeOfSector(Prizes(), index);
+    const int amount = PrizeOfSector(Prizes(), i);
     eng::Vec3 from = ArrowTrans ? ArrowTrans->position() + eng::Vec3(0, 1, 0) : eng::Vec3();
     eng::Vec3 to = moneyImgTrans ? moneyImgTrans->position() : eng::Vec3();
     if (auto* coins = CoinAnimationManager::Instance()) {
-        coins->Animate(from, amount, to, 0);
+        coins->Animate(from, amount, to, lottery ? kTurnSeconds : 0.f);
     } else if (auto* dm = Store()) {
-        // Without the flight the prize is still paid.
-        dm->EarnCoins(amount);
+        dm->EarnCoins(amount);  // without the flight the prize is still paid
     }
-    // Only the day's spin moves the cycle on; a spin bought with an ad is a bonus.
-    if (daySpin_) DailyRewardManager::dailyRewardDay(DailyRewardManager::dailyRewardDay() + 1);
-    daySpin_ = false;
+    // Only the day's spin moves the cycle and the clock on; a spin bought with an ad is a bonus.
+    if (daySpin) {
+        DailyRewardManager::dailyRewardDay(DailyRewardManager::dailyRewardDay() + 1);
+        if (DailyRewardManager::Instance) DailyRewardManager::Instance->ResetNextRewardTime();
+    }
+    RefreshMoney();
+    StartRoutine(Turn(i));
+}
+
+eng::Routine DialogLottery::Turn(int i) {
+    // An extra spin is earned while its ad is still on screen: the wheel turns once it is gone.
+    if (Tamarind::Advertising::IsFullScreenAdShowing())
+        co_await eng::WaitUntil{[] { return !Tamarind::Advertising::IsFullScreenAdShowing(); }};
+    const float e = EndAngle(i, kSectors);
+    MusicManager::Play("freeprize");
+    if (!lottery) {
+        spinning_ = false;
+        onSpinComplete(i);
+        co_return;
+    }
+    // Start from the same visual angle within one turn, so every spin makes its full turns.
+    auto* rt = lottery->transform();
+    rt->localRotationZ = std::fmod(rt->localRotationZ, 360.f);
+    eng::Tweens::RotateZ(lottery, e, kTurnSeconds).SetEase(eng::Ease::InOutCubic).OnComplete([this, i] {
+        spinning_ = false;
+        onSpinComplete(i);
+    });
+}
+
+// The wheel has stopped on sector index, whose prize is already paid and now flying in.
+void DialogLottery::onSpinComplete(int) {
     if (btn_spin) btn_spin->SetActive(false);
     if (btn_ad_another_spin) btn_ad_another_spin->SetActive(true);
     SetCloseVisible(true);
@@ -194,9 +215,9 @@ void DialogLottery::onSpinComplete(int index) {
 void DialogLottery::AdSpin() {
     if (spinning_) return;
     puzzle::ShowRewardedAd([] {
-        // The reward comes when the ad closes; the dialog may be gone by then.
+        // The reward comes once the ad's countdown is over, the ad still on screen.
         if (Instance && Instance->gameObject()->activeInHierarchy()) Instance->onRewardVideoComplete();
     });
 }
 
-void DialogLottery::onRewardVideoComplete() { onSpin(); }
+void DialogLottery::onRewardVideoComplete() { Spin(/*daySpin=*/false); }

@@ -4,6 +4,7 @@
 
 #include "engine/Event.h"
 #include "engine/Object.h"
+#include "engine/Routine.h"
 #include "engine/UI.h"
 
 // The prize wheel dialog. The first spin of a run lands on the day's sector of the cycle; any
@@ -39,6 +40,10 @@ public:
     void Start() override;
     void OnDestroy() override;
 
+    static constexpr float kTurnSeconds = 5.f;
+
+    void LateUpdate() override;
+    // The spin button: the day's spin.
     void onSpin();
     void onSpinComplete(int index);
     void AdSpin();
@@ -59,7 +64,9 @@ private:
     std::vector<eng::Event<>::Handle> coinHandles_;
     std::vector<eng::Text*> sectorShadows_;
     bool spinning_ = false;
-    bool daySpin_ = false;  // the turning wheel is the day's spin, not an extra one
+    // Pays the sector it chooses at once, then turns the wheel to it.
+    void Spin(bool daySpin);
+    eng::Routine Turn(int sector);
     void RefreshMoney();
     void SetCloseVisible(bool v);
     void BuildSectorLabels();

@@ -1,5 +1,11 @@
 #include "puzzle/CoinAnimationManager.h"
 
+#include <algorithm>
+
+#include "ads/Advertising.h"
+#include "common/StaticBehaviorsFeedback.h"
+#include "engine/World.h"
+
 #include "common/Widgets.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -28,15 +34,60 @@ void CoinAnimationManager::Animate(eng::Vec3 collectedCoinPosition, int amount, 
     StartRoutine(AnimateCoins(collectedCoinPosition, amount, targetPosition, delay));
 }
 
+void CoinAnimationManager::Animate(eng::GameObject* from, eng::GameObject* to, eng::Vec2 toOffset, int amount, float delay) {
+    StartRoutine(AnimateBetween(eng::Weak<eng::GameObject>(from), eng::Weak<eng::GameObject>(to), toOffset, amount, delay));
+}
+
+// Paid in one call, before anything can cut the flight short: the store saves it at the end of
+// this frame. The pictures only show it arriving.
+void CoinAnimationManager::Pay(int amount) {
+    if (amount <= 0) return;
+    // Counted as owed first, so the counters the store refreshes hold these coins back.
+    owed_ += amount;
+    if (auto* dm = Store()) {
+        const std::int64_t before = dm->GetCoinsCount();
+        dm->EarnCoins(amount);
+        // A balance at its limit takes less than asked: only what it took is on its way.
+        const std::int64_t took = static_cast<std::int64_t>(dm->GetCoinsCount()) - before;
+        if (took < amount) owed_ -= amount - std::max<std::int64_t>(took, 0);
+    }
+    ShowCounter();
+}
+
 eng::Routine CoinAnimationManager::AnimateCoins(eng::Vec3 collectedCoinPosition, int amount, eng::Vec3 targetPosition, float delay) {
-    if (amount > 0) owed_ += amount;
+    Pay(amount);
+    // A reward earned under a full-screen ad counts its delay from the ad's close (the wheel
+    // turns then); an ad that opens during the delay holds the coins back too.
+    if (amount > 0 && Tamarind::Advertising::IsFullScreenAdShowing())
+        co_await eng::WaitUntil{[] { return !Tamarind::Advertising::IsFullScreenAdShowing(); }};
     co_await eng::Seconds{delay};
-    for (int i = 1; i <= amount; ++i) {
-        if (coinsQueue.empty()) {
-            // More coins than pictures: the rest is paid at once, nothing is lost.
-            Credit();
-            continue;
-        }
+    if (amount > 0 && Tamarind::Advertising::IsFullScreenAdShowing())
+        co_await eng::WaitUntil{[] { return !Tamarind::Advertising::IsFullScreenAdShowing(); }};
+    Fly(collectedCoinPosition, amount, targetPosition);
+}
+
+eng::Routine CoinAnimationManager::AnimateBetween(eng::Weak<eng::GameObject> from, eng::Weak<eng::GameObject> to,
+                                                  eng::Vec2 toOffset, int amount, float delay) {
+    Pay(amount);
+    if (amount > 0 && Tamarind::Advertising::IsFullScreenAdShowing())
+        co_await eng::WaitUntil{[] { return !Tamarind::Advertising::IsFullScreenAdShowing(); }};
+    co_await eng::Seconds{delay};
+    if (amount > 0 && Tamarind::Advertising::IsFullScreenAdShowing())
+        co_await eng::WaitUntil{[] { return !Tamarind::Advertising::IsFullScreenAdShowing(); }};
+    // Where they are now, laid out; a screen already gone has nothing to fly across.
+    if (!from || !to) {
+        Landed(amount);
+        co_return;
+    }
+    Fly(PositionOf(from.get()), amount, PositionOf(to.get(), toOffset));
+}
+
+void CoinAnimationManager::Fly(eng::Vec3 collectedCoinPosition, int amount, eng::Vec3 targetPosition) {
+    if (amount <= 0) return;
+    // More coins than pictures: the rest lands at once.
+    const int pictures = std::min(amount, static_cast<int>(coinsQueue.size()));
+    Landed(amount - pictures);
+    for (int i = 0; i < pictures; ++i) {
         eng::GameObject* coin = coinsQueue.front();
         coinsQueue.pop_front();
         coin->SetActive(true);
@@ -49,21 +100,50 @@ eng::Routine CoinAnimationManager::AnimateCoins(eng::Vec3 collectedCoinPosition,
     }
 }
 
-void CoinAnimationManager::Credit() {
-    if (owed_ > 0) --owed_;
-    if (auto* dm = Store()) dm->EarnCoins(1);
+int CoinAnimationManager::ShownCoins() {
+    auto* dm = Store();
+    if (!dm) return 0;
+    const std::int64_t balance = dm->GetCoinsCount();
+    auto* self = Instance();
+    const std::int64_t owed = self ? std::clamp<std::int64_t>(self->owed_, 0, std::max<std::int64_t>(balance, 0)) : 0;
+    return static_cast<int>(balance - owed);
+}
+
+void CoinAnimationManager::ShowCounter() {
+    if (owed_ <= 0) {
+        StaticBehaviors::SetCoinsText();
+        return;
+    }
+    eng::GameObject* go = eng::World::Get().FindWithTag("coinText");
+    if (!go) return;
+    auto* label = go->GetComponent<eng::Text>();
+    if (!label) label = go->GetComponentInChildren<eng::Text>(true);
+    if (label) label->SetText(StaticBehaviors::CoinsLabel(ShownCoins()));
+}
+
+// The store rewrites the counter from its balance whenever it changes (a hint bought mid-flight):
+// the coins still flying are held back again before the frame is drawn.
+void CoinAnimationManager::LateUpdate() {
+    if (owed_ > 0) ShowCounter();
+}
+
+void CoinAnimationManager::Landed(std::int64_t coins) {
+    if (coins <= 0) return;
+    owed_ = std::max<std::int64_t>(0, owed_ - coins);
+    ShowCounter();
+    if (coinLanded.HasSubscribers()) coinLanded.Raise();
 }
 
 void CoinAnimationManager::Land(eng::GameObject* coin) {
     puzzle::Sound("coins");
     coin->SetActive(false);
     coinsQueue.push_back(coin);
-    Credit();
+    Landed(1);
 }
 
 void CoinAnimationManager::SettleOwedCoins() {
     if (owed_ <= 0) return;
-    StopAllRoutines();  // payouts still waiting for their delay
+    StopAllRoutines();  // payouts still waiting for their delay (already paid)
     for (auto& child : gameObject()->children()) {
         eng::GameObject* coin = child.get();
         if (!coin->activeSelf()) continue;
@@ -71,9 +151,7 @@ void CoinAnimationManager::SettleOwedCoins() {
         coin->SetActive(false);
         coinsQueue.push_back(coin);
     }
-    int owed = owed_;
-    owed_ = 0;
-    if (auto* dm = Store()) dm->EarnCoins(owed);
+    Landed(owed_);
 }
 
 void CoinAnimationManager::OnApplicationPause(bool paused) {

@@ -19,6 +19,15 @@ eng::GameObject* ChildOr(eng::GameObject* go, int i) {
 }  // namespace
 
 void LevelCompletePanel::OnEnable() {
+    // The level's coins are paid as the panel appears, in the frame the riddle is recorded as
+    // solved, so the end of that frame saves both: a kill can never keep one without the other.
+    if (!levelCoinsPaid_) {
+        levelCoinsPaid_ = true;
+        if (auto* m = CoinAnimationManager::Instance())
+            m->Animate(ChildOr(cost, 1), ChildOr(coinText, 1), {1, 0}, LevelManager::completeLvlCoins, 1.2f);
+        else if (auto* dm = Store())
+            dm->EarnCoins(LevelManager::completeLvlCoins);
+    }
     // The entrance: the card pops up, then the buttons pop in one after another.
     auto* card = gameObject()->Find("Card");
     if (!card) return;
@@ -64,28 +73,7 @@ void LevelCompletePanel::Initialize() {
         });
     }
     if (shareButton) shareButton->onClick.Subscribe([this] { ShareToDoubleCoins(); });
-
-    eng::Vec3 from = CoinAnimationManager::PositionOf(ChildOr(cost, 1));
-    eng::Vec3 to = CoinAnimationManager::PositionOf(ChildOr(coinText, 1), {1, 0});
-    if (levelCoinsPaid_) return;
-    levelCoinsPaid_ = true;
-    if (auto* m = CoinAnimationManager::Instance())
-        m->Animate(from, LevelManager::completeLvlCoins, to, 1.2f);
-    else if (dm)
-        dm->EarnCoins(LevelManager::completeLvlCoins);
 }
-
-void LevelCompletePanel::PayLevelCoinsNow() {
-    if (levelCoinsPaid_) return;
-    levelCoinsPaid_ = true;
-    if (auto* dm = Store()) dm->EarnCoins(LevelManager::completeLvlCoins);
-}
-
-void LevelCompletePanel::OnApplicationPause(bool paused) {
-    if (paused) PayLevelCoinsNow();
-}
-
-void LevelCompletePanel::OnApplicationQuit() { PayLevelCoinsNow(); }
 
 void LevelCompletePanel::AnimateButtons() {
     PopAnimation(shareButton ? shareButton->gameObject() : nullptr);
@@ -102,7 +90,13 @@ void LevelCompletePanel::PopAnimation(eng::GameObject* target) {
     seq.Append(eng::Tweens::Scale(target, {1, 1, 1}, 0.2f));
 }
 
+// The share pays once per panel, and a panel is shown once per solved riddle (a solved riddle
+// reopens on its own panel, which pays nothing). Two taps that land in one frame both reach
+// here before the button could hide: the first one closes the way at once.
 void LevelCompletePanel::ShareToDoubleCoins() {
+    if (shareTaken_) return;
+    shareTaken_ = true;
+    if (shareButton) shareButton->interactable = false;
     if (doubleCoinButton) doubleCoinButton->interactable = false;
     StartRoutine(Share());
 }
@@ -113,10 +107,8 @@ eng::Routine LevelCompletePanel::Share() {
     std::string key = "solved";
     if (auto info = LevelManager::infoTosave) key += "-" + info->sectionName + "-" + std::to_string(info->currentLevel + 1);
     SaveSharePicture(key);
-    eng::Vec3 from = CoinAnimationManager::PositionOf(ChildOr(cost, 1));
-    eng::Vec3 to = CoinAnimationManager::PositionOf(ChildOr(coinText, 1));
     if (auto* m = CoinAnimationManager::Instance())
-        m->Animate(from, LevelManager::completeLvlCoins, to, 0.8f);
+        m->Animate(ChildOr(cost, 1), ChildOr(coinText, 1), {0, 0}, LevelManager::completeLvlCoins, 0.8f);
     else if (auto* dm = Store())
         dm->EarnCoins(LevelManager::completeLvlCoins);
     if (shareButton) shareButton->gameObject()->SetActive(false);

@@ -19,20 +19,15 @@ public:
     std::function<void(int)> OnRewardEarned;  // the doubling video was watched: pay this many coins
 
     void Start() override;
-    void OnEnable() override;  // the entrance: panel pop, then the buttons
+    void OnEnable() override;  // pays the level's coins; the entrance: panel pop, then the buttons
     void Initialize();
     void AnimateButtons();
     void PopAnimation(eng::GameObject* target);
     void ShareToDoubleCoins();
     eng::Routine Share();
 
-    // Leaving the game between the panel showing and its first run would lose the level's
-    // coins (the riddle is already recorded solved): they are paid at once instead.
-    void OnApplicationPause(bool paused) override;
-    void OnApplicationQuit() override;
-
 private:
-    void PayLevelCoinsNow();
     bool initialized_ = false;
     bool levelCoinsPaid_ = false;
+    bool shareTaken_ = false;  // the share was tapped: its bonus is on its way
 };

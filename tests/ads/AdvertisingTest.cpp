@@ -116,7 +116,9 @@ TEST(AdFacade, WithoutAutoInitTheSdkNeverStartsAndNothingLoads) {
 }
 
 // The reward path as the earn-coins popup uses it: completed runs once, after the ad closes.
-TEST(AdFacade, RewardedAdShowsTheTestCreativeAndPaysAfterItCloses) {
+// The reward is paid as soon as it is earned, with the ad still on screen: a player who quits
+// (or whose game is killed) before pressing close keeps it. The close pays nothing more.
+TEST(AdFacade, RewardedAdShowsTheTestCreativeAndPaysOnceItsCountdownIsOver) {
     AdsWorld w;
     w.StartFacade();
     ASSERT_TRUE(w.RunUntil([] { return Advertising::IsRewardedAdReady(); }, 2));
@@ -128,9 +130,13 @@ TEST(AdFacade, RewardedAdShowsTheTestCreativeAndPaysAfterItCloses) {
     EXPECT_FALSE(TestCreative::CanClose()) << "close button only after the countdown";
     EXPECT_NE(eng::World::Get().FindByPath("TestAdCanvas/CloseAdBtn"), nullptr);
     EXPECT_FALSE(eng::World::Get().FindByPath("TestAdCanvas/CloseAdBtn")->activeSelf());
+    EXPECT_EQ(completed, 0) << "nothing is earned during the countdown";
     w.RunFor(2.5f);
     ASSERT_TRUE(TestCreative::CanClose());
-    EXPECT_EQ(completed, 0) << "the reward reaches the game only when the ad closes";
+    EXPECT_EQ(completed, 1) << "earned: the reward reaches the game before the close";
+    EXPECT_TRUE(TestCreative::IsShowing());
+    w.RunFor(10);
+    EXPECT_EQ(completed, 1) << "once, however long the close waits";
     // The player presses the close button itself.
     auto* close = eng::World::Get().FindByPath("TestAdCanvas/CloseAdBtn");
     ASSERT_TRUE(close && close->activeInHierarchy());
@@ -149,13 +155,14 @@ TEST(AdFacade, RewardedAdShowsTheTestCreativeAndPaysAfterItCloses) {
     EXPECT_EQ(completed, 1);
 }
 
-TEST(AdFacade, RewardedCloseRunsClosedThenCompletedOrSkipped) {
+// Completed comes when the reward is earned, before the close; skipped after a close without it.
+TEST(AdFacade, RewardedRunsCompletedWhenEarnedOrSkippedAfterTheClose) {
     struct Case {
         bool watchToEnd;
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {true, {"opened", "impression", "paid", "closed", "completed"}},
+        {true, {"opened", "impression", "paid", "completed", "closed"}},
         {false, {"opened", "impression", "paid", "closed", "skipped"}},
     };
     for (auto& c : cases) {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "e2e/E2EFixture.h"
+#include "puzzle/CoinAnimationManager.h"
 
 namespace e2e {
 namespace {
@@ -259,7 +260,7 @@ TEST_F(PlayThrough, QuittingDuringTheCoinFlightKeepsTheRiddlesCoins) {
     const int before = game->Coins();
     ASSERT_TRUE(game->TapAnswer());
     ASSERT_TRUE(game->RunUntil([] { return Game::Visible("ContinueBtn"); }, 8));
-    ASSERT_LT(game->Coins(), before + 5) << "the flight was already over; nothing to check";
+    ASSERT_GT(CoinAnimationManager::Instance()->owedCoins(), 0) << "the flight was already over; nothing to check";
     Restart();
     ToStartMenu();
     EXPECT_EQ(game->Solved("ghar"), std::vector<int>{0});

@@ -15,6 +15,7 @@
 #include "engine/Services.h"
 #include "engine/TestDriver.h"
 #include "engine/Tween.h"
+#include "engine/UI.h"
 #include "puzzle/RewardedAd.h"
 #include "common/Toast.h"
 #include "screens/Screens.h"
@@ -55,6 +56,12 @@ protected:
         return cond();
     }
     void OpenFirstRiddle(bool withAds = true);
+    // What the riddle screen's coin counter reads.
+    static std::string Counter() {
+        auto* go = eng::World::Get().FindWithTag("coinText");
+        auto* label = go ? go->GetComponent<eng::Text>() : nullptr;
+        return label ? label->text() : "(no counter)";
+    }
     bool Visible(const std::string& name) {
         auto* go = eng::Driver::Find(name);
         return go && go->activeInHierarchy();
@@ -92,7 +99,9 @@ void RewardedPlayTest::OpenFirstRiddle(bool withAds) {
     driver_.Frames(30);
 }
 
-TEST_F(RewardedPlayTest, EarnCoinsPopupAdPaysTwentyFiveCoinsAfterItCloses) {
+// The reward is the player's once the countdown is over, before the close: the store holds it
+// then (and saves it at the end of that frame); its coins fly to the counter once the ad is gone.
+TEST_F(RewardedPlayTest, EarnCoinsPopupAdPaysTwentyFiveCoinsOnceItsCountdownIsOver) {
     ASSERT_NO_FATAL_FAILURE(OpenFirstRiddle());
     DataManager* store = DataManager::Instance;
     ASSERT_TRUE(Tamarind::Advertising::IsRewardedAdReady()) << "pre-loaded in the background";
@@ -106,13 +115,19 @@ TEST_F(RewardedPlayTest, EarnCoinsPopupAdPaysTwentyFiveCoinsAfterItCloses) {
     ASSERT_TRUE(MobileAdsSdk::TestCreative::IsShowing());
     EXPECT_FALSE(Visible("CloseAdBtn"));
 
-    driver_.Wait(5.3f);
+    driver_.Wait(3.0f);
+    EXPECT_EQ(store->GetCoinsCount(), before) << "nothing is paid during the countdown";
+    driver_.Wait(2.3f);
     ASSERT_TRUE(Visible("CloseAdBtn"));
-    EXPECT_EQ(store->GetCoinsCount(), before) << "nothing is paid before the ad closes";
-    ASSERT_TRUE(driver_.Tap("CloseAdBtn"));
-    driver_.Wait(3.0f);  // the coin flight credits coin by coin
-    EXPECT_FALSE(MobileAdsSdk::TestCreative::IsShowing());
+    EXPECT_EQ(store->GetCoinsCount(), before + 25) << "earned: paid before the close";
+    EXPECT_EQ(Counter(), std::to_string(before)) << "its coins wait for the ad to go";
+    driver_.Wait(2.0f);  // lingering on the close button pays nothing more
     EXPECT_EQ(store->GetCoinsCount(), before + 25);
+    ASSERT_TRUE(driver_.Tap("CloseAdBtn"));
+    driver_.Wait(3.0f);  // the coin flight
+    EXPECT_FALSE(MobileAdsSdk::TestCreative::IsShowing());
+    EXPECT_EQ(store->GetCoinsCount(), before + 25) << "paid once";
+    EXPECT_EQ(Counter(), std::to_string(before + 25));
 }
 
 // A player who opens the earn-coins popup again and again through a long session: each round waits a
@@ -184,6 +199,36 @@ TEST_F(RewardedPlayTest, BackClosesTheAdInsteadOfLeavingTheRiddle) {
     // With the ad gone, Back is the riddle's again.
     driver_.PressKey(eng::Key::Escape);
     EXPECT_TRUE(FramesUntil([&] { return world.activeSceneName() == "PuzzlesScene"; }, 10));
+}
+
+// The interstitial that a Prev/Next press shows over the riddle takes Back too: Back closes the
+// ad (during its countdown or once it can be closed) and leaves the riddle on screen, playable.
+TEST_F(RewardedPlayTest, BackClosesAPrevNextInterstitialAndLeavesTheRiddle) {
+    ASSERT_NO_FATAL_FAILURE(OpenFirstRiddle());
+    auto& world = eng::World::Get();
+    for (float watch : {1.0f, 4.0f}) {
+        SCOPED_TRACE("Back after " + std::to_string(watch) + " s");
+        ASSERT_TRUE(FramesUntil([] { return Tamarind::Advertising::IsInterstitialAdReady(); }, 40 * 30));
+        // Next until a press shows the ad instead of moving on (Prev once the last riddle is
+        // reached, so the presses never run out).
+        for (int press = 0; press < 8 && !MobileAdsSdk::TestCreative::IsShowing(); ++press) {
+            auto* next = eng::Driver::Find("NextBtn");
+            const bool forward = next && next->GetComponent<eng::Button>()->interactable;
+            ASSERT_TRUE(driver_.Tap(forward ? "NextBtn" : "PrevBtn"));
+            driver_.Frames(30);
+        }
+        ASSERT_TRUE(MobileAdsSdk::TestCreative::IsShowing()) << "no press showed the interstitial";
+        const std::string riddle = LevelManager::rightAnswer;
+        driver_.Wait(watch);
+        driver_.PressKey(eng::Key::Escape);
+        driver_.Frames(3);
+        EXPECT_FALSE(MobileAdsSdk::TestCreative::IsShowing());
+        EXPECT_EQ(world.activeSceneName(), "GameScene");
+        EXPECT_EQ(LevelManager::rightAnswer, riddle);
+        EXPECT_TRUE(Visible("LettersBoard"));
+        EXPECT_TRUE(Visible("NextBtn"));
+        EXPECT_FALSE(Visible("TestAdCanvas"));
+    }
 }
 
 // No network, whether the device reports none (--offline) or the ad network is switched off

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -121,6 +122,11 @@ private:
             SendAll(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(100000, 'y'));
         } else if (path == "/header") {
             SendAll(fd, Response("200 OK", lastHeader()));
+        } else if (path.rfind("/slow-hop/", 0) == 0) {  // ten slow redirects, then the body
+            const int hop = std::atoi(path.c_str() + 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            const std::string next = hop >= 10 ? "/hindi" : "/slow-hop/" + std::to_string(hop + 1);
+            SendAll(fd, Response("302 Found", "", "Location: " + next + "\r\n"));
         } else if (path == "/slow") {  // headers, then nothing until the test ends
             SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nstart");
             ++slowStarted_;
@@ -257,6 +263,34 @@ TEST_F(SdlHttpTest, HeadersReachTheServer) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].find("Smuggled"), std::string::npos) << seen[0];
     EXPECT_EQ(seen[0].find("X-Fine"), std::string::npos) << seen[0];
+}
+
+// The time limit is the whole request's, redirects included: a chain of slow hops, each well
+// inside the limit, is cut off when the limit is reached (it used to restart at every hop, so
+// ten redirects held the loading screen ten times as long). A quick chain still arrives.
+TEST_F(SdlHttpTest, OneDeadlineCoversEveryRedirect) {
+    auto quick = http->Get(server.Url("/moved"));
+    quick->SetTimeoutSeconds(1);
+    quick->Send();
+    ASSERT_TRUE(RunUntilDone(*quick));
+    EXPECT_EQ(quick->result(), Result::Success) << quick->error();
+    EXPECT_EQ(quick->body(), kHindi);
+
+    auto slow = http->Get(server.Url("/slow-hop/1"));
+    slow->SetTimeoutSeconds(1);
+    const auto start = std::chrono::steady_clock::now();
+    slow->Send();
+    ASSERT_TRUE(RunUntilDone(*slow, 5000));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(slow->result(), Result::ConnectionError);
+    EXPECT_EQ(slow->error(), curl_easy_strerror(CURLE_OPERATION_TIMEDOUT));
+    EXPECT_EQ(slow->body(), "");
+    int hops = 0;
+    for (const auto& head : server.requests()) hops += head.find("GET /slow-hop/") == 0 ? 1 : 0;
+    EXPECT_LT(hops, 10) << "the chain was followed to its end";
+    // Ten hops of 0.4 s take 4 s; the limit is 1 s.
+    EXPECT_LT(seconds, 3.0);
+    EXPECT_EQ(sdl::CurlActiveTransfers(http.get()), 0);
 }
 
 // Each redirect target is shown to the request's check before anything is sent to it.

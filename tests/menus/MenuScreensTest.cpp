@@ -426,11 +426,68 @@ TEST_F(WheelTest, FirstStartSetsTheClockThenTheWheelComesAfter24Hours) {
     EXPECT_TRUE(Visible("SpinBtn"));
     EXPECT_TRUE(Visible("WheelCloseBtn"));
     EXPECT_FALSE(Visible("AdSpinBtn"));
-    EXPECT_EQ(DailyRewardManager::Instance->TimeUntilNextReward(), day);
+    EXPECT_TRUE(DailyRewardManager::Instance->CanRewardNow()) << "shown is not spun";
+    ASSERT_TRUE(driver.Tap("SpinBtn"));
+    driver.Frames(1);
+    EXPECT_EQ(DailyRewardManager::Instance->TimeUntilNextReward(), day) << "moved on when the prize was paid";
+    driver.Wait(8.f);
 
     // Once per period, however long ago it was.
     Restart();
     EXPECT_FALSE(Visible("WheelDialog"));
+}
+
+// The day's spin is lost by no way of leaving the wheel before its prize is paid: its close
+// button, Back, or the game closed while the wheel turns (the prize, paid as the wheel starts,
+// is kept, and the wheel is not offered again for it). A time stored years ahead by a clock
+// that was wrong once is brought back to one period from now.
+TEST_F(WheelTest, TheDaysSpinIsKeptUntilItsPrizeIsPaid) {
+    constexpr std::int64_t day = 24LL * 3600 * eng::kTicksPerSecond;
+    Load("StartMenu");
+    settings->SetInt("DailyReward_Key", 2);
+    clock.AdvanceSeconds(24 * 3600);
+    struct Leave {
+        const char* how;
+        std::function<void()> act;
+    } leaves[] = {
+        {"close button", [&] { ASSERT_TRUE(driver.Tap("WheelCloseBtn")); }},
+        {"Back", [&] { driver.PressKey(eng::Key::Escape); }},
+    };
+    for (const auto& l : leaves) {
+        SCOPED_TRACE(l.how);
+        Restart();
+        ASSERT_TRUE(Visible("WheelDialog"));
+        l.act();
+        driver.Frames(2);
+        EXPECT_FALSE(Visible("WheelDialog"));
+        EXPECT_TRUE(DailyRewardManager::Instance->CanRewardNow());
+    }
+    // Back on the start menu later in the run, and after a restart: the wheel is there again.
+    Load("StartMenu");
+    ASSERT_TRUE(Visible("WheelDialog"));
+    Restart();
+    ASSERT_TRUE(Visible("WheelDialog"));
+
+    // Spun, and the game closed while the wheel turns: the day's prize (10) is the player's.
+    const int before = Coins();
+    ASSERT_TRUE(driver.Tap("SpinBtn"));
+    driver.Wait(1.f);
+    EXPECT_EQ(Coins(), before + 10);
+    EXPECT_EQ(LabelOf("MoneyText"), std::to_string(before)) << "the counter waits for the coins to land";
+    Restart();
+    EXPECT_FALSE(Visible("WheelDialog")) << "paid: not offered again until tomorrow";
+    EXPECT_EQ(Coins(), before + 10);
+    EXPECT_EQ(settings->GetInt("DailyReward_Key", 0), 3);
+    EXPECT_EQ(DailyRewardManager::Instance->TimeUntilNextReward(), day);
+
+    // A clock that once ran years ahead left its time there: one period from now instead.
+    DailyRewardManager::Instance->SaveNextRewardTime(DailyRewardManager::NowLocalTicks() + 400 * day);
+    Restart();
+    EXPECT_FALSE(Visible("WheelDialog"));
+    EXPECT_EQ(DailyRewardManager::Instance->TimeUntilNextReward(), day);
+    clock.AdvanceSeconds(24 * 3600);
+    Restart();
+    EXPECT_TRUE(Visible("WheelDialog"));
 }
 
 TEST_F(WheelTest, FirstSpinOfTheRunPaysTheDaysPrizeCoinByCoin) {
@@ -442,11 +499,9 @@ TEST_F(WheelTest, FirstSpinOfTheRunPaysTheDaysPrizeCoinByCoin) {
     int before = Coins();
     EXPECT_EQ(LabelOf("MoneyText"), std::to_string(before));
 
-    std::vector<std::string> shown;
-    auto h = DataManager::coinsUpdated.Subscribe([&] { shown.push_back(LabelOf("MoneyText")); });
-
     ASSERT_TRUE(driver.Tap("SpinBtn"));
     driver.Frames(1);
+    EXPECT_EQ(Coins(), before + 15) << "the prize is paid as the wheel starts";
     EXPECT_FALSE(Visible("SpinBtn"));
     EXPECT_FALSE(Visible("WheelCloseBtn")) << "no way out while the wheel turns";
     EXPECT_TRUE(eng::Log::Contains("-1912.5"));
@@ -460,12 +515,18 @@ TEST_F(WheelTest, FirstSpinOfTheRunPaysTheDaysPrizeCoinByCoin) {
     EXPECT_TRUE(Visible("AdSpinBtn"));
     EXPECT_TRUE(Visible("WheelCloseBtn"));
 
-    driver.Wait(3.f);
-    DataManager::coinsUpdated.Unsubscribe(h);
+    EXPECT_EQ(LabelOf("MoneyText"), std::to_string(before)) << "the coins fly once the wheel has stopped";
+
+    // The counter counts the coins in as they land.
+    std::vector<std::string> shown{LabelOf("MoneyText")};
+    for (int f = 0; f < 30 * 3; ++f) {
+        driver.Frames(1);
+        if (shown.back() != LabelOf("MoneyText")) shown.push_back(LabelOf("MoneyText"));
+    }
     EXPECT_EQ(Coins(), before + 15);
-    ASSERT_EQ(shown.size(), 15u) << "one refresh per credited coin";
-    // The dialog's handler ran before ours each time, so each coin was on the counter as it landed.
-    for (int k = 0; k < 15; ++k) EXPECT_EQ(shown[k], std::to_string(before + k + 1));
+    ASSERT_GE(shown.size(), 6u) << "the counter jumped instead of counting";
+    EXPECT_EQ(shown.back(), std::to_string(before + 15));
+    for (std::size_t k = 1; k < shown.size(); ++k) EXPECT_GT(std::stoi(shown[k]), std::stoi(shown[k - 1]));
 
     ASSERT_TRUE(driver.Tap("WheelCloseBtn"));
     driver.Frames(2);
@@ -515,8 +576,8 @@ TEST_F(WheelTest, OneMoreSpinAfterAWatchedAdPaysAgainAndLeavesTheDayCounter) {
     MobileAdsSdk::MobileAds::SetNetwork(MobileAdsSdk::Network::None);
     Restart();
     ASSERT_TRUE(Visible("WheelDialog"));
-    const std::int64_t nextWheel = DailyRewardManager::Instance->TimeUntilNextReward();
     ASSERT_TRUE(driver.Tap("SpinBtn"));
+    const std::int64_t nextWheel = DailyRewardManager::Instance->GetNextRewardTime();
     driver.Wait(8.f);  // the turn and its coin flight
     ASSERT_EQ(settings->GetInt("DailyReward_Key", 0), 4);
     ASSERT_TRUE(Visible("AdSpinBtn"));
@@ -553,5 +614,5 @@ TEST_F(WheelTest, OneMoreSpinAfterAWatchedAdPaysAgainAndLeavesTheDayCounter) {
     EXPECT_GT(Coins(), before);
     EXPECT_TRUE(Visible("WheelCloseBtn"));
     EXPECT_EQ(settings->GetInt("DailyReward_Key", 0), 4) << "an extra spin is not another day";
-    EXPECT_EQ(DailyRewardManager::Instance->TimeUntilNextReward(), nextWheel) << "the next wheel is not moved";
+    EXPECT_EQ(DailyRewardManager::Instance->GetNextRewardTime(), nextWheel) << "the next wheel is not moved";
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "engine/UI.h"
 #include "net/APIManager.h"
 #include "net/Firebase_Storage.h"
@@ -27,9 +29,13 @@ protected:
     // Snapshot taken by the stand-in start menu the moment it is built.
     int requestsWhenMenuBuilt = -1;
     std::optional<std::string> catalogueWhenMenuBuilt, configWhenMenuBuilt;
+    // Counted as each catalogue request arrives: the server's own record is written only after
+    // its response has gone out, which a client that gave up early may never wait for.
+    std::atomic<int> catalogueArrivals{0};
 
     void SetUp() override {
-        server.server.Get("/o/Hindi.json", [](const httplib::Request&, httplib::Response& res) {
+        server.server.Get("/o/Hindi.json", [this](const httplib::Request&, httplib::Response& res) {
+            ++catalogueArrivals;
             std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the second must still wait for it
             res.set_content(kCatalogue, "application/json");
         });
@@ -167,7 +173,7 @@ TEST_F(ContentSyncTest, OversizedBodyIsRefusedByTheDownloadLimit) {
     sync->HINDI_JSON_URl = server.Url("/o/Hindi.json");
     sync->maxDownloadBytes = 16;  // the catalogue is far longer
     ASSERT_TRUE(app->PumpUntil([] { return eng::World::Get().activeSceneName() == "StartMenu"; }));
-    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(catalogueArrivals.load(), 1) << "one request, no retry";
     int refused = 0;
     for (auto& line : eng::Log::Lines())
         if (line.level == eng::Log::Level::Error && line.text.rfind("Error occurred on REQUEST GET: " + server.Url("/o/Hindi.json") + " \n ", 0) == 0)

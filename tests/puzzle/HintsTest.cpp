@@ -2,10 +2,12 @@
 #include "PuzzleFixture.h"
 
 #include <functional>
+#include <limits>
 
 #include "engine/Render.h"
 #include "puzzle/CoinsPopup.h"
 #include "puzzle/HintPopup.h"
+#include "common/StaticBehaviorsFeedback.h"
 #include "common/Toast.h"
 #include "puzzle/RewardedAd.h"
 
@@ -16,6 +18,11 @@ namespace {
 
 class HintsTest : public PuzzleScreenTest {
 protected:
+    // What the coin counter on the riddle's screen reads.
+    std::string Counter() const {
+        auto* label = ui_->coinText ? ui_->coinText->GetComponent<eng::Text>() : nullptr;
+        return label ? label->text() : "(no counter)";
+    }
     LetterField* LockedSlot(int* index = nullptr) const {
         for (int i = 0; i < static_cast<int>(ui_->letterFieldsList.size()); ++i)
             if (ui_->letterFieldsList[i]->isLocked) {
@@ -201,7 +208,8 @@ TEST_F(HintsTest, SolveSpendsItsPriceThenFillsTheAnswerAndCompletes) {
     EXPECT_EQ(Progress()->solvedLevels, std::vector<int>{1});
     driver_.Wait(3.0f);
     EXPECT_EQ(store_->GetCoinsCount(), 17);
-    EXPECT_EQ(coinsRaised_, 7);
+    EXPECT_EQ(coinsRaised_, 1) << "the riddle's 7 coins are paid in one call";
+    EXPECT_EQ(Counter(), "17");
 }
 
 TEST_F(PoorHintsTest, TooFewCoinsSpendNothingShakeTheAdButtonAndOpenTheEarnPopup) {
@@ -242,6 +250,8 @@ TEST_F(PoorHintsTest, TooFewCoinsSpendNothingShakeTheAdButtonAndOpenTheEarnPopup
     EXPECT_FALSE(Visible("EarnCoinsPopup"));
 }
 
+// The store holds a payout from its first frame; the counter shows the coins as they land, the
+// surplus over the pool's pictures at once.
 TEST_F(HintsTest, APayoutLargerThanThePoolCreditsTheRestAtOnceAndMakesNoCoins) {
     Open(0);
     auto* m = CoinAnimationManager::Instance();
@@ -251,17 +261,36 @@ TEST_F(HintsTest, APayoutLargerThanThePoolCreditsTheRestAtOnceAndMakesNoCoins) {
     const int before = store_->GetCoinsCount();
     ui_->RewardEarnCoin(pool + 7);
     driver_.Frames(2);
-    EXPECT_EQ(store_->GetCoinsCount(), before + 7) << "the surplus is paid at once";
+    EXPECT_EQ(store_->GetCoinsCount(), before + pool + 7) << "paid when the flight starts";
+    EXPECT_EQ(Counter(), std::to_string(before + 7)) << "the surplus lands at once, the rest is in the air";
     EXPECT_EQ(m->idleCoins(), 0);
     driver_.Wait(2.0f);
     EXPECT_EQ(store_->GetCoinsCount(), before + pool + 7);
-    EXPECT_EQ(coinsRaised_, pool + 7);
+    EXPECT_EQ(Counter(), std::to_string(before + pool + 7));
+    EXPECT_EQ(coinsRaised_, 1) << "one payout, one credit";
     EXPECT_EQ(m->idleCoins(), pool);
     EXPECT_EQ(m->gameObject()->childCount(), objects);
     // A payout of nothing does nothing.
     ui_->RewardEarnCoin(0);
     driver_.Wait(0.5f);
     EXPECT_EQ(store_->GetCoinsCount(), before + pool + 7);
+}
+
+// A reward as large as a balance can hold is one credit, not one per coin (two billion calls
+// froze the game inside one frame).
+TEST_F(HintsTest, AHugePayoutIsCreditedInOneCallAndTheGameGoesOn) {
+    Open(0);
+    auto* m = CoinAnimationManager::Instance();
+    const int before = store_->GetCoinsCount();
+    const int huge = std::numeric_limits<int>::max() - before;
+    ui_->RewardEarnCoin(huge);
+    driver_.Frames(2);
+    EXPECT_EQ(store_->GetCoinsCount(), std::numeric_limits<int>::max());
+    driver_.Wait(2.0f);
+    EXPECT_EQ(m->owedCoins(), 0);
+    EXPECT_EQ(coinsRaised_, 1);
+    EXPECT_EQ(Counter(), StaticBehaviors::CoinsLabel(std::numeric_limits<int>::max()));
+    EXPECT_EQ(m->idleCoins(), m->pooledCoins());
 }
 
 TEST_F(HintsTest, PausingDuringAPayoutCreditsEveryOwedCoinOnce) {
@@ -273,9 +302,11 @@ TEST_F(HintsTest, PausingDuringAPayoutCreditsEveryOwedCoinOnce) {
     ui_->RewardEarnCoin(4);                         // in flight
     driver_.Frames(3);
     ASSERT_EQ(m->owedCoins(), 10);
-    ASSERT_LT(store_->GetCoinsCount(), before + 10);
+    EXPECT_EQ(store_->GetCoinsCount(), before + 10) << "both are paid as they start";
+    ASSERT_EQ(Counter(), std::to_string(before)) << "none has landed yet";
     eng::World::Get().BroadcastPause(true);
     EXPECT_EQ(store_->GetCoinsCount(), before + 10);
+    EXPECT_EQ(Counter(), std::to_string(before + 10));
     EXPECT_EQ(m->owedCoins(), 0);
     EXPECT_EQ(m->idleCoins(), pool) << "the flying coins are put away";
     driver_.Wait(2.5f);

@@ -69,10 +69,12 @@ TEST_F(PlayTest, RightTapsCompleteTheRiddleAndPayItsCostCoinByCoin) {
     EXPECT_EQ(Progress()->solvedLevels, std::vector<int>{0});
     EXPECT_EQ(store_->currentLevelNum, 1);
 
-    // The coins land one by one, each with its sound, from the pool made up front.
+    // Paid in one credit as the panel shows; the coins land one by one, each with its sound,
+    // from the pool made up front.
+    EXPECT_EQ(store_->GetCoinsCount(), before + 5);
     driver_.Wait(3.0f);
     EXPECT_EQ(store_->GetCoinsCount(), before + 5);
-    EXPECT_EQ(coinsRaised_, 5);
+    EXPECT_EQ(coinsRaised_, 1);
     EXPECT_EQ(Sounds("coins"), 5);
     EXPECT_EQ(CoinAnimationManager::Instance()->pooledCoins(), pool);
     EXPECT_EQ(CoinAnimationManager::Instance()->idleCoins(), pool);
@@ -87,6 +89,7 @@ TEST_F(PlayTest, RightTapsCompleteTheRiddleAndPayItsCostCoinByCoin) {
 
 TEST_F(PlayTest, ATapDuringTheCelebrationCompletesTheRiddleOnlyOnce) {
     Open(0);
+    const int before = store_->GetCoinsCount();
     TapAnswer(Units("ता", "ला"));
     // Every slot is full and right: another tile tap re-checks the row and reports right again.
     ASSERT_NE(WrongTile(), nullptr);
@@ -99,7 +102,8 @@ TEST_F(PlayTest, ATapDuringTheCelebrationCompletesTheRiddleOnlyOnce) {
     EXPECT_EQ(store_->currentLevelNum, 1);
     EXPECT_EQ(Sounds("reward"), 1);
     driver_.Wait(3.0f);
-    EXPECT_EQ(coinsRaised_, 5);
+    EXPECT_EQ(coinsRaised_, 1);
+    EXPECT_EQ(store_->GetCoinsCount(), before + 5);
 }
 
 TEST_F(PlayTest, AWrongRowTurnsRedShakesAndKeepsItsLetters) {

@@ -76,7 +76,8 @@ public:
         curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CurlRequest::OnHeader);
         curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(easy_, CURLOPT_PRIVATE, this);
-        if (timeout_ > 0) curl_easy_setopt(easy_, CURLOPT_TIMEOUT, timeout_);
+        StartDeadline();
+        if (timeout_ > 0) curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(MillisLeft()));
         if (maxBody_ > 0) curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody_));
         for (const auto& h : headerLines_) headers_ = curl_slist_append(headers_, h.c_str());
         if (headers_) curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
@@ -134,11 +135,18 @@ private:
                 return true;
             }
         }
+        // curl's own timer starts again with every transfer: hand the next hop only the time left.
+        const long long left = MillisLeft();
+        if (left == 0) {
+            Finish(Result::ConnectionError, curl_easy_strerror(CURLE_OPERATION_TIMEDOUT));
+            return true;
+        }
         curl_multi_remove_handle(core_->multi, easy_);
         body_.clear();
         statusLine_.clear();
         code_ = 0;
         curl_easy_setopt(easy_, CURLOPT_URL, target.c_str());
+        if (left > 0) curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(left));
         if (curl_multi_add_handle(core_->multi, easy_) != CURLM_OK) {
             inMulti_ = false;
             Finish(Result::ConnectionError, "Cannot follow the redirect");
