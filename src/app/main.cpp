@@ -1,6 +1,7 @@
 // akshar: the game's entry point. Parses the command line, brings up the platform and runs the
 // frame loop from the consent screen, which every start passes through.
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "engine/App.h"
@@ -49,6 +50,17 @@ int main(int argc, char** argv) {
     if (config.help) {
         std::fputs(eng::Usage(kGameOptions).c_str(), stdout);
         return 0;
+    }
+    // One copy of the game per save folder, taken before anything in it is read: a second copy
+    // would play on its own view of the saves and write it over the first one's.
+    std::error_code ec;
+    std::string dataDir = config.dataDir.empty() ? eng::DefaultDataFolderPath() : config.dataDir;
+    dataDir = std::filesystem::absolute(dataDir, ec).lexically_normal().string();
+    std::string why;
+    std::unique_ptr<eng::FolderLock> folderLock = eng::LockDataFolder(dataDir, &why);
+    if (!folderLock) {
+        std::fprintf(stderr, "akshar: not started: %s; close that copy first (the saves were left as they are)\n", why.c_str());
+        return 3;
     }
     auto& app = eng::App::Get();
     if (!app.Init(config)) {

@@ -159,6 +159,18 @@ struct Services {
     static Services& Get();
 };
 
+// Ownership of a data folder for the life of the process, so that two copies of the game never
+// write over each other's saves. Desktop: an exclusive flock on kFolderLockFile in the folder,
+// dropped by the kernel when the process ends, however it ends.
+class FolderLock {
+public:
+    virtual ~FolderLock() = default;
+};
+inline constexpr const char* kFolderLockFile = "akshar.lock";
+// The folder is created if missing. nullptr only when another process holds it (*why says so);
+// a folder that cannot take the lock file at all is logged and played without one.
+std::unique_ptr<FolderLock> LockDataFolder(const std::string& absolutePath, std::string* why);
+
 // Desktop and test implementations.
 std::unique_ptr<ISettingsStore> MakeJsonSettingsStore(IDataFolder* folder, const std::string& fileName = "settings.json");
 std::unique_ptr<ISettingsStore> MakeMemorySettingsStore();
