@@ -1,5 +1,7 @@
 #include "data/DataManager.h"
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
@@ -21,6 +23,12 @@ constexpr const char* kPackedCatalogue = "Hindi.json";
 constexpr const char* kPackedConfig = "RemoteConfig.json";
 
 eng::ISettingsStore* Settings() { return eng::Services::Get().settings; }
+
+// The balance after a change, held between 0 and the counter's top: a rich player's reward or a
+// damaged price never wraps it round.
+int AddCoins(int balance, long long change) {
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(balance) + change, 0, INT_MAX));
+}
 eng::IDataFolder* Folder() { return eng::Services::Get().data; }
 
 // Writes a file outside the data folder the same way the folder does: temp file, then rename.
@@ -334,7 +342,7 @@ void DataManager::SpendCoins(int hintIndex, eng::GameObject* obj) {
         eng::Log::Error("SpendCoins: no price for hint " + std::to_string(hintIndex));
         return;
     }
-    coins -= LevelManagerShared::hintsCost[static_cast<std::size_t>(hintIndex)];
+    coins = AddCoins(coins, -static_cast<long long>(LevelManagerShared::hintsCost[static_cast<std::size_t>(hintIndex)]));
     if (auto* s = Settings()) s->SetInt(COINS, coins);
     MusicManager::Play("coins");
     StaticBehaviors::SetCoinsText();
@@ -342,7 +350,7 @@ void DataManager::SpendCoins(int hintIndex, eng::GameObject* obj) {
 }
 
 void DataManager::EarnCoins(int value) {
-    coins += value;
+    coins = AddCoins(coins, value);
     if (auto* s = Settings()) s->SetInt(COINS, coins);
     StaticBehaviors::SetCoinsText();
     if (coinsUpdated.HasSubscribers()) coinsUpdated.Raise();

@@ -57,6 +57,8 @@ public:
     const std::vector<PuzzleData>* GetPuzzlesData(const std::string& dirname) const;
     int GetCoinsCount() const;
     void SpendCoins(int hintIndex, eng::GameObject* obj);
+    // Credits any amount in one call (a whole coin flight's remainder at once); the balance stays
+    // between 0 and the largest int, whatever is earned or spent.
     void EarnCoins(int value);
     int SetVibrate();
     int IsVibrate();

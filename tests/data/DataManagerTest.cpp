@@ -1,6 +1,7 @@
 // The game data store: lookups through the display-order list, saving, coins and flags.
 #include <filesystem>
 #include <algorithm>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -555,3 +556,47 @@ TEST_F(Coins, EarningRaisesTheEventOnceAndPlaysNothing) {
 }
 
 }  // namespace
+
+// A balance near the top of the counter stays there: no amount earned or price charged wraps it
+// round, and the next start reads what was stored.
+TEST_F(StoreOnSettingsFile, CoinsSaturateInsteadOfWrappingAndTheNextStartReadsThem) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        const char* name;
+        int start;
+        int earn;   // EarnCoins(earn) when not 0
+        int price;  // else SpendCoins at this price (a hint's price taken from the configuration)
+        int expected;
+    } cases[] = {
+        {"earning past the top", kMax - 5, 10, 0, kMax},
+        {"earning the largest amount at once", 40, kMax, 0, kMax},
+        {"earning at the top", kMax, 1, 0, kMax},
+        {"a negative price at the top", kMax - 1, 0, -10, kMax},
+        {"a price larger than the balance", 5, 0, kMax, 0},
+        {"a negative amount earned below nothing", 3, -kMax, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::World::Get().Reset();
+        fileSettings.reset();
+        std::filesystem::remove(realFolder->PathOf("settings.json"));
+        fileSettings = eng::MakeJsonSettingsStore(realFolder.get(), "settings.json");
+        eng::Services::Get().settings = fileSettings.get();
+        PutContent(SmallCatalogue(), "{\"startCoins\": " + std::to_string(c.start) + "}");
+        DataManager* dm = MakeStore();
+        if (c.earn != 0) {
+            dm->EarnCoins(c.earn);
+        } else {
+            LevelManager::hintsCost = {c.price};
+            dm->SpendCoins(0, nullptr);
+        }
+        EXPECT_EQ(dm->GetCoinsCount(), c.expected);
+        dm->SaveGameState(nullptr);
+        eng::World::Get().Reset();
+        fileSettings.reset();
+        fileSettings = eng::MakeJsonSettingsStore(realFolder.get(), "settings.json");
+        eng::Services::Get().settings = fileSettings.get();
+        EXPECT_EQ(FileCoins(), c.expected);
+        EXPECT_EQ(MakeStore()->GetCoinsCount(), c.expected) << "after a restart";
+    }
+}
