@@ -78,6 +78,7 @@ void DataManager::Awake() {
 
     InitializePuzzleData();
     InitializeSaveData();
+    TellRecovery();
 
     StaticBehaviors::SetCoinsSource([this] { return GetCoinsCount(); });
     saveHandle_ = LevelManagerShared::OnDataSave.Subscribe([this](std::shared_ptr<SectionInfo> data) { SaveGameState(data); });
@@ -96,6 +97,23 @@ void DataManager::NoteWrites() {
     const bool ok = lastWriteOk_ && (!settings || settings->lastSaveOk()) && (!folder || folder->lastWriteKept());
     if (!ok && writesOk_) common::ShowNotice(common::kSaveFailedNotice);
     writesOk_ = ok;
+}
+
+// Damaged saves are told once, at the start that found them: whether everything came back from
+// the last good copies or something had to start over.
+void DataManager::TellRecovery() {
+    using Recovery = eng::ISettingsStore::Recovery;
+    Recovery r = recovery_;
+    if (auto* settings = Settings(); settings && static_cast<int>(settings->loadRecovery()) > static_cast<int>(r))
+        r = settings->loadRecovery();
+    if (r == Recovery::Lost)
+        common::ShowNotice(common::kSavesLostNotice, 8.f);
+    else if (r == Recovery::Recovered)
+        common::ShowNotice(common::kSavesRecoveredNotice, 8.f);
+}
+
+void DataManager::Worse(eng::ISettingsStore::Recovery r) {
+    if (static_cast<int>(r) > static_cast<int>(recovery_)) recovery_ = r;
 }
 
 void DataManager::OnDestroy() {
@@ -166,7 +184,9 @@ void DataManager::InitializeSaveData() {
         std::string error;
         if (text && ReadSaves(*text, saves, &error)) {
             levelInfo = std::move(saves);
+            DropDamagedRecords();
         } else {
+            Worse(eng::ISettingsStore::Recovery::Lost);
             // Keep the unreadable file for a human to look at.
             std::string aside;
             std::string why = text ? error : std::string("read failed");
@@ -192,23 +212,121 @@ void DataManager::InitializeSaveData() {
     if (savesExist || !progressText.empty()) {
         // Every save writes the progress before saves.json, so with saves.json present an empty
         // value means it was lost.
-        if (progressText.empty())
-            eng::Log::Error("SOLVE_PUZZLES is empty although saves.json exists; starting without section progress");
+        const bool lost = progressText.empty() && savesExist;
         OrderedMap<std::string, std::shared_ptr<DataToSave>> progress;
         std::string error;
-        if (ReadProgress(progressText, progress, &error)) {
+        if (!lost && ReadProgress(progressText, progress, &error)) {
             savedData = std::move(progress);
         } else {
-            std::string asideKey = std::string(SOLVE_PUZZLES) + ".unreadable";
-            if (settings) settings->SetString(asideKey, progressText);
-            eng::Log::Error("SOLVE_PUZZLES is not readable (" + error + "); kept as " + asideKey +
-                            ", starting without section progress");
-            savedData.clear();
+            std::string why = "SOLVE_PUZZLES is empty although saves.json exists;";
+            if (!lost) {
+                std::string asideKey = std::string(SOLVE_PUZZLES) + ".unreadable";
+                if (settings) settings->SetString(asideKey, progressText);
+                why = "SOLVE_PUZZLES is not readable (" + error + "); kept as " + asideKey + ",";
+            }
+            // The last good copy of the settings may still hold a readable one.
+            std::optional<std::string> lastGood = settings ? settings->LastGoodString(SOLVE_PUZZLES) : std::nullopt;
+            OrderedMap<std::string, std::shared_ptr<DataToSave>> kept;
+            if (lastGood && !lastGood->empty() && ReadProgress(*lastGood, kept, nullptr)) {
+                eng::Log::Error(why + " read the last good copy's instead");
+                savedData = std::move(kept);
+                settings->SetString(SOLVE_PUZZLES, *lastGood);
+                Worse(eng::ISettingsStore::Recovery::Recovered);
+            } else {
+                eng::Log::Error(why + " starting without section progress");
+                savedData.clear();
+                // Told once: the next start reads this empty progress as sound.
+                if (settings) settings->SetString(SOLVE_PUZZLES, WriteProgress(savedData));
+                Worse(eng::ISettingsStore::Recovery::Lost);
+            }
         }
+        DropDamagedProgress();
     }
 
     LoadRemoteConfig();
-    coins = settings ? settings->GetInt(COINS, remoteConfig->startCoins) : remoteConfig->startCoins;
+    coins = ReadCoins();
+}
+
+// The stored balance, which is never negative: a negative one is damage, replaced by the last
+// good copy's balance when that one is sound, else by the start coins.
+int DataManager::ReadCoins() {
+    auto* settings = Settings();
+    const int start = std::max(0, remoteConfig->startCoins);
+    if (!settings || !settings->HasKey(COINS)) return start;
+    const int stored = settings->GetInt(COINS, INT_MIN);  // a value of the wrong kind logs itself
+    if (stored >= 0) return stored;
+    const std::optional<int> good = settings->LastGoodInt(COINS);
+    const std::string was = stored == INT_MIN ? std::string("not a number") : std::to_string(stored);
+    if (good && *good >= 0) {
+        eng::Log::Error("Settings value 'COINS' (" + was + ") is not a balance; using the last good copy's " + std::to_string(*good));
+        Worse(eng::ISettingsStore::Recovery::Recovered);
+        settings->SetInt(COINS, *good);
+        return *good;
+    }
+    eng::Log::Error("Settings value 'COINS' (" + was + ") is not a balance; using the start coins");
+    Worse(eng::ISettingsStore::Recovery::Lost);
+    settings->SetInt(COINS, start);
+    return start;
+}
+
+// A riddle state belongs under its own level key, and a level index is never negative: a record
+// that does not match its key is dropped (a fresh one is made when the riddle is next shown).
+void DataManager::DropDamagedRecords() {
+    std::vector<std::string> bad;
+    for (const auto& [key, record] : levelInfo)
+        if (!record || record->currentLevel < 0 || LevelKey(record->sectionName, record->currentLevel) != key) bad.push_back(key);
+    if (bad.empty()) return;
+    OrderedMap<std::string, std::shared_ptr<SectionInfo>> kept;
+    kept.reserve(levelInfo.size());
+    for (const auto& [key, record] : levelInfo)
+        if (std::find(bad.begin(), bad.end(), key) == bad.end()) kept.insert_or_assign(key, record);
+    for (const auto& key : bad) {
+        const SectionInfo* r = levelInfo.find(key)->get();
+        eng::Log::Error("saves.json: the record under '" + key + "' is for " +
+                        (r ? "'" + r->sectionName + "' level " + std::to_string(r->currentLevel) : std::string("nothing")) +
+                        "; dropped");
+    }
+    levelInfo = std::move(kept);
+}
+
+// Each solved riddle counts once toward the sections' unlocks, and only when it is a riddle of
+// its section: duplicates and negative indices are dropped; indices past the end of a section in
+// the catalogue do not count either, but are written back with the progress, since a catalogue
+// put back from the packed copy may be shorter than the one they were solved in. A negative row
+// position reads as the first row.
+void DataManager::DropDamagedProgress() {
+    beyondCatalogue_.clear();
+    for (auto& [section, progress] : savedData) {
+        if (!progress) continue;
+        const SectionData* known = SectionsData ? SectionsData->find(section) : nullptr;
+        const int length = known ? static_cast<int>(known->Levels.size()) : INT_MAX;
+        std::vector<int> kept, beyond;
+        std::string dropped;
+        for (int level : progress->solvedLevels) {
+            const bool seen = std::find(kept.begin(), kept.end(), level) != kept.end() ||
+                              std::find(beyond.begin(), beyond.end(), level) != beyond.end();
+            if (level < 0 || seen)
+                dropped += (dropped.empty() ? "" : ", ") + std::to_string(level);
+            else
+                (level >= length ? beyond : kept).push_back(level);
+        }
+        if (!dropped.empty())
+            eng::Log::Error("SOLVE_PUZZLES: section '" + section + "' lists solved riddles repeated or below 0 (" + dropped +
+                            "); dropped");
+        if (!beyond.empty()) {
+            std::string list;
+            for (int b : beyond) list += (list.empty() ? "" : ", ") + std::to_string(b);
+            eng::Log::Error("SOLVE_PUZZLES: section '" + section + "' lists solved riddles past its " + std::to_string(length) +
+                            " (" + list + "); not counted, kept on disk");
+            beyondCatalogue_[section] = std::move(beyond);
+        }
+        progress->solvedLevels = std::move(kept);
+        if (progress->currentLevel < 0) {
+            eng::Log::Error("SOLVE_PUZZLES: section '" + section + "' has row " + std::to_string(progress->currentLevel) +
+                            "; reading it as row 0");
+            progress->currentLevel = 0;
+        }
+    }
 }
 
 int DataManager::CurrentLevelIndex() const {
@@ -308,7 +426,19 @@ void DataManager::SaveDataToJson(const std::string& filePath) {
     if (settings) settings->SetInt(COINS, coins);
     std::string saves = WriteSaves(levelInfo);
     if (settings) {
-        settings->SetString(SOLVE_PUZZLES, WriteProgress(savedData));
+        if (beyondCatalogue_.empty()) {
+            settings->SetString(SOLVE_PUZZLES, WriteProgress(savedData));
+        } else {
+            // The riddles solved past a shorter catalogue's end go back with the rest.
+            OrderedMap<std::string, std::shared_ptr<DataToSave>> stored;
+            for (const auto& [key, record] : savedData) {
+                auto copy = std::make_shared<DataToSave>(record ? *record : DataToSave{});
+                if (auto it = beyondCatalogue_.find(key); it != beyondCatalogue_.end())
+                    copy->solvedLevels.insert(copy->solvedLevels.end(), it->second.begin(), it->second.end());
+                stored.insert_or_assign(key, std::move(copy));
+            }
+            settings->SetString(SOLVE_PUZZLES, WriteProgress(stored));
+        }
         // Progress must be on disk before the riddle states that refer to it.
         settings->Save();
     }

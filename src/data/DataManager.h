@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "data/Records.h"
 #include "engine/Event.h"
 #include "engine/Object.h"
+#include "engine/Services.h"
 
 // The one long-lived game data store: catalogue, riddle states, section progress,
 // configuration, coins and the settings flags.
@@ -79,6 +81,11 @@ public:
 private:
     void LoadRemoteConfig();
     void NoteWrites();
+    int ReadCoins();
+    void DropDamagedRecords();
+    void DropDamagedProgress();
+    void TellRecovery();
+    void Worse(eng::ISettingsStore::Recovery r);
 
     std::string path;
     CurrentSection currentSection;
@@ -87,6 +94,8 @@ private:
     bool lastWriteOk_ = true;  // saves.json
     bool writesOk_ = true;     // saves.json and the settings, as the player was last told
     bool savesBlocked_ = false;  // an unreadable saves.json that could not be moved aside
+    std::map<std::string, std::vector<int>> beyondCatalogue_;  // solved past the end of a section, kept on disk
+    eng::ISettingsStore::Recovery recovery_ = eng::ISettingsStore::Recovery::None;  // what this start repaired
     eng::Event<std::shared_ptr<SectionInfo>>::Handle saveHandle_ = 0;
 };
 

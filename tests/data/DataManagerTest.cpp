@@ -600,3 +600,61 @@ TEST_F(StoreOnSettingsFile, CoinsSaturateInsteadOfWrappingAndTheNextStartReadsTh
         EXPECT_EQ(MakeStore()->GetCoinsCount(), c.expected) << "after a restart";
     }
 }
+
+// Damaged records are checked against their keys when read: a solved riddle counts once toward
+// the unlocks and only when it is one of its section's (one solved past the end of the section is
+// not counted but stays on disk, for a longer catalogue to count again); a riddle state is kept
+// only under its own key with a level index of 0 or more. What is left is what the next save
+// writes and the next start reads.
+TEST_F(Store, DamagedRecordsAreCheckedAgainstTheirKeysOnRead) {
+    struct Case {
+        const char* name;
+        const char* progress;  // SOLVE_PUZZLES
+        const char* saves;     // saves.json
+        std::vector<int> solved;   // "ghar" as counted
+        int row;                   // "ghar" currentLevel
+        std::vector<std::string> records;
+        std::vector<int> stored;   // "ghar" solvedLevels written back by a save
+    } cases[] = {
+        {"sound", R"({"ghar": {"currentLevel": 2, "solvedLevels": [0, 3]}})", R"({"ghar_0": {"sectionName": "ghar", "currentLevel": 0}})",
+         {0, 3}, 2, {"ghar_0"}, {0, 3}},
+        {"a riddle solved twice", R"({"ghar": {"currentLevel": 0, "solvedLevels": [1, 1, 2, 1]}})", "{}", {1, 2}, 0, {}, {1, 2}},
+        {"negative and past the end", R"({"ghar": {"currentLevel": 0, "solvedLevels": [-1, 0, 6, 5, 99]}})", "{}", {0, 5}, 0, {}, {0, 5, 6, 99}},
+        {"a negative row", R"({"ghar": {"currentLevel": -3, "solvedLevels": [0]}})", "{}", {0}, 0, {}, {0}},
+        {"a record under another key", "{}",
+         R"({"ghar_0": {"sectionName": "ghar", "currentLevel": 4}, "ghar_1": {"sectionName": "ghar", "currentLevel": 1}})", {}, 0,
+         {"ghar_1"}, {}},
+        {"a negative level", "{}", R"({"ghar_-1": {"sectionName": "ghar", "currentLevel": -1}, "x_2": {"sectionName": "ghar", "currentLevel": 2}})",
+         {}, 0, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::World::Get().Reset();
+        PutContent();
+        Write("saves.json", c.saves);
+        settings->SetString("SOLVE_PUZZLES", c.progress);
+        DataManager* dm = MakeStore();
+        std::vector<int> solved;
+        int row = 0;
+        if (auto* g = dm->savedData.find("ghar"); g && *g) {
+            solved = (*g)->solvedLevels;
+            row = (*g)->currentLevel;
+        }
+        EXPECT_EQ(solved, c.solved);
+        EXPECT_EQ(row, c.row);
+        std::vector<std::string> records;
+        for (auto& [key, r] : dm->levelInfo) records.push_back(key);
+        EXPECT_EQ(records, c.records);
+
+        dm->SaveGameState(nullptr);
+        OrderedMap<std::string, std::shared_ptr<DataToSave>> written;
+        ASSERT_TRUE(ReadProgress(settings->GetString("SOLVE_PUZZLES", ""), written, nullptr));
+        std::vector<int> stored;
+        if (auto* g = written.find("ghar"); g && *g) stored = (*g)->solvedLevels;
+        EXPECT_EQ(stored, c.stored);
+        eng::World::Get().Reset();
+        DataManager* again = MakeStore();
+        auto* g = again->savedData.find("ghar");
+        EXPECT_EQ(g && *g ? (*g)->solvedLevels : std::vector<int>{}, c.solved) << "after a restart";
+    }
+}
