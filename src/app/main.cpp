@@ -6,6 +6,7 @@
 
 #include "engine/App.h"
 #include "contentcheck/ContentCheck.h"
+#include "data/DataManager.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
 #include "net/Firebase_Storage.h"
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
     Firebase_Storage::contentValidator = [](const std::string& text, bool catalogue) {
         return catalogue ? ContentCheck::CheckCatalogueText(text, nullptr) : ContentCheck::CheckConfigText(text);
     };
+    // The local configuration gets the same checks whenever the store reads it.
+    DataManager::configChecker = [](const std::string& text) { return ContentCheck::CheckConfigText(text); };
     RegisterScenes();
     int rc = app.Run("PrivacyPolicy");
     app.Shutdown();

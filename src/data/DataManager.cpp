@@ -4,6 +4,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "data/Formats.h"
 #include "data/LevelManagerShared.h"
@@ -129,15 +130,17 @@ namespace {
 
 // Reads a data file of the data folder with read. An absent, empty or unreadable one would leave
 // the game unplayable for good: the copy packed with the game is put back in its place and read
-// instead (a newer one is downloaded at the next start). False when neither reads; out is then
-// left as it was.
+// instead (a newer one is downloaded at the next start). check, when given, also judges the local
+// text (the packed copy ships checked): a problem it names makes the local copy invalid. False
+// when neither reads; out is then left as it was.
 template <class T, class Out, class Reader>
-bool LoadLocalElsePacked(const char* fileName, const char* packedName, const char* what, Reader read, Out& out) {
+bool LoadLocalElsePacked(const char* fileName, const char* packedName, const char* what, Reader read, Out& out,
+                         const std::function<std::string(const std::string&)>& check = {}) {
     auto* folder = Folder();
     std::optional<std::string> text = folder ? folder->ReadText(fileName) : std::nullopt;
     T value{};
     std::string error;
-    if (text && !text->empty() && read(*text, value, &error)) {
+    if (text && !text->empty() && read(*text, value, &error) && (!check || (error = check(*text)).empty())) {
         out = std::move(value);
         return true;
     }
@@ -168,7 +171,17 @@ void DataManager::InitializePuzzleData() {
 }
 
 void DataManager::LoadRemoteConfig() {
-    if (!LoadLocalElsePacked<RemoteConfig>(kConfigFile, kPackedConfig, "configuration", ReadRemoteConfig, remoteConfig))
+    // The local copy may be older than the checks a download passes today, or changed on disk.
+    std::function<std::string(const std::string&)> check;
+    if (configChecker)
+        check = [](const std::string& text) {
+            std::vector<std::string> problems = configChecker(text);
+            if (problems.empty()) return std::string();
+            std::string all;
+            for (auto& p : problems) all += (all.empty() ? "" : "; ") + p;
+            return all;
+        };
+    if (!LoadLocalElsePacked<RemoteConfig>(kConfigFile, kPackedConfig, "configuration", ReadRemoteConfig, remoteConfig, check))
         remoteConfig = RemoteConfig{};  // the built-in initial values keep the game playable
 }
 

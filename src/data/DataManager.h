@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,6 +34,10 @@ public:
     inline static int gameCount = 0;
     inline static std::string currentNotificationAnswer;
     inline static DataManager* Instance = nullptr;
+    // The checks a downloaded configuration must pass, applied to the local copy whenever it is
+    // read: one line per problem, none when sound. Installed by the app (the checker sits above
+    // the store); without one only the format is checked.
+    inline static std::function<std::vector<std::string>(const std::string&)> configChecker;
     int currentLevelNum = 0;  // row position within temp
 
     static constexpr const char* VIBRATEPPSKEY = StaticBehaviors::kVibrateSettingKey;
