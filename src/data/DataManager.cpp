@@ -257,6 +257,7 @@ void DataManager::InitializeSaveData() {
     }
 
     LoadRemoteConfig();
+    KeepOpenedSections();
     coins = ReadCoins();
 }
 
@@ -340,6 +341,46 @@ void DataManager::DropDamagedProgress() {
             progress->currentLevel = 0;
         }
     }
+}
+
+namespace {
+// The directory's threshold at position i: the configured one, or past the end of the list the
+// last one plus the last step, once per further position.
+int ThresholdAt(const std::vector<int>& counts, int i) {
+    if (counts.empty()) return 0;
+    const int n = static_cast<int>(counts.size());
+    if (i < n) return counts[static_cast<std::size_t>(i)];
+    const long long step = n >= 2 ? std::max(0LL, static_cast<long long>(counts[n - 1]) - counts[n - 2]) : 0;
+    return static_cast<int>(std::clamp<long long>(counts[n - 1] + step * (i - (n - 1)), INT_MIN, INT_MAX));
+}
+}  // namespace
+
+// A downloaded configuration may raise the thresholds; it never locks a section the player has
+// opened. The directory opens position i once the riddles solved in the sections up to it reach
+// its threshold; the store remembers how many positions from the first have been open (the
+// highest opened) and sets their thresholds to 0 in the configuration it hands out.
+void DataManager::KeepOpenedSections() {
+    if (!remoteConfig || !SectionsData) return;
+    std::vector<std::pair<std::string, int>> order;  // the directory's order: by orderNumber, stable
+    for (const auto& [key, section] : *SectionsData) order.emplace_back(key, section.orderNumber);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+
+    auto* settings = Settings();
+    const int kept = settings ? std::clamp(settings->GetInt(kOpenedSectionsKey, 0), 0, static_cast<int>(order.size())) : 0;
+    std::vector<int>& counts = remoteConfig->unlockPuzzlesCount;
+    std::vector<int> effective;
+    const int positions = std::max(static_cast<int>(order.size()), static_cast<int>(counts.size()));
+    for (int i = 0; i < positions; ++i) effective.push_back(i < kept ? 0 : ThresholdAt(counts, i));
+
+    int opened = 0;
+    long long solved = 0;
+    for (int i = 0; i < static_cast<int>(order.size()); ++i) {
+        if (auto* p = savedData.find(order[static_cast<std::size_t>(i)].first); p && *p)
+            solved += static_cast<long long>((*p)->solvedLevels.size());
+        if (solved >= effective[static_cast<std::size_t>(i)]) opened = i + 1;
+    }
+    if (!effective.empty() && counts != effective) counts = std::move(effective);
+    if (opened > kept && settings) settings->SetInt(kOpenedSectionsKey, opened);
 }
 
 int DataManager::CurrentLevelIndex() const {
@@ -430,6 +471,7 @@ void DataManager::ReloadSavedMaps() {
     savedData = std::move(progress);
     auto* settings = Settings();
     LoadRemoteConfig();
+    KeepOpenedSections();
     coins = settings ? settings->GetInt(COINS, remoteConfig->startCoins) : remoteConfig->startCoins;
 }
 

@@ -45,6 +45,9 @@ public:
     static constexpr const char* TAPTICPPSKEY = "TAPTICPPSKEY";
     static constexpr const char* SOLVE_PUZZLES = "SOLVE_PUZZLES";
     static constexpr const char* COINS = "COINS";
+    // How many directory positions, from the first, the player has had open: a configuration
+    // that raises their thresholds later leaves them open.
+    static constexpr const char* kOpenedSectionsKey = "OPENED_SECTIONS";
 
     void Awake() override;
     void Update() override;
@@ -87,6 +90,7 @@ private:
     void LoadRemoteConfig();
     void NoteWrites();
     int ReadCoins();
+    void KeepOpenedSections();
     void DropDamagedRecords();
     void DropDamagedProgress();
     void TellRecovery();

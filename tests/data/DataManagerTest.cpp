@@ -658,3 +658,40 @@ TEST_F(Store, DamagedRecordsAreCheckedAgainstTheirKeysOnRead) {
         EXPECT_EQ(g && *g ? (*g)->solvedLevels : std::vector<int>{}, c.solved) << "after a restart";
     }
 }
+
+// A configuration that raises the thresholds later never locks a section the player has had
+// open; the raise still applies to the sections not reached yet. Over restarts, as downloads
+// replace the local configuration between them.
+TEST_F(Store, RaisedThresholdsLeaveOpenedSectionsOpen) {
+    struct Case {
+        const char* name;
+        std::vector<int> solvedInGhar;
+        std::vector<int> raised;    // the thresholds of the next start's configuration
+        std::vector<int> expected;  // what the store hands the directory
+    } cases[] = {
+        {"the second section was open", {0, 1, 2}, {0, 10}, {0, 0}},
+        {"the second section was never reached", {0}, {0, 10}, {0, 10}},
+        {"a raise of a section further on applies", {0, 1, 2}, {0, 10, 40}, {0, 0, 40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::World::Get().Reset();
+        settings->DeleteKey(DataManager::kOpenedSectionsKey);
+        settings->DeleteKey("SOLVE_PUZZLES");
+        Write("saves.json", "{}");
+        PutContent(SmallCatalogue(), R"({"unlockPuzzlesCount": [0, 3]})");
+        DataManager* dm = MakeStore();
+        dm->GetData("ghar");
+        (*dm->savedData.find("ghar"))->solvedLevels = c.solvedInGhar;
+        dm->SaveGameState(nullptr);
+
+        eng::World::Get().Reset();
+        std::string raised;
+        for (int t : c.raised) raised += (raised.empty() ? "" : ", ") + std::to_string(t);
+        Write("LocalRemoteConfig.json", "{\"unlockPuzzlesCount\": [" + raised + "]}");
+        DataManager* again = MakeStore();
+        std::vector<int> handed = again->remoteConfig->unlockPuzzlesCount;
+        handed.resize(c.expected.size());
+        EXPECT_EQ(handed, c.expected);
+    }
+}
