@@ -24,13 +24,13 @@ constexpr const char* kPackedCatalogue = "Hindi.json";
 constexpr const char* kPackedConfig = "RemoteConfig.json";
 
 eng::ISettingsStore* Settings() { return eng::Services::Get().settings; }
+eng::IDataFolder* Folder() { return eng::Services::Get().data; }
 
 // The balance after a change, held between 0 and the counter's top: a rich player's reward or a
 // damaged price never wraps it round.
 int AddCoins(int balance, long long change) {
     return static_cast<int>(std::clamp<long long>(static_cast<long long>(balance) + change, 0, INT_MAX));
 }
-eng::IDataFolder* Folder() { return eng::Services::Get().data; }
 
 // Writes a file outside the data folder the same way the folder does: temp file, then rename.
 bool WriteFileAtomically(const std::string& path, const std::string& text) {

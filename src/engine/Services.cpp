@@ -316,7 +316,8 @@ SettingsRead ReadSettingsText(std::string text) {
     SettingsRead r;
     std::map<std::string, std::string> overflowed;
     nlohmann::json j;
-    for (std::size_t tries = 0; tries <= text.size(); ++tries) {
+    // A settings file holds a few dozen values; past that many such numbers it is garbage.
+    for (int tries = 0; tries < 64; ++tries) {
         j = nlohmann::json();
         SettingsSax sax(j);
         const bool parsed = nlohmann::json::sax_parse(text, &sax, nlohmann::json::input_format_t::json, true) && !sax.failed();
@@ -327,6 +328,7 @@ SettingsRead ReadSettingsText(std::string text) {
             return r;
         overflowed[sax.overflowKey] = sax.overflowToken;
         text.replace(sax.overflowEnd - len, len, "null");
+        j = nlohmann::json();
     }
     if (!j.is_object()) return r;
     r.ok = true;
