@@ -73,7 +73,7 @@ std::string Script(bool askConsent, int row, const Riddle& riddle, bool hold) {
     s << "frames 8\nprint-scene\n";
     // Far more than a pipe page: the copy stops in here while the test does not read.
     if (hold)
-        for (int i = 0; i < 60; ++i) s << "print-objects\n";
+        for (int i = 0; i < 200; ++i) s << "print-objects\n";
     s << "tap PlayBtn\nwait 0.6\ntap Section_0\nframes 4\ntap Row_" << row << "\nwait 1.2\n";
     for (auto& u : riddle.units) s << "tap-text " << u << "\n";
     s << "wait 3\nprint-scene\nframes 20\ntap ContinueBtn\nframes 4\nquit\n";
@@ -234,7 +234,7 @@ TEST_F(TwoCopies, ASecondCopyOnTheSameFolderRefusesAndNothingEitherEarnedIsLost)
     // sits at its start menu.
     Copy second = Start(dir, work, "second", Script(!Read(dir).consentGiven, 0, riddles[0], false), false);
     Ended refused = Finish(second);
-    EXPECT_NE(refused.exitCode, 0) << "the second copy played: " << refused.out;
+    EXPECT_EQ(refused.exitCode, 3) << "the second copy played: " << refused.out;
     EXPECT_NE(refused.err.find("another copy of the game is using the save folder " + dir.string()), std::string::npos)
         << refused.err.substr(0, 400);
     EXPECT_EQ(Changed(heldFolder, Files(dir)), std::vector<std::string>{}) << "the second copy changed the folder the first one holds";
