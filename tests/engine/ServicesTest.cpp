@@ -383,3 +383,19 @@ TEST_F(ServicesTest, FailedWritesOfAFileAreLoggedOncePerStreak) {
     EXPECT_FALSE(folder->WriteText("saves.json", "{}"));
     EXPECT_EQ(errors(), 2);
 }
+
+// One owner per data folder: while a lock is held a second one is refused with the reason, and
+// letting go frees the folder. (Between processes: tests/faults/TwoCopiesTest.cpp.)
+TEST_F(ServicesTest, ADataFolderHasOneOwnerAtATime) {
+    const std::string folder = dir + "/saves";  // created by the lock when missing
+    std::string why;
+    auto first = LockDataFolder(folder, &why);
+    ASSERT_NE(first, nullptr) << why;
+    EXPECT_TRUE(fs::exists(folder + "/" + kFolderLockFile));
+    auto second = LockDataFolder(folder, &why);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(why, "another copy of the game is using the save folder " + folder);
+    EXPECT_NE(LockDataFolder(dir, &why), nullptr) << "another folder is free";
+    first.reset();
+    EXPECT_NE(LockDataFolder(folder, &why), nullptr) << "the folder stayed locked after its owner let go";
+}
