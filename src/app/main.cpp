@@ -1,10 +1,12 @@
 // akshar: the game's entry point. Parses the command line, brings up the platform and runs the
 // frame loop from the consent screen, which every start passes through.
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "engine/App.h"
 #include "contentcheck/ContentCheck.h"
+#include "data/DataManager.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
 #include "net/Firebase_Storage.h"
@@ -50,6 +52,17 @@ int main(int argc, char** argv) {
         std::fputs(eng::Usage(kGameOptions).c_str(), stdout);
         return 0;
     }
+    // One copy of the game per save folder, taken before anything in it is read: a second copy
+    // would play on its own view of the saves and write it over the first one's.
+    std::error_code ec;
+    std::string dataDir = config.dataDir.empty() ? eng::DefaultDataFolderPath() : config.dataDir;
+    dataDir = std::filesystem::absolute(dataDir, ec).lexically_normal().string();
+    std::string why;
+    std::unique_ptr<eng::FolderLock> folderLock = eng::LockDataFolder(dataDir, &why);
+    if (!folderLock) {
+        std::fprintf(stderr, "akshar: not started: %s; close that copy first (the saves were left as they are)\n", why.c_str());
+        return 3;
+    }
     auto& app = eng::App::Get();
     if (!app.Init(config)) {
         std::fprintf(stderr, "akshar: could not start (see the log above)\n");
@@ -62,6 +75,8 @@ int main(int argc, char** argv) {
     Firebase_Storage::contentValidator = [](const std::string& text, bool catalogue) {
         return catalogue ? ContentCheck::CheckCatalogueText(text, nullptr) : ContentCheck::CheckConfigText(text);
     };
+    // The local configuration gets the same checks whenever the store reads it.
+    DataManager::configChecker = [](const std::string& text) { return ContentCheck::CheckConfigText(text); };
     RegisterScenes();
     int rc = app.Run("PrivacyPolicy");
     app.Shutdown();

@@ -1,7 +1,10 @@
 #include "data/DataManager.h"
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "data/Formats.h"
 #include "data/LevelManagerShared.h"
@@ -22,6 +25,12 @@ constexpr const char* kPackedConfig = "RemoteConfig.json";
 
 eng::ISettingsStore* Settings() { return eng::Services::Get().settings; }
 eng::IDataFolder* Folder() { return eng::Services::Get().data; }
+
+// The balance after a change, held between 0 and the counter's top: a rich player's reward or a
+// damaged price never wraps it round.
+int AddCoins(int balance, long long change) {
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(balance) + change, 0, INT_MAX));
+}
 
 // Writes a file outside the data folder the same way the folder does: temp file, then rename.
 bool WriteFileAtomically(const std::string& path, const std::string& text) {
@@ -70,6 +79,7 @@ void DataManager::Awake() {
 
     InitializePuzzleData();
     InitializeSaveData();
+    TellRecovery();
 
     StaticBehaviors::SetCoinsSource([this] { return GetCoinsCount(); });
     saveHandle_ = LevelManagerShared::OnDataSave.Subscribe([this](std::shared_ptr<SectionInfo> data) { SaveGameState(data); });
@@ -90,6 +100,23 @@ void DataManager::NoteWrites() {
     writesOk_ = ok;
 }
 
+// Damaged saves are told once, at the start that found them: whether everything came back from
+// the last good copies or something had to start over.
+void DataManager::TellRecovery() {
+    using Recovery = eng::ISettingsStore::Recovery;
+    Recovery r = recovery_;
+    if (auto* settings = Settings(); settings && static_cast<int>(settings->loadRecovery()) > static_cast<int>(r))
+        r = settings->loadRecovery();
+    if (r == Recovery::Lost)
+        common::ShowNotice(common::kSavesLostNotice, 8.f);
+    else if (r == Recovery::Recovered)
+        common::ShowNotice(common::kSavesRecoveredNotice, 8.f);
+}
+
+void DataManager::Worse(eng::ISettingsStore::Recovery r) {
+    if (static_cast<int>(r) > static_cast<int>(recovery_)) recovery_ = r;
+}
+
 void DataManager::OnDestroy() {
     // Only the registered store unhooks itself; a copy that removed itself never hooked in.
     if (!registered_) return;
@@ -103,15 +130,17 @@ namespace {
 
 // Reads a data file of the data folder with read. An absent, empty or unreadable one would leave
 // the game unplayable for good: the copy packed with the game is put back in its place and read
-// instead (a newer one is downloaded at the next start). False when neither reads; out is then
-// left as it was.
+// instead (a newer one is downloaded at the next start). check, when given, also judges the local
+// text (the packed copy ships checked): a problem it names makes the local copy invalid. False
+// when neither reads; out is then left as it was.
 template <class T, class Out, class Reader>
-bool LoadLocalElsePacked(const char* fileName, const char* packedName, const char* what, Reader read, Out& out) {
+bool LoadLocalElsePacked(const char* fileName, const char* packedName, const char* what, Reader read, Out& out,
+                         const std::function<std::string(const std::string&)>& check = {}) {
     auto* folder = Folder();
     std::optional<std::string> text = folder ? folder->ReadText(fileName) : std::nullopt;
     T value{};
     std::string error;
-    if (text && !text->empty() && read(*text, value, &error)) {
+    if (text && !text->empty() && read(*text, value, &error) && (!check || (error = check(*text)).empty())) {
         out = std::move(value);
         return true;
     }
@@ -142,7 +171,17 @@ void DataManager::InitializePuzzleData() {
 }
 
 void DataManager::LoadRemoteConfig() {
-    if (!LoadLocalElsePacked<RemoteConfig>(kConfigFile, kPackedConfig, "configuration", ReadRemoteConfig, remoteConfig))
+    // The local copy may be older than the checks a download passes today, or changed on disk.
+    std::function<std::string(const std::string&)> check;
+    if (configChecker)
+        check = [](const std::string& text) {
+            std::vector<std::string> problems = configChecker(text);
+            if (problems.empty()) return std::string();
+            std::string all;
+            for (auto& p : problems) all += (all.empty() ? "" : "; ") + p;
+            return all;
+        };
+    if (!LoadLocalElsePacked<RemoteConfig>(kConfigFile, kPackedConfig, "configuration", ReadRemoteConfig, remoteConfig, check))
         remoteConfig = RemoteConfig{};  // the built-in initial values keep the game playable
 }
 
@@ -158,7 +197,9 @@ void DataManager::InitializeSaveData() {
         std::string error;
         if (text && ReadSaves(*text, saves, &error)) {
             levelInfo = std::move(saves);
+            DropDamagedRecords();
         } else {
+            Worse(eng::ISettingsStore::Recovery::Lost);
             // Keep the unreadable file for a human to look at.
             std::string aside;
             std::string why = text ? error : std::string("read failed");
@@ -184,23 +225,162 @@ void DataManager::InitializeSaveData() {
     if (savesExist || !progressText.empty()) {
         // Every save writes the progress before saves.json, so with saves.json present an empty
         // value means it was lost.
-        if (progressText.empty())
-            eng::Log::Error("SOLVE_PUZZLES is empty although saves.json exists; starting without section progress");
+        const bool lost = progressText.empty() && savesExist;
         OrderedMap<std::string, std::shared_ptr<DataToSave>> progress;
         std::string error;
-        if (ReadProgress(progressText, progress, &error)) {
+        if (!lost && ReadProgress(progressText, progress, &error)) {
             savedData = std::move(progress);
         } else {
-            std::string asideKey = std::string(SOLVE_PUZZLES) + ".unreadable";
-            if (settings) settings->SetString(asideKey, progressText);
-            eng::Log::Error("SOLVE_PUZZLES is not readable (" + error + "); kept as " + asideKey +
-                            ", starting without section progress");
-            savedData.clear();
+            std::string why = "SOLVE_PUZZLES is empty although saves.json exists;";
+            if (!lost) {
+                std::string asideKey = std::string(SOLVE_PUZZLES) + ".unreadable";
+                if (settings) settings->SetString(asideKey, progressText);
+                why = "SOLVE_PUZZLES is not readable (" + error + "); kept as " + asideKey + ",";
+            }
+            // The last good copy of the settings may still hold a readable one.
+            std::optional<std::string> lastGood = settings ? settings->LastGoodString(SOLVE_PUZZLES) : std::nullopt;
+            OrderedMap<std::string, std::shared_ptr<DataToSave>> kept;
+            if (lastGood && !lastGood->empty() && ReadProgress(*lastGood, kept, nullptr)) {
+                eng::Log::Error(why + " read the last good copy's instead");
+                savedData = std::move(kept);
+                settings->SetString(SOLVE_PUZZLES, *lastGood);
+                Worse(eng::ISettingsStore::Recovery::Recovered);
+            } else {
+                eng::Log::Error(why + " starting without section progress");
+                savedData.clear();
+                // Told once: the next start reads this empty progress as sound.
+                if (settings) settings->SetString(SOLVE_PUZZLES, WriteProgress(savedData));
+                Worse(eng::ISettingsStore::Recovery::Lost);
+            }
         }
+        DropDamagedProgress();
     }
 
     LoadRemoteConfig();
-    coins = settings ? settings->GetInt(COINS, remoteConfig->startCoins) : remoteConfig->startCoins;
+    KeepOpenedSections();
+    coins = ReadCoins();
+}
+
+// The stored balance, which is never negative: a negative one is damage, replaced by the last
+// good copy's balance when that one is sound, else by the start coins.
+int DataManager::ReadCoins() {
+    auto* settings = Settings();
+    const int start = std::max(0, remoteConfig->startCoins);
+    if (!settings || !settings->HasKey(COINS)) return start;
+    const int stored = settings->GetInt(COINS, INT_MIN);  // a value of the wrong kind logs itself
+    if (stored >= 0) return stored;
+    const std::optional<int> good = settings->LastGoodInt(COINS);
+    const std::string was = stored == INT_MIN ? std::string("not a number") : std::to_string(stored);
+    if (good && *good >= 0) {
+        eng::Log::Error("Settings value 'COINS' (" + was + ") is not a balance; using the last good copy's " + std::to_string(*good));
+        Worse(eng::ISettingsStore::Recovery::Recovered);
+        settings->SetInt(COINS, *good);
+        return *good;
+    }
+    eng::Log::Error("Settings value 'COINS' (" + was + ") is not a balance; using the start coins");
+    Worse(eng::ISettingsStore::Recovery::Lost);
+    settings->SetInt(COINS, start);
+    return start;
+}
+
+// A riddle state belongs under its own level key, and a level index is never negative: a record
+// that does not match its key is dropped (a fresh one is made when the riddle is next shown).
+void DataManager::DropDamagedRecords() {
+    std::vector<std::string> bad;
+    for (const auto& [key, record] : levelInfo)
+        if (!record || record->currentLevel < 0 || LevelKey(record->sectionName, record->currentLevel) != key) bad.push_back(key);
+    if (bad.empty()) return;
+    OrderedMap<std::string, std::shared_ptr<SectionInfo>> kept;
+    kept.reserve(levelInfo.size());
+    for (const auto& [key, record] : levelInfo)
+        if (std::find(bad.begin(), bad.end(), key) == bad.end()) kept.insert_or_assign(key, record);
+    for (const auto& key : bad) {
+        const SectionInfo* r = levelInfo.find(key)->get();
+        eng::Log::Error("saves.json: the record under '" + key + "' is for " +
+                        (r ? "'" + r->sectionName + "' level " + std::to_string(r->currentLevel) : std::string("nothing")) +
+                        "; dropped");
+    }
+    levelInfo = std::move(kept);
+}
+
+// Each solved riddle counts once toward the sections' unlocks, and only when it is a riddle of
+// its section: duplicates and negative indices are dropped; indices past the end of a section in
+// the catalogue do not count either, but are written back with the progress, since a catalogue
+// put back from the packed copy may be shorter than the one they were solved in. A negative row
+// position reads as the first row.
+void DataManager::DropDamagedProgress() {
+    beyondCatalogue_.clear();
+    for (auto& [section, progress] : savedData) {
+        if (!progress) continue;
+        const SectionData* known = SectionsData ? SectionsData->find(section) : nullptr;
+        const int length = known ? static_cast<int>(known->Levels.size()) : INT_MAX;
+        std::vector<int> kept, beyond;
+        std::string dropped;
+        for (int level : progress->solvedLevels) {
+            const bool seen = std::find(kept.begin(), kept.end(), level) != kept.end() ||
+                              std::find(beyond.begin(), beyond.end(), level) != beyond.end();
+            if (level < 0 || seen)
+                dropped += (dropped.empty() ? "" : ", ") + std::to_string(level);
+            else
+                (level >= length ? beyond : kept).push_back(level);
+        }
+        if (!dropped.empty())
+            eng::Log::Error("SOLVE_PUZZLES: section '" + section + "' lists solved riddles repeated or below 0 (" + dropped +
+                            "); dropped");
+        if (!beyond.empty()) {
+            std::string list;
+            for (int b : beyond) list += (list.empty() ? "" : ", ") + std::to_string(b);
+            eng::Log::Error("SOLVE_PUZZLES: section '" + section + "' lists solved riddles past its " + std::to_string(length) +
+                            " (" + list + "); not counted, kept on disk");
+            beyondCatalogue_[section] = std::move(beyond);
+        }
+        progress->solvedLevels = std::move(kept);
+        if (progress->currentLevel < 0) {
+            eng::Log::Error("SOLVE_PUZZLES: section '" + section + "' has row " + std::to_string(progress->currentLevel) +
+                            "; reading it as row 0");
+            progress->currentLevel = 0;
+        }
+    }
+}
+
+namespace {
+// The directory's threshold at position i: the configured one, or past the end of the list the
+// last one plus the last step, once per further position.
+int ThresholdAt(const std::vector<int>& counts, int i) {
+    if (counts.empty()) return 0;
+    const int n = static_cast<int>(counts.size());
+    if (i < n) return counts[static_cast<std::size_t>(i)];
+    const long long step = n >= 2 ? std::max(0LL, static_cast<long long>(counts[n - 1]) - counts[n - 2]) : 0;
+    return static_cast<int>(std::clamp<long long>(counts[n - 1] + step * (i - (n - 1)), INT_MIN, INT_MAX));
+}
+}  // namespace
+
+// A downloaded configuration may raise the thresholds; it never locks a section the player has
+// opened. The directory opens position i once the riddles solved in the sections up to it reach
+// its threshold; the store remembers how many positions from the first have been open (the
+// highest opened) and sets their thresholds to 0 in the configuration it hands out.
+void DataManager::KeepOpenedSections() {
+    if (!remoteConfig || !SectionsData) return;
+    std::vector<std::pair<std::string, int>> order;  // the directory's order: by orderNumber, stable
+    for (const auto& [key, section] : *SectionsData) order.emplace_back(key, section.orderNumber);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+
+    auto* settings = Settings();
+    const int kept = settings ? std::clamp(settings->GetInt(kOpenedSectionsKey, 0), 0, static_cast<int>(order.size())) : 0;
+    std::vector<int>& counts = remoteConfig->unlockPuzzlesCount;
+    std::vector<int> effective;
+    const int positions = std::max(static_cast<int>(order.size()), static_cast<int>(counts.size()));
+    for (int i = 0; i < positions; ++i) effective.push_back(i < kept ? 0 : ThresholdAt(counts, i));
+
+    int opened = 0;
+    long long solved = 0;
+    for (int i = 0; i < static_cast<int>(order.size()); ++i) {
+        if (auto* p = savedData.find(order[static_cast<std::size_t>(i)].first); p && *p)
+            solved += static_cast<long long>((*p)->solvedLevels.size());
+        if (solved >= effective[static_cast<std::size_t>(i)]) opened = i + 1;
+    }
+    if (!effective.empty() && counts != effective) counts = std::move(effective);
+    if (opened > kept && settings) settings->SetInt(kOpenedSectionsKey, opened);
 }
 
 int DataManager::CurrentLevelIndex() const {
@@ -291,6 +471,7 @@ void DataManager::ReloadSavedMaps() {
     savedData = std::move(progress);
     auto* settings = Settings();
     LoadRemoteConfig();
+    KeepOpenedSections();
     coins = settings ? settings->GetInt(COINS, remoteConfig->startCoins) : remoteConfig->startCoins;
 }
 
@@ -300,7 +481,19 @@ void DataManager::SaveDataToJson(const std::string& filePath) {
     if (settings) settings->SetInt(COINS, coins);
     std::string saves = WriteSaves(levelInfo);
     if (settings) {
-        settings->SetString(SOLVE_PUZZLES, WriteProgress(savedData));
+        if (beyondCatalogue_.empty()) {
+            settings->SetString(SOLVE_PUZZLES, WriteProgress(savedData));
+        } else {
+            // The riddles solved past a shorter catalogue's end go back with the rest.
+            OrderedMap<std::string, std::shared_ptr<DataToSave>> stored;
+            for (const auto& [key, record] : savedData) {
+                auto copy = std::make_shared<DataToSave>(record ? *record : DataToSave{});
+                if (auto it = beyondCatalogue_.find(key); it != beyondCatalogue_.end())
+                    copy->solvedLevels.insert(copy->solvedLevels.end(), it->second.begin(), it->second.end());
+                stored.insert_or_assign(key, std::move(copy));
+            }
+            settings->SetString(SOLVE_PUZZLES, WriteProgress(stored));
+        }
         // Progress must be on disk before the riddle states that refer to it.
         settings->Save();
     }
@@ -334,7 +527,7 @@ void DataManager::SpendCoins(int hintIndex, eng::GameObject* obj) {
         eng::Log::Error("SpendCoins: no price for hint " + std::to_string(hintIndex));
         return;
     }
-    coins -= LevelManagerShared::hintsCost[static_cast<std::size_t>(hintIndex)];
+    coins = AddCoins(coins, -static_cast<long long>(LevelManagerShared::hintsCost[static_cast<std::size_t>(hintIndex)]));
     if (auto* s = Settings()) s->SetInt(COINS, coins);
     MusicManager::Play("coins");
     StaticBehaviors::SetCoinsText();
@@ -342,7 +535,7 @@ void DataManager::SpendCoins(int hintIndex, eng::GameObject* obj) {
 }
 
 void DataManager::EarnCoins(int value) {
-    coins += value;
+    coins = AddCoins(coins, value);
     if (auto* s = Settings()) s->SetInt(COINS, coins);
     StaticBehaviors::SetCoinsText();
     if (coinsUpdated.HasSubscribers()) coinsUpdated.Raise();

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +11,7 @@
 #include "data/Records.h"
 #include "engine/Event.h"
 #include "engine/Object.h"
+#include "engine/Services.h"
 
 // The one long-lived game data store: catalogue, riddle states, section progress,
 // configuration, coins and the settings flags.
@@ -31,6 +34,10 @@ public:
     inline static int gameCount = 0;
     inline static std::string currentNotificationAnswer;
     inline static DataManager* Instance = nullptr;
+    // The checks a downloaded configuration must pass, applied to the local copy whenever it is
+    // read: one line per problem, none when sound. Installed by the app (the checker sits above
+    // the store); without one only the format is checked.
+    inline static std::function<std::vector<std::string>(const std::string&)> configChecker;
     int currentLevelNum = 0;  // row position within temp
 
     static constexpr const char* VIBRATEPPSKEY = StaticBehaviors::kVibrateSettingKey;
@@ -38,6 +45,9 @@ public:
     static constexpr const char* TAPTICPPSKEY = "TAPTICPPSKEY";
     static constexpr const char* SOLVE_PUZZLES = "SOLVE_PUZZLES";
     static constexpr const char* COINS = "COINS";
+    // How many directory positions, from the first, the player has had open: a configuration
+    // that raises their thresholds later leaves them open.
+    static constexpr const char* kOpenedSectionsKey = "OPENED_SECTIONS";
 
     void Awake() override;
     void Update() override;
@@ -57,6 +67,8 @@ public:
     const std::vector<PuzzleData>* GetPuzzlesData(const std::string& dirname) const;
     int GetCoinsCount() const;
     void SpendCoins(int hintIndex, eng::GameObject* obj);
+    // Credits any amount in one call (a whole coin flight's remainder at once); the balance stays
+    // between 0 and the largest int, whatever is earned or spent.
     void EarnCoins(int value);
     int SetVibrate();
     int IsVibrate();
@@ -77,6 +89,12 @@ public:
 private:
     void LoadRemoteConfig();
     void NoteWrites();
+    int ReadCoins();
+    void KeepOpenedSections();
+    void DropDamagedRecords();
+    void DropDamagedProgress();
+    void TellRecovery();
+    void Worse(eng::ISettingsStore::Recovery r);
 
     std::string path;
     CurrentSection currentSection;
@@ -85,6 +103,8 @@ private:
     bool lastWriteOk_ = true;  // saves.json
     bool writesOk_ = true;     // saves.json and the settings, as the player was last told
     bool savesBlocked_ = false;  // an unreadable saves.json that could not be moved aside
+    std::map<std::string, std::vector<int>> beyondCatalogue_;  // solved past the end of a section, kept on disk
+    eng::ISettingsStore::Recovery recovery_ = eng::ISettingsStore::Recovery::None;  // what this start repaired
     eng::Event<std::shared_ptr<SectionInfo>>::Handle saveHandle_ = 0;
 };
 

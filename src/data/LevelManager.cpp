@@ -1,6 +1,7 @@
 #include "data/LevelManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <exception>
 #include <stdexcept>
 
@@ -86,7 +87,7 @@ void LevelManager::SetLevelState(int hint, std::any data) {
     if (!infoTosave) return;
     switch (hint) {
         case 0:
-            infoTosave->lettersOppened = infoTosave->lettersOppened + 1;
+            if (infoTosave->lettersOppened < INT_MAX) infoTosave->lettersOppened = infoTosave->lettersOppened + 1;
             break;
         case 1:
             infoTosave->isLettersRemoved = true;
@@ -130,7 +131,9 @@ void LevelManager::SetNewGameState() {
     // paid for is on disk as solved at once instead of only when the screen goes away.
     auto& progress = dm->savedData[infoTosave->sectionName];
     if (!progress) progress = std::make_shared<DataToSave>();
-    progress->solvedLevels.push_back(infoTosave->currentLevel);
+    // Listed once: a riddle completed again must not count twice toward the unlocks.
+    auto& solved = progress->solvedLevels;
+    if (std::find(solved.begin(), solved.end(), infoTosave->currentLevel) == solved.end()) solved.push_back(infoTosave->currentLevel);
     SaveCurrentGameState();
 
     CurrentSection cs = dm->GetData(dm->currentSectionName);

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <fcntl.h>
@@ -191,16 +192,22 @@ public:
         auto it = values_.find(key);
         if (it == values_.end()) return def;
         if (it->second.is_number_integer()) return it->second.get<int>();
-        WrongType(key, "an integer");
-        return def;
+        auto good = LastGoodInt(key);
+        WrongType(key, "an integer", good.has_value());
+        if (!good) return def;
+        Set(key, *good);  // repaired on disk at the next flush
+        return *good;
     }
     void SetInt(const std::string& key, int value) override { Set(key, value); }
     std::string GetString(const std::string& key, const std::string& def) override {
         auto it = values_.find(key);
         if (it == values_.end()) return def;
         if (it->second.is_string()) return it->second.get<std::string>();
-        WrongType(key, "a text");
-        return def;
+        auto good = LastGoodString(key);
+        WrongType(key, "a text", good.has_value());
+        if (!good) return def;
+        Set(key, *good);
+        return *good;
     }
     void SetString(const std::string& key, const std::string& value) override { Set(key, value); }
     bool HasKey(const std::string& key) override { return values_.count(key) > 0; }
@@ -215,15 +222,23 @@ public:
         if (retry_) Flush();
     }
     bool lastSaveOk() const override { return saveOk_; }
+    Recovery loadRecovery() const override { return recovery_; }
 
 protected:
     virtual void Flush() { dirty_ = false; }
     virtual std::string sourceName() const { return "the settings"; }
-    // A damaged value is reported once per key; the caller gets its default.
-    void WrongType(const std::string& key, const char* expected) {
+    // A damaged value is reported once per key; the caller gets the last good copy's, else its
+    // default.
+    void WrongType(const std::string& key, const char* expected, bool fromLastGood) {
         if (!warned_.insert(key).second) return;
-        Log::Error("Settings value '" + key + "' in " + sourceName() + " is not " + expected + "; using the default");
+        Log::Error("Settings value '" + key + "' in " + sourceName() + " is not " + expected +
+                   (fromLastGood ? "; using the last good copy's" : "; using the default"));
+        Worse(fromLastGood ? Recovery::Recovered : Recovery::Lost);
     }
+    void Worse(Recovery r) {
+        if (static_cast<int>(r) > static_cast<int>(recovery_)) recovery_ = r;
+    }
+    Recovery recovery_ = Recovery::None;
     std::set<std::string> warned_;
     void Changed() {
         dirty_ = true;
@@ -241,48 +256,209 @@ protected:
     bool saveOk_ = true;
 };
 
+// Reads a settings text as a flat object, refusing damaged entries one by one. nlohmann gives up
+// on the whole text at a number no double holds (1e400), so such a number is put down as null,
+// noted under its key, and the text read again.
+class SettingsSax {
+public:
+    using json = nlohmann::json;
+    using number_integer_t = json::number_integer_t;
+    using number_unsigned_t = json::number_unsigned_t;
+    using number_float_t = json::number_float_t;
+    using string_t = json::string_t;
+    using binary_t = json::binary_t;
+
+    explicit SettingsSax(json& out) : dom_(out, false) {}
+    bool null() { return dom_.null(); }
+    bool boolean(bool v) { return dom_.boolean(v); }
+    bool number_integer(number_integer_t v) { return dom_.number_integer(v); }
+    bool number_unsigned(number_unsigned_t v) { return dom_.number_unsigned(v); }
+    bool number_float(number_float_t v, const string_t& t) { return dom_.number_float(v, t); }
+    bool string(string_t& v) { return dom_.string(v); }
+    bool binary(binary_t& v) { return dom_.binary(v); }
+    bool start_object(std::size_t n) { return ++depth_, dom_.start_object(n); }
+    bool end_object() { return --depth_, dom_.end_object(); }
+    bool start_array(std::size_t n) { return ++depth_, dom_.start_array(n); }
+    bool end_array() { return --depth_, dom_.end_array(); }
+    bool key(string_t& k) {
+        if (depth_ == 1) key_ = k;
+        return dom_.key(k);
+    }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
+        failed_ = true;
+        if (ex.id == 406) {
+            overflowEnd = position;
+            overflowToken = token;
+            overflowKey = key_;
+        }
+        return false;
+    }
+    bool failed() const { return failed_ || dom_.is_errored(); }
+
+    std::size_t overflowEnd = std::string::npos;
+    std::string overflowToken, overflowKey;
+
+private:
+    nlohmann::detail::json_sax_dom_parser<json> dom_;
+    int depth_ = 0;
+    std::string key_;
+    bool failed_ = false;
+};
+
+struct SettingsRead {
+    bool ok = false;  // an object was read
+    std::map<std::string, nlohmann::json> values;
+    std::map<std::string, std::string> refused;  // key -> why, for the log
+};
+
+SettingsRead ReadSettingsText(std::string text) {
+    SettingsRead r;
+    std::map<std::string, std::string> overflowed;
+    nlohmann::json j;
+    // A settings file holds a few dozen values; past that many such numbers it is garbage.
+    for (int tries = 0; tries < 64; ++tries) {
+        j = nlohmann::json();
+        SettingsSax sax(j);
+        const bool parsed = nlohmann::json::sax_parse(text, &sax, nlohmann::json::input_format_t::json, true) && !sax.failed();
+        if (parsed) break;
+        const std::size_t len = sax.overflowToken.size();
+        if (sax.overflowEnd == std::string::npos || len == 0 || sax.overflowEnd < len ||
+            text.compare(sax.overflowEnd - len, len, sax.overflowToken) != 0)
+            return r;
+        overflowed[sax.overflowKey] = sax.overflowToken;
+        text.replace(sax.overflowEnd - len, len, "null");
+        j = nlohmann::json();
+    }
+    if (!j.is_object()) return r;
+    r.ok = true;
+    for (auto& [k, v] : j.items()) {
+        if (auto o = overflowed.find(k); o != overflowed.end())
+            r.refused[k] = "is out of range (" + o->second + ")";
+        else if (v.is_number_integer() && !(v.is_number_unsigned() ? v.get<std::uint64_t>() <= INT32_MAX
+                                                                   : v.get<std::int64_t>() >= INT32_MIN && v.get<std::int64_t>() <= INT32_MAX))
+            r.refused[k] = "is out of range (" + v.dump() + ")";
+        else if (v.is_number_integer() || v.is_string())
+            r.values[k] = v;
+        else
+            r.refused[k] = "is neither an integer nor a text";
+    }
+    return r;
+}
+
+// "settings.json" -> "settings.last-good.json"
+std::string LastGoodName(const std::string& file) {
+    const std::string ext = ".json";
+    if (file.size() > ext.size() && file.compare(file.size() - ext.size(), ext.size(), ext) == 0)
+        return file.substr(0, file.size() - ext.size()) + ".last-good" + ext;
+    return file + ".last-good";
+}
+
 class JsonSettings : public MemorySettings {
 public:
-    JsonSettings(IDataFolder* folder, std::string file) : folder_(folder), file_(std::move(file)) { Load(); }
+    JsonSettings(IDataFolder* folder, std::string file)
+        : folder_(folder), file_(std::move(file)), lastGoodFile_(LastGoodName(file_)) {
+        Load();
+    }
     ~JsonSettings() override { Flush(); }
+
+    void Save() override {
+        MemorySettings::Save();
+        // What was just written, or read cleanly at the start, becomes the last good copy.
+        if (folder_ && saveOk_ && !dirty_ && mainText_ && mainText_ != lastGoodText_ && folder_->WriteText(lastGoodFile_, *mainText_))
+            lastGoodText_ = mainText_;
+    }
+    std::optional<int> LastGoodInt(const std::string& key) const override {
+        auto it = lastGood_.find(key);
+        if (it == lastGood_.end() || !it->second.is_number_integer()) return std::nullopt;
+        return it->second.get<int>();
+    }
+    std::optional<std::string> LastGoodString(const std::string& key) const override {
+        auto it = lastGood_.find(key);
+        if (it == lastGood_.end() || !it->second.is_string()) return std::nullopt;
+        return it->second.get<std::string>();
+    }
 
 private:
     void Load() {
-        if (!folder_ || !folder_->Exists(file_)) return;
-        auto text = folder_->ReadText(file_);
-        bool ok = false;
-        if (text) {
-            auto j = nlohmann::json::parse(*text, nullptr, false);
-            if (!j.is_discarded() && j.is_object()) {
-                ok = true;
-                for (auto& [k, v] : j.items()) {
-                    if (v.is_number_integer() || v.is_string())
-                        values_[k] = v;
-                    else
-                        Log::Error("Settings value '" + k + "' in " + file_ + " is neither an integer nor a text; dropped");
-                }
+        if (!folder_) return;
+        const bool hasMain = folder_->Exists(file_);
+        const bool hasLastGood = folder_->Exists(lastGoodFile_);
+        if (!hasMain && !hasLastGood) return;  // a first start
+
+        std::optional<SettingsRead> lastGood;
+        if (hasLastGood) {
+            lastGoodText_ = folder_->ReadText(lastGoodFile_);
+            SettingsRead g = lastGoodText_ ? ReadSettingsText(*lastGoodText_) : SettingsRead{};
+            if (g.ok) {
+                lastGood = std::move(g);
+                lastGood_ = lastGood->values;
+            } else {
+                Log::Error("The last good copy " + lastGoodFile_ + " is unreadable");
             }
         }
-        if (ok) return;
-        std::string aside;
-        if (folder_->MoveAside(file_, &aside))
-            Log::Error("Settings file " + file_ + " is unreadable; kept as " + aside + ", starting with empty settings");
-        else
-            Log::Error("Settings file " + file_ + " is unreadable; starting with empty settings");
+
+        std::optional<std::string> text = hasMain ? folder_->ReadText(file_) : std::nullopt;
+        SettingsRead main = text ? ReadSettingsText(*text) : SettingsRead{};
+        if (main.ok) {
+            values_ = main.values;
+            for (auto& [k, why] : main.refused) {
+                auto good = lastGood_.find(k);
+                if (good != lastGood_.end()) {
+                    values_[k] = good->second;
+                    Log::Error("Settings value '" + k + "' in " + file_ + " " + why + "; using the last good copy's");
+                    Worse(Recovery::Recovered);
+                } else {
+                    Log::Error("Settings value '" + k + "' in " + file_ + " " + why + "; dropped");
+                    Worse(Recovery::Lost);
+                }
+            }
+            if (main.refused.empty()) {
+                mainText_ = text;  // read cleanly: Save() keeps it as the last good copy
+            } else {
+                dirty_ = true;  // written back without the refused values at the first flush
+            }
+            return;
+        }
+
+        std::string what;
+        if (hasMain) {
+            std::string aside;
+            what = folder_->MoveAside(file_, &aside) ? "Settings file " + file_ + " is unreadable; kept as " + aside
+                                                     : "Settings file " + file_ + " is unreadable";
+        } else {
+            what = "Settings file " + file_ + " is missing";
+        }
+        if (lastGood) {
+            values_ = lastGood->values;
+            Log::Error(what + ", read the last good copy " + lastGoodFile_ + " instead");
+            Worse(lastGood->refused.empty() ? Recovery::Recovered : Recovery::Lost);
+            dirty_ = true;  // a readable file again at the first flush
+        } else {
+            Log::Error(what + ", starting with empty settings");
+            Worse(Recovery::Lost);
+            dirty_ = true;  // told once: the next start reads a file again
+        }
     }
     std::string sourceName() const override { return file_; }
     void Flush() override {
         if (!dirty_ || !folder_) return;
         nlohmann::json j = nlohmann::json::object();
         for (auto& [k, v] : values_) j[k] = v;
-        saveOk_ = folder_->WriteText(file_, j.dump(2) + "\n");
-        if (saveOk_)
+        std::string text = j.dump(2) + "\n";
+        saveOk_ = folder_->WriteText(file_, text);
+        if (saveOk_) {
             dirty_ = false;
-        else
+            mainText_ = std::move(text);
+        } else {
             retry_ = false;  // a full disk must not log an error every frame (WriteText logged why)
+        }
     }
     IDataFolder* folder_;
-    std::string file_;
+    std::string file_, lastGoodFile_;
+    std::optional<std::string> mainText_;      // what the file holds, as last read cleanly or written
+    std::optional<std::string> lastGoodText_;  // what the last good copy holds
+    std::map<std::string, nlohmann::json> lastGood_;  // its values, as read at the start
 };
 }  // namespace
 

@@ -13,11 +13,19 @@ namespace eng {
 
 // Key-value settings store (the phone's preferences). Desktop: one JSON file in the data
 // folder, flushed at the end of any frame in which it changed and on Save(); every write
-// replaces the file atomically. A corrupt file is moved aside (kept), logged as an error, and
-// the store starts empty. A failed write is logged once per streak and tried again at the next
-// change or Save; lastSaveOk() tells the caller, who decides what the player hears of it.
+// replaces the file atomically. Save() also keeps a last good copy beside it (the same text,
+// written the same way; also refreshed from a start that read the file cleanly). A value that
+// is neither a text nor a 32-bit integer (2^31, 1e400, 1.5, an object) is refused on its own
+// and logged; the last good copy's value is used in its place when it has one. A file that does
+// not read at all is moved aside (kept), logged, and the last good copy read instead; without
+// one the store starts empty. loadRecovery() says what the load had to do. A failed write is
+// logged once per streak and tried again at the next change or Save; lastSaveOk() tells the
+// caller, who decides what the player hears of it.
 class ISettingsStore {
 public:
+    // What reading the stored settings had to do: nothing, take values from the last good
+    // copy, or do without some (defaults used).
+    enum class Recovery { None, Recovered, Lost };
     virtual ~ISettingsStore() = default;
     virtual int GetInt(const std::string& key, int defaultValue = 0) = 0;
     virtual void SetInt(const std::string& key, int value) = 0;
@@ -29,6 +37,13 @@ public:
     virtual void EndOfFrame() = 0;    // flush if changed this frame
     // False from a failed write (in Save or a frame's flush) until a write succeeds again.
     virtual bool lastSaveOk() const = 0;
+    // Also counts a value read later as the wrong type (a text where an integer is asked for):
+    // the last good copy's value is returned then when it has one of the right type.
+    virtual Recovery loadRecovery() const { return Recovery::None; }
+    // The value the last good copy held when the store was read, for a caller that finds the
+    // current one outside its own range (a negative balance); none when it had no such value.
+    virtual std::optional<int> LastGoodInt(const std::string&) const { return std::nullopt; }
+    virtual std::optional<std::string> LastGoodString(const std::string&) const { return std::nullopt; }
 };
 
 // The persistent data folder: whole-file reads and writes. Writes go to a temporary file, are
@@ -158,6 +173,18 @@ struct Services {
     IQuit* quit = nullptr;
     static Services& Get();
 };
+
+// Ownership of a data folder for the life of the process, so that two copies of the game never
+// write over each other's saves. Desktop: an exclusive flock on kFolderLockFile in the folder,
+// dropped by the kernel when the process ends, however it ends.
+class FolderLock {
+public:
+    virtual ~FolderLock() = default;
+};
+inline constexpr const char* kFolderLockFile = "akshar.lock";
+// The folder is created if missing. nullptr only when another process holds it (*why says so);
+// a folder that cannot take the lock file at all is logged and played without one.
+std::unique_ptr<FolderLock> LockDataFolder(const std::string& absolutePath, std::string* why);
 
 // Desktop and test implementations.
 std::unique_ptr<ISettingsStore> MakeJsonSettingsStore(IDataFolder* folder, const std::string& fileName = "settings.json");

@@ -1,6 +1,7 @@
 // The game data store: lookups through the display-order list, saving, coins and flags.
 #include <filesystem>
 #include <algorithm>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -555,3 +556,142 @@ TEST_F(Coins, EarningRaisesTheEventOnceAndPlaysNothing) {
 }
 
 }  // namespace
+
+// A balance near the top of the counter stays there: no amount earned or price charged wraps it
+// round, and the next start reads what was stored.
+TEST_F(StoreOnSettingsFile, CoinsSaturateInsteadOfWrappingAndTheNextStartReadsThem) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        const char* name;
+        int start;
+        int earn;   // EarnCoins(earn) when not 0
+        int price;  // else SpendCoins at this price (a hint's price taken from the configuration)
+        int expected;
+    } cases[] = {
+        {"earning past the top", kMax - 5, 10, 0, kMax},
+        {"earning the largest amount at once", 40, kMax, 0, kMax},
+        {"earning at the top", kMax, 1, 0, kMax},
+        {"a negative price at the top", kMax - 1, 0, -10, kMax},
+        {"a price larger than the balance", 5, 0, kMax, 0},
+        {"a negative amount earned below nothing", 3, -kMax, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::World::Get().Reset();
+        fileSettings.reset();
+        std::filesystem::remove(realFolder->PathOf("settings.json"));
+        fileSettings = eng::MakeJsonSettingsStore(realFolder.get(), "settings.json");
+        eng::Services::Get().settings = fileSettings.get();
+        PutContent(SmallCatalogue(), "{\"startCoins\": " + std::to_string(c.start) + "}");
+        DataManager* dm = MakeStore();
+        if (c.earn != 0) {
+            dm->EarnCoins(c.earn);
+        } else {
+            LevelManager::hintsCost = {c.price};
+            dm->SpendCoins(0, nullptr);
+        }
+        EXPECT_EQ(dm->GetCoinsCount(), c.expected);
+        dm->SaveGameState(nullptr);
+        eng::World::Get().Reset();
+        fileSettings.reset();
+        fileSettings = eng::MakeJsonSettingsStore(realFolder.get(), "settings.json");
+        eng::Services::Get().settings = fileSettings.get();
+        EXPECT_EQ(FileCoins(), c.expected);
+        EXPECT_EQ(MakeStore()->GetCoinsCount(), c.expected) << "after a restart";
+    }
+}
+
+// Damaged records are checked against their keys when read: a solved riddle counts once toward
+// the unlocks and only when it is one of its section's (one solved past the end of the section is
+// not counted but stays on disk, for a longer catalogue to count again); a riddle state is kept
+// only under its own key with a level index of 0 or more. What is left is what the next save
+// writes and the next start reads.
+TEST_F(Store, DamagedRecordsAreCheckedAgainstTheirKeysOnRead) {
+    struct Case {
+        const char* name;
+        const char* progress;  // SOLVE_PUZZLES
+        const char* saves;     // saves.json
+        std::vector<int> solved;   // "ghar" as counted
+        int row;                   // "ghar" currentLevel
+        std::vector<std::string> records;
+        std::vector<int> stored;   // "ghar" solvedLevels written back by a save
+    } cases[] = {
+        {"sound", R"({"ghar": {"currentLevel": 2, "solvedLevels": [0, 3]}})", R"({"ghar_0": {"sectionName": "ghar", "currentLevel": 0}})",
+         {0, 3}, 2, {"ghar_0"}, {0, 3}},
+        {"a riddle solved twice", R"({"ghar": {"currentLevel": 0, "solvedLevels": [1, 1, 2, 1]}})", "{}", {1, 2}, 0, {}, {1, 2}},
+        {"negative and past the end", R"({"ghar": {"currentLevel": 0, "solvedLevels": [-1, 0, 6, 5, 99]}})", "{}", {0, 5}, 0, {}, {0, 5, 6, 99}},
+        {"a negative row", R"({"ghar": {"currentLevel": -3, "solvedLevels": [0]}})", "{}", {0}, 0, {}, {0}},
+        {"a record under another key", "{}",
+         R"({"ghar_0": {"sectionName": "ghar", "currentLevel": 4}, "ghar_1": {"sectionName": "ghar", "currentLevel": 1}})", {}, 0,
+         {"ghar_1"}, {}},
+        {"a negative level", "{}", R"({"ghar_-1": {"sectionName": "ghar", "currentLevel": -1}, "x_2": {"sectionName": "ghar", "currentLevel": 2}})",
+         {}, 0, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::World::Get().Reset();
+        PutContent();
+        Write("saves.json", c.saves);
+        settings->SetString("SOLVE_PUZZLES", c.progress);
+        DataManager* dm = MakeStore();
+        std::vector<int> solved;
+        int row = 0;
+        if (auto* g = dm->savedData.find("ghar"); g && *g) {
+            solved = (*g)->solvedLevels;
+            row = (*g)->currentLevel;
+        }
+        EXPECT_EQ(solved, c.solved);
+        EXPECT_EQ(row, c.row);
+        std::vector<std::string> records;
+        for (auto& [key, r] : dm->levelInfo) records.push_back(key);
+        EXPECT_EQ(records, c.records);
+
+        dm->SaveGameState(nullptr);
+        OrderedMap<std::string, std::shared_ptr<DataToSave>> written;
+        ASSERT_TRUE(ReadProgress(settings->GetString("SOLVE_PUZZLES", ""), written, nullptr));
+        std::vector<int> stored;
+        if (auto* g = written.find("ghar"); g && *g) stored = (*g)->solvedLevels;
+        EXPECT_EQ(stored, c.stored);
+        eng::World::Get().Reset();
+        DataManager* again = MakeStore();
+        auto* g = again->savedData.find("ghar");
+        EXPECT_EQ(g && *g ? (*g)->solvedLevels : std::vector<int>{}, c.solved) << "after a restart";
+    }
+}
+
+// A configuration that raises the thresholds later never locks a section the player has had
+// open; the raise still applies to the sections not reached yet. Over restarts, as downloads
+// replace the local configuration between them.
+TEST_F(Store, RaisedThresholdsLeaveOpenedSectionsOpen) {
+    struct Case {
+        const char* name;
+        std::vector<int> solvedInGhar;
+        std::vector<int> raised;    // the thresholds of the next start's configuration
+        std::vector<int> expected;  // what the store hands the directory
+    } cases[] = {
+        {"the second section was open", {0, 1, 2}, {0, 10}, {0, 0}},
+        {"the second section was never reached", {0}, {0, 10}, {0, 10}},
+        {"a raise of a section further on applies", {0, 1, 2}, {0, 10, 40}, {0, 0, 40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::World::Get().Reset();
+        settings->DeleteKey(DataManager::kOpenedSectionsKey);
+        settings->DeleteKey("SOLVE_PUZZLES");
+        Write("saves.json", "{}");
+        PutContent(SmallCatalogue(), R"({"unlockPuzzlesCount": [0, 3]})");
+        DataManager* dm = MakeStore();
+        dm->GetData("ghar");
+        (*dm->savedData.find("ghar"))->solvedLevels = c.solvedInGhar;
+        dm->SaveGameState(nullptr);
+
+        eng::World::Get().Reset();
+        std::string raised;
+        for (int t : c.raised) raised += (raised.empty() ? "" : ", ") + std::to_string(t);
+        Write("LocalRemoteConfig.json", "{\"unlockPuzzlesCount\": [" + raised + "]}");
+        DataManager* again = MakeStore();
+        std::vector<int> handed = again->remoteConfig->unlockPuzzlesCount;
+        handed.resize(c.expected.size());
+        EXPECT_EQ(handed, c.expected);
+    }
+}

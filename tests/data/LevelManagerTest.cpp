@@ -1,5 +1,6 @@
 // The level state of one riddle: preparation, hint records, completion and the saves.
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "DataFixture.h"
@@ -248,4 +249,25 @@ TEST_F(Level, TooFewHintPricesIsAStartError) {
     EXPECT_EQ(LevelManager::completeLvlCoins, 5);
 }
 
+}  // namespace
+
+namespace {
+// A riddle completed again (its completion raised twice, or a solved riddle played once more) is
+// listed once: it counts once toward the unlocks. A hint count read at the top of an int stays
+// there instead of wrapping.
+TEST_F(Level, ACompletedRiddleIsListedOnceAndAHintCountNeverWraps) {
+    StartStore();
+    Open(1, {5, 2, 4});
+    UIManagerEvents::OnLevelComplete.Raise();
+    eng::World::Get().Reset();
+    dm = MakeStore();
+    dm->currentSectionName = "ghar";
+    Open(1, {5, 2, 4});
+    UIManagerEvents::OnLevelComplete.Raise();
+    EXPECT_EQ((*dm->savedData.find("ghar"))->solvedLevels, std::vector<int>{2});
+
+    LevelManager::infoTosave->lettersOppened = std::numeric_limits<int>::max();
+    UIManagerEvents::OnHintUsed.Raise(0, std::any());
+    EXPECT_EQ(LevelManager::infoTosave->lettersOppened, std::numeric_limits<int>::max());
+}
 }  // namespace

@@ -96,6 +96,125 @@ TEST_F(ServicesTest, ACorruptSettingsFileIsKeptAsideLoggedAndTheStoreStartsEmpty
     }
 }
 
+// Save() keeps a last good copy beside the settings; a start that finds the file damaged in any
+// way reads that copy instead, says so, and writes a readable file again.
+TEST_F(ServicesTest, ADamagedSettingsFileIsReadFromTheLastGoodCopy) {
+    struct Case {
+        const char* name;
+        const char* main;  // nullptr: the file is gone
+        bool lastGoodDamaged;
+        ISettingsStore::Recovery expected;
+    } cases[] = {
+        {"cut short", "{\"COINS\": 12", false, ISettingsStore::Recovery::Recovered},
+        {"garbage", "\x01\x02 not json", false, ISettingsStore::Recovery::Recovered},
+        {"an array", "[1, 2, 3]", false, ISettingsStore::Recovery::Recovered},
+        {"empty", "", false, ISettingsStore::Recovery::Recovered},
+        {"gone", nullptr, false, ISettingsStore::Recovery::Recovered},
+        {"cut short, the copy too", "{\"COINS\": 12", true, ISettingsStore::Recovery::Lost},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Log::Clear();
+        auto folder = MakeDataFolder(dir);
+        {
+            auto s = MakeJsonSettingsStore(folder.get());
+            s->SetInt("COINS", 105);
+            s->SetInt("PRIVACYPPSKEY", 0);
+            s->SetString("SOLVE_PUZZLES", "{\"ghar\": {}}");
+            s->Save();
+            s->SetInt("COINS", 110);  // a frame's flush after the last full save
+            s->EndOfFrame();
+        }
+        ASSERT_TRUE(fs::exists(dir + "/settings.last-good.json"));
+        if (c.main)
+            Put("settings.json", c.main);
+        else
+            fs::remove(dir + "/settings.json");
+        if (c.lastGoodDamaged) Put("settings.last-good.json", "{\"COINS\"");
+
+        auto s = MakeJsonSettingsStore(folder.get());
+        EXPECT_EQ(s->loadRecovery(), c.expected);
+        if (c.expected == ISettingsStore::Recovery::Recovered) {
+            EXPECT_EQ(s->GetInt("COINS", -1), 105);  // as of the last full save
+            EXPECT_EQ(s->GetInt("PRIVACYPPSKEY", 1), 0);
+            EXPECT_EQ(s->GetString("SOLVE_PUZZLES"), "{\"ghar\": {}}");
+            EXPECT_TRUE(AnyErrorContaining("read the last good copy settings.last-good.json instead"));
+        } else {
+            EXPECT_FALSE(s->HasKey("COINS"));
+            EXPECT_TRUE(AnyErrorContaining("The last good copy settings.last-good.json is unreadable"));
+            EXPECT_TRUE(AnyErrorContaining("starting with empty settings"));
+        }
+        if (c.main) {
+            EXPECT_EQ(Get("settings.json.corrupt-1"), c.main);  // kept for a look later
+        }
+        s->EndOfFrame();
+        auto next = MakeJsonSettingsStore(folder.get());
+        EXPECT_EQ(next->loadRecovery(), ISettingsStore::Recovery::None) << "the first flush did not write a readable file";
+        EXPECT_EQ(next->GetInt("COINS", -1), c.expected == ISettingsStore::Recovery::Recovered ? 105 : -1);
+    }
+}
+
+// A value that does not fit is damage to that value only: the rest of the file is read, the value
+// is refused with a line naming it, and the last good copy's value is used when there is one.
+TEST_F(ServicesTest, AValueThatDoesNotFitIsRefusedAloneAndTakenFromTheLastGoodCopy) {
+    const char* damaged[] = {"1e400", "-1e400", "2147483648", "-2147483649", "18446744073709551616", "1.5", "[1e400]", "{\"a\": 1}"};
+    for (bool withLastGood : {true, false}) {
+        for (const char* value : damaged) {
+            SCOPED_TRACE(std::string(value) + (withLastGood ? " with a last good copy" : " without one"));
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            Log::Clear();
+            if (withLastGood) Put("settings.last-good.json", R"({"COINS": 90, "Sounds": 1})");
+            Put("settings.json", std::string(R"({"PRIVACYPPSKEY": 0, "COINS": )") + value +
+                                     R"(, "Sounds": 0, "Daily_Reward_Time": "-8584", "Music": 1e999})");
+            auto folder = MakeDataFolder(dir);
+            auto s = MakeJsonSettingsStore(folder.get());
+            EXPECT_EQ(s->GetInt("PRIVACYPPSKEY", 1), 0);
+            EXPECT_EQ(s->GetInt("Sounds", 1), 0) << "a good value was taken from the copy";
+            EXPECT_EQ(s->GetString("Daily_Reward_Time"), "-8584");
+            EXPECT_FALSE(s->HasKey("Music"));  // a second damaged value, in neither file
+            EXPECT_TRUE(AnyErrorContaining("Settings value 'COINS' in settings.json "));
+            EXPECT_TRUE(AnyErrorContaining("Settings value 'Music' in settings.json is out of range (1e999); dropped"));
+            EXPECT_EQ(s->loadRecovery(), ISettingsStore::Recovery::Lost);  // Music had no good copy
+            if (withLastGood) {
+                EXPECT_EQ(s->GetInt("COINS", -1), 90);
+                EXPECT_TRUE(AnyErrorContaining("; using the last good copy's"));
+            } else {
+                EXPECT_FALSE(s->HasKey("COINS"));
+            }
+            EXPECT_FALSE(fs::exists(dir + "/settings.json.corrupt-1")) << "the whole file was dropped for one value";
+            // The next flush writes the file back without the refused values.
+            s->EndOfFrame();
+            auto again = MakeJsonSettingsStore(folder.get());
+            EXPECT_EQ(again->loadRecovery(), ISettingsStore::Recovery::None);
+            EXPECT_EQ(again->GetInt("COINS", -1), withLastGood ? 90 : -1);
+        }
+    }
+}
+
+// A value of the wrong kind for what is asked (a text for the balance) is damage too: the last
+// good copy's value of the right kind is given, else the caller's default.
+TEST_F(ServicesTest, AValueOfTheWrongKindIsReadFromTheLastGoodCopy) {
+    for (bool musicDamaged : {false, true}) {
+        SCOPED_TRACE(musicDamaged ? "one value without a good copy" : "every value with one");
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Log::Clear();
+        Put("settings.last-good.json", R"({"COINS": 90, "Daily_Reward_Time": "-8584"})");
+        Put("settings.json", std::string(R"({"COINS": "many", "Daily_Reward_Time": 5)") + (musicDamaged ? R"(, "Music": "on"})" : "}"));
+        auto folder = MakeDataFolder(dir);
+        auto s = MakeJsonSettingsStore(folder.get());
+        EXPECT_EQ(s->loadRecovery(), ISettingsStore::Recovery::None);  // nothing known wrong until asked
+        EXPECT_EQ(s->GetInt("COINS", 40), 90);
+        EXPECT_EQ(s->GetString("Daily_Reward_Time", ""), "-8584");
+        EXPECT_TRUE(Log::ContainsError("Settings value 'COINS' in settings.json is not an integer; using the last good copy's"));
+        EXPECT_EQ(s->GetInt("Music", 1), 1);
+        EXPECT_EQ(s->loadRecovery(), musicDamaged ? ISettingsStore::Recovery::Lost : ISettingsStore::Recovery::Recovered);
+    }
+}
+
 TEST_F(ServicesTest, ALeftoverTemporaryFileFromACrashNeverReplacesTheOriginal) {
     auto folder = MakeDataFolder(dir);
     ASSERT_TRUE(folder->WriteText("settings.json", "{\"COINS\": 40}"));
@@ -106,7 +225,8 @@ TEST_F(ServicesTest, ALeftoverTemporaryFileFromACrashNeverReplacesTheOriginal) {
     EXPECT_TRUE(Log::Lines().empty());
     s->SetInt("COINS", 41);
     s->Save();
-    EXPECT_EQ(Files(), (std::vector<std::string>{"settings.json"}));  // the leftover is cleaned up
+    // The leftover is cleaned up; the save kept its last good copy beside the file.
+    EXPECT_EQ(Files(), (std::vector<std::string>{"settings.json", "settings.last-good.json"}));
 }
 
 TEST_F(ServicesTest, AWriteThatFailsMidWayLeavesTheOldFileWholeAndNoTemporaryFile) {
@@ -262,4 +382,20 @@ TEST_F(ServicesTest, FailedWritesOfAFileAreLoggedOncePerStreak) {
     EXPECT_FALSE(folder->WriteText("saves.json", "{}"));
     EXPECT_FALSE(folder->WriteText("saves.json", "{}"));
     EXPECT_EQ(errors(), 2);
+}
+
+// One owner per data folder: while a lock is held a second one is refused with the reason, and
+// letting go frees the folder. (Between processes: tests/faults/TwoCopiesTest.cpp.)
+TEST_F(ServicesTest, ADataFolderHasOneOwnerAtATime) {
+    const std::string folder = dir + "/saves";  // created by the lock when missing
+    std::string why;
+    auto first = LockDataFolder(folder, &why);
+    ASSERT_NE(first, nullptr) << why;
+    EXPECT_TRUE(fs::exists(folder + "/" + kFolderLockFile));
+    auto second = LockDataFolder(folder, &why);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(why, "another copy of the game is using the save folder " + folder);
+    EXPECT_NE(LockDataFolder(dir, &why), nullptr) << "another folder is free";
+    first.reset();
+    EXPECT_NE(LockDataFolder(folder, &why), nullptr) << "the folder stayed locked after its owner let go";
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/Notice.h"
 #include "e2e/E2EFixture.h"
 
 namespace e2e {
@@ -96,6 +97,7 @@ struct Recovery {
     int coins = -1;           // the balance at the start menu
     std::vector<int> solved;  // "ghar" progress at the start menu
     size_t riddleStates = 0;  // records read from saves.json
+    std::string notice;       // the notice on screen at the start menu, "" when none
 };
 
 class StoredFiles;
@@ -152,6 +154,9 @@ TEST_P(StoredFiles, EachDamageIsRecoveredAsDocumentedAndTheGameStillPlays) {
         r.coins = game->Coins();
         r.solved = game->Solved("ghar");
         r.riddleStates = DataManager::Instance ? DataManager::Instance->levelInfo.size() : 0;
+        for (auto& label : game->driver.VisibleLabels())
+            if (label == common::kSavesRecoveredNotice || label == common::kSavesLostNotice || label == common::kSaveFailedNotice)
+                r.notice = label;
         c.check(r, *this);
         ASSERT_NO_FATAL_FAILURE(ExpectPlayable(c.file + " " + d.name));
         game.reset();
@@ -187,27 +192,30 @@ void ExpectRestKept(const Recovery& r, bool progressKept = true) {
 }
 
 void SettingsRecovery(const Recovery& r, StoredFiles& t) {
-    // Either way the player starts as new: consent asked, the start coins, no section progress.
-    EXPECT_TRUE(r.consentAsked);
-    EXPECT_EQ(r.coins, kStartCoinsServed);
-    EXPECT_TRUE(r.solved.empty());
+    // The quit kept a last good copy of the settings: consent, coins and progress come back.
+    ExpectRestKept(r);
     if (r.damage == "wrong-types") {
-        // Read, not moved aside: each bad value is its default, the good ones stay.
+        // Read, not moved aside: each bad value is the last good copy's, the good ones stay.
         EXPECT_FALSE(t.Exists("settings.json.corrupt-1"));
-        EXPECT_TRUE(Logged({"Settings value 'COINS' in settings.json is not an integer; using the default"}));
-        EXPECT_TRUE(Logged({"Settings value 'SOLVE_PUZZLES' in settings.json is neither an integer nor a text; dropped"}));
+        EXPECT_TRUE(Logged({"Settings value 'COINS' in settings.json is not an integer; using the last good copy's"}));
+        EXPECT_TRUE(Logged({"Settings value 'SOLVE_PUZZLES' in settings.json is neither an integer nor a text; using the last good copy's"}));
         EXPECT_EQ(t.Settings().GetInt("Sounds", 1), 0) << "a good value next to the bad ones was lost";
+        // "Music" was never set before: its damaged value has nothing to come back from.
+        EXPECT_TRUE(Logged({"Settings value 'Music' in settings.json is neither an integer nor a text; dropped"}));
+        EXPECT_EQ(r.notice, common::kSavesLostNotice);
     } else {
         EXPECT_TRUE(t.Exists("settings.json.corrupt-1"));
         EXPECT_EQ(t.FileText("settings.json.corrupt-1"), r.bad) << "the damaged settings were not kept";
-        EXPECT_TRUE(Logged({"Settings file settings.json is unreadable; kept as settings.json.corrupt-1"}));
-        EXPECT_FALSE(t.Settings().HasKey("Sounds"));
+        EXPECT_TRUE(Logged({"Settings file settings.json is unreadable; kept as settings.json.corrupt-1, read the last good copy "
+                            "settings.last-good.json instead"}));
+        EXPECT_EQ(r.notice, common::kSavesRecoveredNotice);
     }
 }
 
 void SavesRecovery(const Recovery& r, StoredFiles& t) {
     ExpectRestKept(r);
     EXPECT_EQ(r.riddleStates, 0u) << "riddle states did not start empty";
+    EXPECT_EQ(r.notice, common::kSavesLostNotice) << "the player was not told the riddle states were lost";
     EXPECT_TRUE(t.Exists("saves.json.corrupt-1"));
     EXPECT_EQ(t.FileText("saves.json.corrupt-1"), r.bad) << "the damaged saves.json was not kept";
     EXPECT_TRUE(Logged({"saves.json is not readable (", "); moved aside to saves.json.corrupt-1"}));
@@ -216,6 +224,7 @@ void SavesRecovery(const Recovery& r, StoredFiles& t) {
 void CatalogueRecovery(const Recovery& r, StoredFiles& t) {
     ExpectRestKept(r);
     EXPECT_EQ(t.FileText("Hindi.json"), t.Packed("Hindi.json")) << "the packed catalogue was not put back";
+    EXPECT_EQ(r.notice, "") << "nothing of the player's was lost";
     if (r.damage == "empty")
         EXPECT_TRUE(Logged({"Hindi.json is empty; restoring the packed catalogue"}));
     else
@@ -225,6 +234,7 @@ void CatalogueRecovery(const Recovery& r, StoredFiles& t) {
 void ConfigRecovery(const Recovery& r, StoredFiles& t) {
     ExpectRestKept(r);
     EXPECT_EQ(t.FileText("LocalRemoteConfig.json"), t.Packed("RemoteConfig.json")) << "the packed configuration was not put back";
+    EXPECT_EQ(r.notice, "") << "nothing of the player's was lost";
     if (r.damage == "empty")
         EXPECT_TRUE(Logged({"LocalRemoteConfig.json is empty; restoring the packed configuration"}));
     else
@@ -232,17 +242,18 @@ void ConfigRecovery(const Recovery& r, StoredFiles& t) {
 }
 
 void ProgressRecovery(const Recovery& r, StoredFiles& t) {
-    ExpectRestKept(r, /*progressKept=*/false);
-    EXPECT_TRUE(r.solved.empty()) << "section progress did not start empty";
+    // The last good copy of the settings holds the progress as the quit saved it.
+    ExpectRestKept(r);
+    EXPECT_EQ(r.notice, common::kSavesRecoveredNotice);
     auto settings = t.SettingsOnDisk();
     ASSERT_TRUE(settings.is_object());
     if (r.damage == "empty") {
-        EXPECT_TRUE(Logged({"SOLVE_PUZZLES is empty although saves.json exists; starting without section progress"}));
+        EXPECT_TRUE(Logged({"SOLVE_PUZZLES is empty although saves.json exists; read the last good copy's instead"}));
         EXPECT_FALSE(settings.contains("SOLVE_PUZZLES.unreadable"));
     } else {
         EXPECT_EQ(settings.value("SOLVE_PUZZLES.unreadable", std::string("(missing)")), r.bad)
             << "the unreadable progress was not kept on disk";
-        EXPECT_TRUE(Logged({"SOLVE_PUZZLES is not readable (", "); kept as SOLVE_PUZZLES.unreadable, starting without section progress"}));
+        EXPECT_TRUE(Logged({"SOLVE_PUZZLES is not readable (", "); kept as SOLVE_PUZZLES.unreadable, read the last good copy's instead"}));
     }
 }
 

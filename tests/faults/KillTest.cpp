@@ -96,7 +96,7 @@ Observed Inspect(const fs::path& dir) {
     auto fail = [&](const std::string& why) {
         if (o.problem.empty()) o.problem = why;
     };
-    for (const char* name : {"settings.json", "saves.json", "Hindi.json", "LocalRemoteConfig.json"}) {
+    for (const char* name : {"settings.json", "settings.last-good.json", "saves.json", "Hindi.json", "LocalRemoteConfig.json"}) {
         struct stat st {};
         if (::stat((dir / name).c_str(), &st) != 0) continue;
         o.files.insert(name);
@@ -133,6 +133,9 @@ Observed Inspect(const fs::path& dir) {
             }
         }
     }
+    // The copy a damaged settings.json is read from must read as well.
+    if (auto t = ReadFile(dir / "settings.last-good.json"); t && !json::parse(*t, nullptr, false).is_object())
+        fail("settings.last-good.json does not read: " + t->substr(0, 80));
     if (auto t = ReadFile(dir / "saves.json")) {
         OrderedMap<std::string, std::shared_ptr<SectionInfo>> saves;
         std::string error;
