@@ -2,6 +2,7 @@
 // frame loop from the consent screen, which every start passes through.
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 #include "engine/App.h"
 #include "contentcheck/ContentCheck.h"
@@ -58,9 +59,11 @@ int main(int argc, char** argv) {
     HeadlessBrowser headlessBrowser;
     if (config.headless) eng::Services::Get().browser = &headlessBrowser;
     // A download replaces the local catalogue or configuration only when the content checker
-    // finds nothing wrong with it.
+    // finds nothing wrong with it, and a catalogue only when it keeps the local copy's riddles in place.
     Firebase_Storage::contentValidator = [](const std::string& text, bool catalogue) {
-        return catalogue ? ContentCheck::CheckCatalogueText(text, nullptr) : ContentCheck::CheckConfigText(text);
+        std::optional<std::string> local;
+        if (auto* data = eng::Services::Get().data; catalogue && data) local = data->ReadText("Hindi.json");
+        return ContentCheck::CheckDownload(text, catalogue, local ? &*local : nullptr);
     };
     RegisterScenes();
     int rc = app.Run("PrivacyPolicy");

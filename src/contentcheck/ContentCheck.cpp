@@ -169,11 +169,18 @@ void CheckRiddle(const Json& riddle, int number, const std::string& section, con
         if (!fresh) p.Add(where + "duplicate answer '" + *answer + "' (same as riddle " + std::to_string(it->second) + ")");
     }
 
-    if (const std::string* question = RequireText(riddle, "questionText", where, p); question && glyphs) {
-        std::set<char32_t> missing;
-        for (char32_t cp : Decode(*question))
-            if (IsDevanagari(cp) && !glyphs->HasGlyph(cp) && missing.insert(cp).second)
-                p.Add(where + "questionText: the game font cannot draw " + CodePoint(cp));
+    if (const std::string* question = RequireText(riddle, "questionText", where, p)) {
+        const std::u32string cps = Decode(*question);
+        // Laying out a very long text takes seconds on a phone.
+        if (cps.size() > static_cast<std::size_t>(kMaxQuestionChars))
+            p.Add(where + "questionText has " + std::to_string(cps.size()) + " characters, more than " +
+                  std::to_string(kMaxQuestionChars));
+        if (glyphs) {
+            std::set<char32_t> missing;
+            for (char32_t cp : cps)
+                if (IsDevanagari(cp) && !glyphs->HasGlyph(cp) && missing.insert(cp).second)
+                    p.Add(where + "questionText: the game font cannot draw " + CodePoint(cp));
+        }
     }
 
     auto cost = riddle.find("cost");
@@ -183,6 +190,8 @@ void CheckRiddle(const Json& riddle, int number, const std::string& section, con
         p.Add(where + "cost must be an integer");
     else if (cost->get<int>() < 0)
         p.Add(where + "cost is negative (" + std::to_string(cost->get<int>()) + ")");
+    else if (cost->get<int>() > kMaxCost)
+        p.Add(where + "cost " + std::to_string(cost->get<int>()) + " is more than " + std::to_string(kMaxCost));
 }
 
 }  // namespace
@@ -229,6 +238,9 @@ std::vector<std::string> CheckCatalogueText(const std::string& text, const Glyph
             p.Add(where + "missing orderNumber");
         } else if (!IsInt32(*order)) {
             p.Add(where + "orderNumber must be an integer");
+        } else if (order->get<int>() < 0 || order->get<int>() > kMaxOrderNumber) {
+            p.Add(where + "orderNumber " + std::to_string(order->get<int>()) + " is outside 0 to " +
+                  std::to_string(kMaxOrderNumber));
         } else {
             auto [it, fresh] = orderOwners.emplace(order->get<int>(), key);
             if (!fresh)
@@ -308,10 +320,18 @@ std::vector<std::string> CheckConfigText(const std::string& text) {
 
     for (const char* name : kIntMembers) {
         auto it = root.find(name);
-        if (it != root.end() && !IsInt32(*it)) p.Add(std::string(name) + " must be an integer");
+        if (it == root.end()) continue;
+        if (!IsInt32(*it)) {
+            p.Add(std::string(name) + " must be an integer");
+            continue;
+        }
+        const int v = it->get<int>();
+        const int hi = std::string_view(name) == "startCoins" ? kMaxStartCoins : kMaxAdCount;
+        if (v < 0)
+            p.Add(std::string(name) + " is negative (" + std::to_string(v) + ")");
+        else if (v > hi)
+            p.Add(std::string(name) + " " + std::to_string(v) + " is more than " + std::to_string(hi));
     }
-    if (auto it = root.find("startCoins"); it != root.end() && IsInt32(*it) && it->get<int>() < 0)
-        p.Add("startCoins is negative (" + std::to_string(it->get<int>()) + ")");
 
     if (auto it = root.find("CanShowCrossPromo"); it != root.end() && !it->is_boolean())
         p.Add("CanShowCrossPromo must be true or false");
@@ -327,14 +347,30 @@ std::vector<std::string> CheckConfigText(const std::string& text) {
         const auto& v = it->second;
         if (v.size() < 3)
             p.Add("hintsCost needs at least 3 entries (solve, remove, reveal), has " + std::to_string(v.size()));
-        for (std::size_t i = 0; i < v.size(); ++i)
-            if (v[i] < 0) p.Add("hintsCost[" + std::to_string(i) + "] is negative (" + std::to_string(v[i]) + ")");
+        if (v.size() > static_cast<std::size_t>(kMaxHintPrices))
+            p.Add("hintsCost has " + std::to_string(v.size()) + " entries, more than " + std::to_string(kMaxHintPrices));
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            if (v[i] < 0)
+                p.Add("hintsCost[" + std::to_string(i) + "] is negative (" + std::to_string(v[i]) + ")");
+            else if (v[i] > kMaxHintPrice)
+                p.Add("hintsCost[" + std::to_string(i) + "] " + std::to_string(v[i]) + " is more than " +
+                      std::to_string(kMaxHintPrice));
+        }
     }
     if (auto it = arrays.find("unlockPuzzlesCount"); it != arrays.end()) {
         const auto& v = it->second;
+        // A first section that is not open on a fresh save would leave a new player nothing to play.
+        if (!v.empty() && v[0] > 0)
+            p.Add("unlockPuzzlesCount[0] is " + std::to_string(v[0]) + "; the first section must be open on a fresh save");
+        if (v.size() > static_cast<std::size_t>(kMaxThresholds))
+            p.Add("unlockPuzzlesCount has " + std::to_string(v.size()) + " entries, more than " +
+                  std::to_string(kMaxThresholds));
         for (std::size_t i = 0; i < v.size(); ++i) {
             if (v[i] < 0)
                 p.Add("unlockPuzzlesCount[" + std::to_string(i) + "] is negative (" + std::to_string(v[i]) + ")");
+            else if (v[i] > kMaxThreshold)
+                p.Add("unlockPuzzlesCount[" + std::to_string(i) + "] " + std::to_string(v[i]) + " is more than " +
+                      std::to_string(kMaxThreshold));
             else if (i > 0 && v[i] < v[i - 1])
                 p.Add("unlockPuzzlesCount[" + std::to_string(i) + "] (" + std::to_string(v[i]) +
                       ") is smaller than the entry before it (" + std::to_string(v[i - 1]) + ")");
@@ -347,6 +383,9 @@ std::vector<std::string> CheckConfigText(const std::string& text) {
         for (std::size_t i = 0; i < v.size(); ++i)
             if (v[i] <= 0)
                 p.Add("dialyRewardCoins[" + std::to_string(i) + "] must be positive (" + std::to_string(v[i]) + ")");
+            else if (v[i] > kMaxWheelPrize)
+                p.Add("dialyRewardCoins[" + std::to_string(i) + "] " + std::to_string(v[i]) + " is more than " +
+                      std::to_string(kMaxWheelPrize));
     }
 
     if (auto it = root.find("remoteNotificationsData"); it != root.end()) {
@@ -606,6 +645,82 @@ std::vector<std::string> CheckConfigForCatalogue(const std::string& configText, 
         if (const Json* levels = LevelsOf(*sections[i].second)) before += static_cast<long long>(levels->size());
     }
     return p.Take();
+}
+
+std::vector<std::string> CheckAdSettingsText(const std::string& text) {
+    Problems p("ads: ");
+    Json root;
+    if (!ParseObject(text, p, "top level must be an object", root)) return p.Take();
+    for (const char* name : {"_adCheckingInterval", "_adLoadingInterval"}) {
+        auto it = root.find(name);
+        if (it == root.end()) continue;
+        if (!IsInt32(*it)) {
+            p.Add(std::string(name) + " must be an integer");
+            continue;
+        }
+        // 0 would ask the ad network every frame; an hour is already longer than most sessions.
+        const int v = it->get<int>();
+        if (v < 1 || v > kMaxAdIntervalSeconds)
+            p.Add(std::string(name) + " " + std::to_string(v) + " is outside 1 to " + std::to_string(kMaxAdIntervalSeconds) +
+                  " seconds");
+    }
+    return p.Take();
+}
+
+std::vector<std::string> CheckKeepsProgress(const std::string& previous, const std::string& next) {
+    Problems p("catalogue: ");
+    Json old, now;
+    {
+        Problems ignored("");
+        // A local copy that does not read holds no progress worth keeping; the new one is checked elsewhere.
+        if (!ParseObject(previous, ignored, "", old)) return p.Take();
+        if (!ParseObject(next, ignored, "", now)) {
+            p.Add("the new catalogue does not read, so it cannot keep saved progress");
+            return p.Take();
+        }
+    }
+    std::vector<std::string> newKeys;
+    for (const auto& [key, section] : now.items()) newKeys.push_back(key);
+    int pos = 0;
+    for (const auto& [key, section] : old.items()) {
+        ++pos;
+        auto at = std::find(newKeys.begin(), newKeys.end(), key);
+        if (at == newKeys.end()) {
+            p.Add("section '" + key + "' is gone; its players' progress would be lost");
+            continue;
+        }
+        const int newPos = static_cast<int>(at - newKeys.begin()) + 1;
+        if (newPos != pos)
+            p.Add("section '" + key + "' moved from place " + std::to_string(pos) + " to " + std::to_string(newPos) +
+                  " in the file");
+        const Json* a = section.is_object() ? LevelsOf(section) : nullptr;
+        const Json& ns = now.at(key);
+        const Json* b = ns.is_object() ? LevelsOf(ns) : nullptr;
+        if (!a) continue;
+        if (!b) {
+            p.Add("section '" + key + "' has no riddles, " + std::to_string(a->size()) + " before");
+            continue;
+        }
+        if (b->size() < a->size())
+            p.Add("section '" + key + "' has " + std::to_string(b->size()) + " riddles, " + std::to_string(a->size()) +
+                  " before");
+        for (std::size_t i = 0; i < a->size() && i < b->size(); ++i) {
+            const std::string* x = TextOf((*a)[i], "rightAnswer");
+            const std::string* y = TextOf((*b)[i], "rightAnswer");
+            if ((x == nullptr) != (y == nullptr) || (x && *x != *y))
+                p.Add("section '" + key + "' riddle " + std::to_string(i + 1) + ": the answer changed from " +
+                      (x ? *x : std::string("none")) + " to " + (y ? *y : std::string("none")));
+        }
+    }
+    return p.Take();
+}
+
+std::vector<std::string> CheckDownload(const std::string& text, bool catalogue, const std::string* localCatalogue) {
+    if (!catalogue) return CheckConfigText(text);
+    auto problems = CheckCatalogueText(text, nullptr);
+    if (problems.empty() && localCatalogue)
+        for (auto& line : CheckKeepsProgress(*localCatalogue, text)) problems.push_back(std::move(line));
+    return problems;
 }
 
 }  // namespace ContentCheck

@@ -12,6 +12,21 @@ namespace ContentCheck {
 // The most tiles any board build can hold; longer answers cannot be played.
 inline constexpr int kMaxLetterUnits = 14;
 
+// Every number a catalogue or configuration carries has a range, so a slip of the keyboard or a
+// hostile download cannot freeze or bankrupt the game. The shipped files sit well inside them
+// (docs/operating.md lists both).
+inline constexpr int kMaxCost = 1000;             // coins one riddle pays
+inline constexpr int kMaxQuestionChars = 400;     // code points; the card shows about 130
+inline constexpr int kMaxOrderNumber = 100000;
+inline constexpr int kMaxStartCoins = 10000;
+inline constexpr int kMaxHintPrice = 1000;
+inline constexpr int kMaxHintPrices = 10;         // entries of hintsCost
+inline constexpr int kMaxWheelPrize = 1000;
+inline constexpr int kMaxAdCount = 1000;          // the "every so many" counts; 0 turns one off
+inline constexpr int kMaxThreshold = 100000;      // solved riddles; thresholds, one per section
+inline constexpr int kMaxThresholds = 1000;
+inline constexpr int kMaxAdIntervalSeconds = 3600;
+
 // Tells whether the game font can draw a code point.
 class GlyphChecker {
 public:
@@ -33,6 +48,20 @@ std::vector<std::string> CheckCatalogueText(const std::string& text, const Glyph
 
 // One line per problem, each starting with "config: "; empty means valid.
 std::vector<std::string> CheckConfigText(const std::string& text);
+
+// What the game checks before it keeps a download: the catalogue or configuration check, and for
+// a catalogue, when the device has a local copy, that the download keeps every section and riddle
+// of it in place (CheckKeepsProgress), so saved progress never points at a different riddle.
+std::vector<std::string> CheckDownload(const std::string& text, bool catalogue, const std::string* localCatalogue);
+
+// Whether `next` keeps the progress players of `previous` have saved (lines start with
+// "catalogue: "; empty means kept): every section of `previous` still there under its key, in its
+// place in the file, with at least as many riddles, the old ones first with the same answers.
+// tools/keeps_progress.py applies the same rule before publishing.
+std::vector<std::string> CheckKeepsProgress(const std::string& previous, const std::string& next);
+
+// The ad settings file (TamarindSettings.json): its intervals in seconds (lines start with "ads: ").
+std::vector<std::string> CheckAdSettingsText(const std::string& text);
 
 // The most letter slots one answer row shows; a longer word would be cut
 // across two rows.

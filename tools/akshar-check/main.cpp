@@ -1,6 +1,7 @@
 // akshar-check: validates riddle catalogues and configuration files before
 // they are packed or uploaded, and shows how words are cut into tiles.
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -23,6 +24,8 @@ int Usage() {
     std::cerr << "usage:\n"
                  "  akshar-check catalogue FILE [--font FONT.ttf | --no-glyphs] [--playable-only]\n"
                  "  akshar-check config FILE [--catalogue CATALOGUE]\n"
+                 "  akshar-check ads FILE                      (TamarindSettings.json)\n"
+                 "  akshar-check keeps PREVIOUS NEW            (the device's keeps-progress rule)\n"
                  "  akshar-check split WORD...\n"
                  "exit status: 0 valid, 1 problems found, 2 usage or read error\n";
     return 2;
@@ -113,10 +116,34 @@ int Config(const std::vector<std::string>& args) {
             std::cerr << "config: cannot read " << catalogueFile << '\n';
             return 2;
         }
-        for (auto& line : ContentCheck::CheckConfigForCatalogue(text, catalogue)) problems.push_back(std::move(line));
+        // Both checks name a closed first section; once is enough.
+        for (auto& line : ContentCheck::CheckConfigForCatalogue(text, catalogue))
+            if (std::find(problems.begin(), problems.end(), line) == problems.end()) problems.push_back(std::move(line));
     }
     return Report(problems, catalogueFile.empty() ? "config: no problems"
                                                   : "config: no problems, thresholds fit the catalogue");
+}
+
+int Ads(const std::vector<std::string>& args) {
+    if (args.size() != 1) return Usage();
+    std::string text;
+    if (!ReadFile(args[0], text)) {
+        std::cerr << "ads: cannot read " << args[0] << '\n';
+        return 2;
+    }
+    return Report(ContentCheck::CheckAdSettingsText(text), "ads: no problems");
+}
+
+int Keeps(const std::vector<std::string>& args) {
+    if (args.size() != 2) return Usage();
+    std::string previous, next;
+    for (int i = 0; i < 2; ++i)
+        if (!ReadFile(args[static_cast<std::size_t>(i)], i == 0 ? previous : next)) {
+            std::cerr << "catalogue: cannot read " << args[static_cast<std::size_t>(i)] << '\n';
+            return 2;
+        }
+    return Report(ContentCheck::CheckKeepsProgress(previous, next),
+                  "catalogue: every section and riddle of the previous catalogue is in place");
 }
 
 // Units exactly as the board cuts them; " / " marks a break between words.
@@ -149,5 +176,7 @@ int main(int argc, char** argv) {
     if (command == "catalogue") return Catalogue(args);
     if (command == "config") return Config(args);
     if (command == "split") return Split(args);
+    if (command == "ads") return Ads(args);
+    if (command == "keeps") return Keeps(args);
     return Usage();
 }
