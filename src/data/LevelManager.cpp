@@ -69,13 +69,8 @@ std::vector<std::string> LevelManager::CreateListOfLetters() {
         if (unit != " ") list.push_back(unit);
     DataManager* dm = Store();
     int board = dm ? dm->howMuchLettersOnBoard : 12;
-    int n = board - static_cast<int>(list.size());
-    for (int i = 0; i < n && !randomLetters.empty(); ++i) {
-        int k = eng::Random::Range(0, static_cast<int>(randomLetters.size()));
-        list.push_back(randomLetters[static_cast<std::size_t>(k)]);
-        randomLetters.erase(randomLetters.begin() + k);
-    }
-    return list;
+    // Look-alikes of the answer's units beside the pool's letters, so the riddle must be read.
+    return DealBoard(list, board, randomLetters);
 }
 
 void LevelManager::Start() {
