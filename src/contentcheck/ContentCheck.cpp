@@ -608,6 +608,144 @@ std::vector<std::string> CheckCatalogueQuality(const std::string& text) {
     return p.Take();
 }
 
+namespace {
+
+bool EndsWith(const std::u32string& s, const std::u32string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// Forms the ending rule of Related does not reach: नया/नई/नए/नये, हुआ/हुई/हुए,
+// मिठाई/मिठाइयाँ/मिठाइयों, लड़की/लड़कियों.
+bool OtherForm(const std::u32string& w, const std::u32string& q) {
+    if (w.size() < 2 || q.size() < 2) return false;
+    auto oneOf = [&](const std::u32string& stem, std::initializer_list<const char32_t*> ends) {
+        for (const char32_t* e : ends)
+            if (q == stem + e) return true;
+        return false;
+    };
+    if (EndsWith(w, U"या"))  // या
+        return oneOf(w.substr(0, w.size() - 2), {U"ई", U"ए", U"ये", U"यी", U"ईं", U"एँ"});
+    if (EndsWith(w, U"आ"))  // आ after a vowel
+        return oneOf(w.substr(0, w.size() - 1), {U"ई", U"ए", U"ईं", U"एँ"});
+    if (EndsWith(w, U"ई"))  // ई
+        return oneOf(w.substr(0, w.size() - 1), {U"इयाँ", U"इयों", U"इयो"});
+    if (EndsWith(w, U"ी"))  // ी
+        return oneOf(w.substr(0, w.size() - 1), {U"ियों", U"ियो"});
+    return false;
+}
+
+// The words of the question that name the answer word, by either rule.
+std::u32string NamedIn(const std::u32string& w, const std::vector<std::u32string>& qwords) {
+    for (const auto& q : qwords)
+        if (Related(w, q) || OtherForm(w, q)) return q;
+    return {};
+}
+
+bool IsCountWord(const std::u32string& w) {
+    static const std::u32string kCounts[] = {U"दो", U"तीन", U"चार", U"पाँच", U"पांच", U"छह", U"छः", U"सात", U"आठ", U"नौ", U"दस"};
+    return std::find(std::begin(kCounts), std::end(kCounts), w) != std::end(kCounts);
+}
+
+bool IsLetterWord(const std::u32string& w) { return w == U"अक्षर" || w == U"अक्षरों" || w == U"अक्षरी" || w == U"आखर"; }
+
+}  // namespace
+
+std::vector<std::string> CheckCatalogueWarnings(const std::string& text) {
+    Problems p("catalogue: warning: ");
+    Json root;
+    {
+        Problems ignored("");
+        if (!ParseObject(text, ignored, "", root)) return p.Take();
+    }
+    struct Riddle {
+        std::string where, answer;
+        std::vector<std::u32string> words;  // of the answer
+        std::vector<std::u32string> qwords;
+    };
+    std::vector<std::vector<Riddle>> sections;
+    for (const auto& [key, section] : SectionsInOrder(root)) {
+        const Json* levels = LevelsOf(*section);
+        if (!levels) continue;
+        auto& out = sections.emplace_back();
+        int number = 0;
+        for (const auto& riddle : *levels) {
+            ++number;
+            Riddle r;
+            r.where = "section '" + key + "' riddle " + std::to_string(number);
+            if (const std::string* a = TextOf(riddle, "rightAnswer")) {
+                r.answer = *a;
+                for (auto& w : WordsOf(Decode(*a)))
+                    if (UnitCount(Encode(w)) >= 2) r.words.push_back(std::move(w));  // का, से are too common
+            }
+            if (const std::string* q = TextOf(riddle, "questionText")) {
+                const std::u32string cps = Decode(*q);
+                r.qwords = WordsOf(cps);
+                if (cps.size() > static_cast<std::size_t>(kCardQuestionChars) && cps.size() <= static_cast<std::size_t>(kMaxQuestionChars))
+                    p.Add(r.where + ": questionText has " + std::to_string(cps.size()) + " characters; the card shows about " +
+                          std::to_string(kCardQuestionChars) + " at large text");
+            }
+            out.push_back(std::move(r));
+        }
+    }
+
+    // Every one-word answer, to find it inside a longer answer.
+    std::vector<const Riddle*> single;
+    for (const auto& s : sections)
+        for (const auto& r : s)
+            if (r.words.size() == 1 && WordsOf(Decode(r.answer)).size() == 1) single.push_back(&r);
+
+    for (const auto& s : sections) {
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const Riddle& r = s[i];
+            const std::string at = r.where + ": ";
+            if (WordsOf(Decode(r.answer)).size() > 1)
+                for (const auto& w : r.words)
+                    for (const Riddle* o : single)
+                        if (Related(w, o->words[0]))
+                            p.Add(at + "answer word '" + Encode(w) + "' of '" + r.answer + "' is the answer of " + o->where);
+
+            for (const auto& w : r.words) {
+                // Forms the error rule does not catch (it already names the plain ones).
+                for (const auto& q : r.qwords)
+                    if (!Related(w, q) && OtherForm(w, q)) {
+                        p.Add(at + "questionText has '" + Encode(q) + "', a form of the answer word '" + Encode(w) + "'");
+                        break;
+                    }
+            }
+
+            // The three questions before it in the section give this answer away: every word of it named.
+            for (std::size_t j = i >= 3 ? i - 3 : 0; j < i && !r.words.empty(); ++j) {
+                std::string named;
+                for (const auto& w : r.words) {
+                    const auto q = NamedIn(w, s[j].qwords);
+                    if (q.empty()) {
+                        named.clear();
+                        break;
+                    }
+                    named += (named.empty() ? "" : " ") + Encode(q);
+                }
+                if (named.empty()) continue;
+                p.Add(at + "answer '" + r.answer + "' is named ('" + named + "') in the question of " + s[j].where + " before it");
+                break;  // once per riddle
+            }
+
+            for (std::size_t k = 0; k < r.qwords.size(); ++k) {
+                if (!IsLetterWord(r.qwords[k])) continue;
+                std::size_t b = k >= 3 ? k - 3 : 0;
+                while (b < k && !IsCountWord(r.qwords[b])) ++b;
+                if (b < k) {
+                    std::u32string phrase;
+                    for (std::size_t x = b; x <= k; ++x) phrase += (x == b ? U"" : U" ") + r.qwords[x];
+                    p.Add(at + "questionText counts the letters ('" + Encode(phrase) +
+                          "'); the slots already show how many, give a clue instead");
+                    break;
+                }
+            }
+        }
+    }
+    return p.Take();
+}
+
 std::vector<std::string> CheckConfigForCatalogue(const std::string& configText, const std::string& catalogueText) {
     Problems p("config: ");
     Json config, catalogue;

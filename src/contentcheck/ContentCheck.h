@@ -75,6 +75,18 @@ inline constexpr int kMaxUnitsPerRow = 9;
 // CheckCatalogueText's business.
 std::vector<std::string> CheckCatalogueQuality(const std::string& text);
 
+// Characters the question card shows in large-text mode at its smallest letters; a longer
+// question runs off the card (tests/tools/QuestionCardTest.cpp measures it with the game's font).
+inline constexpr int kCardQuestionChars = 250;
+
+// What a second reader should look at, as lines starting with "catalogue: warning: " (they do
+// not make a catalogue unpublishable): a word of a two-word answer that is another riddle's whole
+// answer (चाँद रात, चाँद); a form of an answer word in its own question that the plain rule
+// misses (नई for नया, मिठाइयाँ for मिठाई); an answer named in one of the three questions before
+// it in its section; the letter count spelt out ("नाम में बस तीन अक्षर"); a question longer than
+// the card shows at large text.
+std::vector<std::string> CheckCatalogueWarnings(const std::string& text);
+
 // The configuration against the catalogue it ships with (lines start with
 // "config: "): one unlock threshold per section, 0 for the first, strictly
 // rising, and each reachable by solving every riddle of the sections before it.

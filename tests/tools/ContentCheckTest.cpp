@@ -527,3 +527,48 @@ TEST(DownloadCheck, RefusesWhatWouldTakeProgressAway) {
     ExpectProblems({"config", "", {"config: unlockPuzzlesCount[0] is 3"}},
                    ContentCheck::CheckDownload(R"({"unlockPuzzlesCount": [3]})", false, &local));
 }
+
+// What a second reader should look at: warnings, one per case, and near misses that stay quiet.
+TEST(Warnings, NameWhatTheEditorFound) {
+    const BrokenCase cases[] = {
+        {"a word of a two-word answer is another riddle's answer",
+         "{" + Section("a", 1, Riddle(1, "चाँद")) + "," + Section("b", 2, Riddle(1, "चाँद रात")) + "}",
+         {"warning: section 'b' riddle 1: answer word 'चाँद' of 'चाँद रात' is the answer of section 'a' riddle 1"}},
+        {"an inflection of it counts too", "{" + Section("a", 1, Riddle(1, "घोड़ा") + "," + Riddle(2, "दरियाई घोड़े")) + "}",
+         {"answer word 'घोड़े' of 'दरियाई घोड़े' is the answer of section 'a' riddle 1"}},
+        {"a one-word answer inside another one-word answer is fine",
+         OneSection(Riddle(1, "हाथ") + "," + Riddle(2, "हाथी")), {}},
+        {"नई for नया", OneSection(Riddle(1, "नया", "हर साल नई उमंग लाता।")),
+         {"riddle 1: questionText has 'नई', a form of the answer word 'नया'"}},
+        {"नए and हुए", OneSection(Riddle(1, "नया", "नए कपड़े।") + "," + Riddle(2, "हुआ", "जो हुए सो हुए।")),
+         {"riddle 1: questionText has 'नए'", "riddle 2: questionText has 'हुए'"}},
+        {"plural of an ई word", OneSection(Riddle(1, "मिठाई", "डिब्बे भर मिठाइयाँ।")),
+         {"questionText has 'मिठाइयाँ', a form of the answer word 'मिठाई'"}},
+        {"oblique plural of an ी word", OneSection(Riddle(1, "लड़की", "लड़कियों का खेल।")),
+         {"questionText has 'लड़कियों'"}},
+        {"the plain forms are the error rule's, not warned twice", OneSection(Riddle(1, "पत्ता", "पत्ते गिरे।")), {}},
+        {"named in the question before it",
+         OneSection(Riddle(1, "ताला", "चाबी से खुलूँ।") + "," + Riddle(2, "चाबी", "ताले की सहेली।")),
+         {"riddle 2: answer 'चाबी' is named ('चाबी') in the question of section 'ghar' riddle 1 before it"}},
+        {"named three riddles before, as a form",
+         OneSection(Riddle(1, "आम", "चूहे भागे।") + "," + Riddle(2, "घर", "क?") + "," + Riddle(3, "जल", "क?") + "," +
+                    Riddle(4, "चूहा", "क?")),
+         {"riddle 4: answer 'चूहा' is named ('चूहे') in the question of section 'ghar' riddle 1"}},
+        {"four riddles before is far enough",
+         OneSection(Riddle(1, "आम", "चाबी लो।") + "," + Riddle(2, "घर", "क?") + "," + Riddle(3, "जल", "क?") + "," +
+                    Riddle(4, "नल", "क?") + "," + Riddle(5, "चाबी", "क?")),
+         {}},
+        {"named after it is the next riddle's business",
+         OneSection(Riddle(1, "चाबी", "क?") + "," + Riddle(2, "ताला", "चाबी से खुलूँ।")), {}},
+        {"a two-word answer needs both words named",
+         OneSection(Riddle(1, "आम", "रात हुई।") + "," + Riddle(2, "चाँद रात", "क?")), {}},
+        {"the letter count", OneSection(Riddle(1, "पानी", "नाम में बस दो अक्षर।") + "," + Riddle(2, "आग", "तीन ही अक्षर हैं।")),
+         {"riddle 1: questionText counts the letters ('दो अक्षर')", "riddle 2: questionText counts the letters ('तीन ही अक्षर')"}},
+        {"letters without a count", OneSection(Riddle(1, "किताब", "मुझमें अक्षर ही अक्षर।")), {}},
+        {"longer than the card at large text", OneSection(Riddle(1, "पानी", std::string(251, 'a'))),
+         {"riddle 1: questionText has 251 characters; the card shows about 250 at large text"}},
+        {"past the hard limit it is an error, not also a warning", OneSection(Riddle(1, "पानी", std::string(401, 'a'))), {}},
+        {"the card's worth", OneSection(Riddle(1, "पानी", std::string(250, 'a'))), {}},
+    };
+    for (const auto& c : cases) ExpectProblems(c, ContentCheck::CheckCatalogueWarnings(c.text));
+}

@@ -92,8 +92,14 @@ int Catalogue(const std::vector<std::string>& args) {
 
     ContentCheck::CatalogueSummary summary;
     auto problems = ContentCheck::CheckCatalogueText(text, checker, &summary);
-    if (quality)
+    if (quality) {
         for (auto& line : ContentCheck::CheckCatalogueQuality(text)) problems.push_back(std::move(line));
+        // Warnings are for a reader's judgement and leave the exit status alone.
+        const auto warnings = ContentCheck::CheckCatalogueWarnings(text);
+        for (const auto& line : warnings) std::cout << line << '\n';
+        if (!warnings.empty())
+            std::cout << "catalogue: " << warnings.size() << (warnings.size() == 1 ? " warning\n" : " warnings\n");
+    }
     return Report(problems, "catalogue: " + std::to_string(summary.sections) + " sections, " +
                                 std::to_string(summary.riddles) + " riddles, no problems" +
                                 (checker ? "" : " (glyphs not checked)"));
