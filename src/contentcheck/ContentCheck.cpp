@@ -133,20 +133,20 @@ void CheckAnswer(const std::string& answer, const std::string& where, const Glyp
     }
 }
 
-// The fullest board the game can deal for an answer: its letter units and the whole letter
-// pool. Two free tiles on it that typing cannot tell apart would leave a player unable to pick
-// the one meant.
-void CheckTyping(const std::string& answer, const std::string& where, Problems& p) {
-    std::vector<std::string> board = LevelManager::LetterPool();
+// An answer's units and the whole letter pool: two free tiles on it that typing cannot tell
+// apart would leave a player unable to pick the one meant. (The deal adds a look-alike only
+// when typing tells it from every tile already on the board.)
+void CheckTyping(const std::string& answer, const std::string& where, BoardTyping& typing, Problems& p) {
+    std::vector<std::string> units;
     for (auto& u : StaticBehaviors::SpaceInCharater(answer))
-        if (u != " ") board.push_back(u);
-    for (const auto& [a, b] : Romanization::IndistinguishableUnits(board))
+        if (u != " ") units.push_back(u);
+    for (const auto& [a, b] : typing.Indistinguishable(units))
         p.Add(where + "typing cannot tell '" + a + "' from '" + b + "' on its board");
-    for (const auto& u : Romanization::UntypeableUnits(board)) p.Add(where + "'" + u + "' cannot be typed in Latin letters");
+    for (const auto& u : typing.Untypeable(units)) p.Add(where + "'" + u + "' cannot be typed in Latin letters");
 }
 
 void CheckRiddle(const Json& riddle, int number, const std::string& section, const GlyphChecker* glyphs,
-                 std::map<std::string, int>& answers, Problems& p) {
+                 BoardTyping& typing, std::map<std::string, int>& answers, Problems& p) {
     const std::string where = "section '" + section + "' riddle " + std::to_string(number) + ": ";
     if (!riddle.is_object()) {
         p.Add(where + "must be an object");
@@ -164,7 +164,7 @@ void CheckRiddle(const Json& riddle, int number, const std::string& section, con
     if (const std::string* answer = RequireText(riddle, "rightAnswer", where, p)) {
         const std::size_t before = p.size();
         CheckAnswer(*answer, where, glyphs, p);
-        if (p.size() == before) CheckTyping(*answer, where, p);  // a broken answer says enough already
+        if (p.size() == before) CheckTyping(*answer, where, typing, p);  // a broken answer says enough already
         auto [it, fresh] = answers.emplace(*answer, number);
         if (!fresh) p.Add(where + "duplicate answer '" + *answer + "' (same as riddle " + std::to_string(it->second) + ")");
     }
@@ -198,6 +198,49 @@ void CheckRiddle(const Json& riddle, int number, const std::string& section, con
 
 namespace {
 
+using Pair = std::pair<std::string, std::string>;
+
+void AddPairs(const std::vector<Pair>& from, std::vector<Pair>& to) {
+    for (const auto& [a, b] : from)
+        if (std::find(to.begin(), to.end(), Pair{a, b}) == to.end() && std::find(to.begin(), to.end(), Pair{b, a}) == to.end())
+            to.emplace_back(a, b);
+}
+
+}  // namespace
+
+BoardTyping::BoardTyping(std::vector<std::string> pool) {
+    for (auto& u : pool)
+        if (std::find(pool_.begin(), pool_.end(), u) == pool_.end()) pool_.push_back(std::move(u));
+    poolPairs_ = Romanization::IndistinguishableUnits(pool_);
+    poolUntypeable_ = Romanization::UntypeableUnits(pool_);
+}
+
+std::vector<Pair> BoardTyping::Indistinguishable(const std::vector<std::string>& units) {
+    // Pairs are told apart two by two, so a board's pairs are the pool's, each unit's with the
+    // pool (kept per unit: the catalogue shares most of its units) and the units' among themselves.
+    std::vector<Pair> out = poolPairs_;
+    for (const auto& u : units) {
+        auto it = withPool_.find(u);
+        if (it == withPool_.end()) {
+            std::vector<Pair> found;
+            for (const auto& q : pool_) AddPairs(Romanization::IndistinguishableUnits({q, u}), found);
+            it = withPool_.emplace(u, std::move(found)).first;
+        }
+        AddPairs(it->second, out);
+    }
+    AddPairs(Romanization::IndistinguishableUnits(units), out);
+    return out;
+}
+
+std::vector<std::string> BoardTyping::Untypeable(const std::vector<std::string>& units) const {
+    std::vector<std::string> out = poolUntypeable_;
+    for (const auto& u : Romanization::UntypeableUnits(units))
+        if (std::find(out.begin(), out.end(), u) == out.end()) out.push_back(u);
+    return out;
+}
+
+namespace {
+
 // Both files are JSON objects at the top; any other text is one problem and the end of the check.
 bool ParseObject(const std::string& text, Problems& p, const char* notAnObject, Json& root) {
     try {
@@ -215,15 +258,28 @@ bool ParseObject(const std::string& text, Problems& p, const char* notAnObject, 
 
 }  // namespace
 
+namespace {
+std::vector<std::string> CheckCatalogueJson(const Json& root, const GlyphChecker* glyphs, CatalogueSummary* summary);
+std::vector<std::string> KeepsProgress(const Json& old, const Json& now);
+}  // namespace
+
 std::vector<std::string> CheckCatalogueText(const std::string& text, const GlyphChecker* glyphs,
                                             CatalogueSummary* summary) {
     Problems p("catalogue: ");
     Json root;
     if (!ParseObject(text, p, "top level must be an object with one member per section", root)) return p.Take();
+    return CheckCatalogueJson(root, glyphs, summary);
+}
+
+namespace {
+
+std::vector<std::string> CheckCatalogueJson(const Json& root, const GlyphChecker* glyphs, CatalogueSummary* summary) {
+    Problems p("catalogue: ");
     if (root.empty()) p.Add("no sections");
 
     CatalogueSummary counts;
     std::map<int, std::string> orderOwners;
+    BoardTyping typing(LevelManager::LetterPool());
     for (const auto& [key, section] : root.items()) {
         ++counts.sections;
         const std::string where = "section '" + key + "': ";
@@ -262,12 +318,14 @@ std::vector<std::string> CheckCatalogueText(const std::string& text, const Glyph
         for (const auto& riddle : *levels) {
             ++number;
             ++counts.riddles;
-            CheckRiddle(riddle, number, key, glyphs, answers, p);
+            CheckRiddle(riddle, number, key, glyphs, typing, answers, p);
         }
     }
     if (summary) *summary = counts;
     return p.Take();
 }
+
+}  // namespace
 
 namespace {
 
@@ -806,17 +864,18 @@ std::vector<std::string> CheckAdSettingsText(const std::string& text) {
 }
 
 std::vector<std::string> CheckKeepsProgress(const std::string& previous, const std::string& next) {
-    Problems p("catalogue: ");
     Json old, now;
-    {
-        Problems ignored("");
-        // A local copy that does not read holds no progress worth keeping; the new one is checked elsewhere.
-        if (!ParseObject(previous, ignored, "", old)) return p.Take();
-        if (!ParseObject(next, ignored, "", now)) {
-            p.Add("the new catalogue does not read, so it cannot keep saved progress");
-            return p.Take();
-        }
-    }
+    Problems ignored("");
+    // A local copy that does not read holds no progress worth keeping; the new one is checked elsewhere.
+    if (!ParseObject(previous, ignored, "", old)) return {};
+    if (!ParseObject(next, ignored, "", now)) return {"catalogue: the new catalogue does not read, so it cannot keep saved progress"};
+    return KeepsProgress(old, now);
+}
+
+namespace {
+
+std::vector<std::string> KeepsProgress(const Json& old, const Json& now) {
+    Problems p("catalogue: ");
     std::vector<std::string> newKeys;
     for (const auto& [key, section] : now.items()) newKeys.push_back(key);
     int pos = 0;
@@ -853,11 +912,19 @@ std::vector<std::string> CheckKeepsProgress(const std::string& previous, const s
     return p.Take();
 }
 
+}  // namespace
+
 std::vector<std::string> CheckDownload(const std::string& text, bool catalogue, const std::string* localCatalogue) {
     if (!catalogue) return CheckConfigText(text);
-    auto problems = CheckCatalogueText(text, nullptr);
-    if (problems.empty() && localCatalogue)
-        for (auto& line : CheckKeepsProgress(*localCatalogue, text)) problems.push_back(std::move(line));
+    // One parse of each file serves both checks: on a phone the parse is most of the time.
+    Problems p("catalogue: ");
+    Json root;
+    if (!ParseObject(text, p, "top level must be an object with one member per section", root)) return p.Take();
+    auto problems = CheckCatalogueJson(root, nullptr, nullptr);
+    Json old;
+    Problems ignored("");
+    if (problems.empty() && localCatalogue && ParseObject(*localCatalogue, ignored, "", old))
+        problems = KeepsProgress(old, root);
     return problems;
 }
 

@@ -4,7 +4,9 @@
 // anything that must refuse a broken download before it replaces a good copy.
 // Needs no SDL: the font check goes through GlyphChecker, which may be null.
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ContentCheck {
@@ -32,6 +34,23 @@ class GlyphChecker {
 public:
     virtual ~GlyphChecker() = default;
     virtual bool HasGlyph(char32_t codePoint) const = 0;
+};
+
+// Typing on boards that share one letter pool: a board is the pool plus a riddle's own units.
+// What depends on the pool alone is worked out once, and each unit's clashes with the pool once
+// per distinct unit, instead of the whole pool for every riddle. The results are those of
+// Romanization::IndistinguishableUnits and UntypeableUnits on the whole board, as sets.
+class BoardTyping {
+public:
+    explicit BoardTyping(std::vector<std::string> pool);
+    std::vector<std::pair<std::string, std::string>> Indistinguishable(const std::vector<std::string>& units);
+    std::vector<std::string> Untypeable(const std::vector<std::string>& units) const;
+
+private:
+    std::vector<std::string> pool_;  // distinct entries, in pool order
+    std::vector<std::pair<std::string, std::string>> poolPairs_;
+    std::vector<std::string> poolUntypeable_;
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> withPool_;
 };
 
 struct CatalogueSummary {
