@@ -4,14 +4,12 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
-#include <numeric>
 
 #include <utf8.h>
 
 #include "data/LevelManager.h"
 #include "data/Romanization.h"
 #include "data/StaticBehaviors.h"
-#include "engine/Random.h"
 
 const std::vector<std::string>& LevelManager::LetterPool() {
     static const std::vector<std::string> pool = {
@@ -144,62 +142,4 @@ bool LevelManager::SpellsAnswerAnotherWay(const std::vector<std::string>& answer
         return false;
     };
     return fill(fill, 0, 0, false);
-}
-
-std::vector<std::string> LevelManager::DealBoard(const std::vector<std::string>& answerUnits, int boardSize,
-                                                 std::vector<std::string>& pool) {
-    std::vector<std::string> list = answerUnits;
-    const int extras = boardSize - static_cast<int>(answerUnits.size());
-    if (extras <= 0) return list;
-    std::size_t pairs = Romanization::IndistinguishableUnits(list).size();
-    // A tile joins only when typing can still tell every tile apart and the answer keeps one spelling.
-    auto add = [&](const std::string& tile) {
-        std::vector<std::string> next = list;
-        next.push_back(tile);
-        if (SpellsAnswerAnotherWay(answerUnits, next)) return false;
-        const std::size_t now = Romanization::IndistinguishableUnits(next).size();
-        if (now > pairs) return false;
-        pairs = now;
-        list = std::move(next);
-        return true;
-    };
-
-    std::vector<std::vector<std::string>> choices;
-    for (const auto& u : answerUnits) choices.push_back(LookAlikesOf(u, answerUnits));
-    std::vector<int> order(answerUnits.size());
-    std::iota(order.begin(), order.end(), 0);
-    StaticBehaviors::Shuffle(order);
-    auto firstLetter = [](const std::string& s) { return Decode(s).substr(0, 1); };
-    std::vector<std::u32string> covered;  // first letters some extra tile already starts with
-    const int wanted = (extras + 1) / 2;
-    int dealt = 0;
-    for (int round = 0; dealt < wanted; ++round) {
-        bool any = false;
-        for (int i : order) {
-            auto& c = choices[static_cast<std::size_t>(i)];
-            if (dealt >= wanted || c.empty()) continue;
-            any = true;
-            // First every unit no extra looks like yet, then second look-alikes.
-            const std::u32string first = firstLetter(answerUnits[static_cast<std::size_t>(i)]);
-            if (round == 0 && std::find(covered.begin(), covered.end(), first) != covered.end()) continue;
-            while (!c.empty()) {
-                const int k = eng::Random::Range(0, static_cast<int>(c.size()));
-                const std::string tile = c[static_cast<std::size_t>(k)];
-                c.erase(c.begin() + k);
-                if (std::find(list.begin(), list.end(), tile) != list.end() || !add(tile)) continue;
-                ++dealt;
-                covered.push_back(firstLetter(tile));
-                break;
-            }
-        }
-        if (!any) break;
-    }
-
-    while (static_cast<int>(list.size()) < boardSize && !pool.empty()) {
-        const int k = eng::Random::Range(0, static_cast<int>(pool.size()));
-        const std::string tile = pool[static_cast<std::size_t>(k)];
-        pool.erase(pool.begin() + k);
-        add(tile);
-    }
-    return list;
 }
