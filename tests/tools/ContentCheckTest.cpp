@@ -199,7 +199,7 @@ TEST(ConfigCheck, AcceptsWellFormedConfigs) {
         // The top of every range.
         R"({"startCoins": 10000, "interstitialCount": 1000, "prevNextAdCount": 1000, "CrossPromoCount": 1000,
             "AskRatingCount": 1000, "hintsCost": [1000, 1000, 1000, 0, 0, 0, 0, 0, 0, 0],
-            "unlockPuzzlesCount": [0, 100000], "dialyRewardCoins": [1000, 1, 1, 1, 1, 1, 1, 1000]})",
+            "unlockPuzzlesCount": [0, 30000], "dialyRewardCoins": [1000, 1, 1, 1, 1, 1, 1, 1000]})",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
@@ -251,8 +251,8 @@ TEST(ConfigCheck, NamesEachFault) {
          {"config: dialyRewardCoins[7] 2147483647 is more than 1000"}},
         {"first section closed", R"({"unlockPuzzlesCount": [5, 20]})",
          {"config: unlockPuzzlesCount[0] is 5; the first section must be open on a fresh save"}},
-        {"threshold too high", R"({"unlockPuzzlesCount": [0, 100001]})",
-         {"config: unlockPuzzlesCount[1] 100001 is more than 100000"}},
+        {"threshold too high", R"({"unlockPuzzlesCount": [0, 30001]})",
+         {"config: unlockPuzzlesCount[1] 30001 is more than 30000"}},
     };
     for (const auto& c : cases) ExpectProblems(c, CheckConfigText(c.text));
 }
