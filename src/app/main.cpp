@@ -2,7 +2,6 @@
 // frame loop from the consent screen, which every start passes through.
 #include <cstdio>
 #include <iostream>
-#include <optional>
 
 #include "engine/App.h"
 #include "contentcheck/ContentCheck.h"
@@ -60,11 +59,7 @@ int main(int argc, char** argv) {
     if (config.headless) eng::Services::Get().browser = &headlessBrowser;
     // A download replaces the local catalogue or configuration only when the content checker
     // finds nothing wrong with it, and a catalogue only when it keeps the local copy's riddles in place.
-    Firebase_Storage::contentValidator = [](const std::string& text, bool catalogue) {
-        std::optional<std::string> local;
-        if (auto* data = eng::Services::Get().data; catalogue && data) local = data->ReadText("Hindi.json");
-        return ContentCheck::CheckDownload(text, catalogue, local ? &*local : nullptr);
-    };
+    Firebase_Storage::contentValidator = ContentCheck::DeviceDownloadCheck();
     RegisterScenes();
     int rc = app.Run("PrivacyPolicy");
     app.Shutdown();

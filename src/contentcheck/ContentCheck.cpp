@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -14,6 +15,7 @@
 #include "data/LevelManager.h"
 #include "data/Romanization.h"
 #include "data/StaticBehaviors.h"
+#include "engine/Services.h"
 
 namespace ContentCheck {
 namespace {
@@ -926,6 +928,14 @@ std::vector<std::string> CheckDownload(const std::string& text, bool catalogue, 
     if (problems.empty() && localCatalogue && ParseObject(*localCatalogue, ignored, "", old))
         problems = KeepsProgress(old, root);
     return problems;
+}
+
+std::function<std::vector<std::string>(const std::string&, bool)> DeviceDownloadCheck(std::string localName) {
+    return [localName = std::move(localName)](const std::string& text, bool catalogue) {
+        std::optional<std::string> local;
+        if (auto* data = eng::Services::Get().data; catalogue && data) local = data->ReadText(localName);
+        return CheckDownload(text, catalogue, local ? &*local : nullptr);
+    };
 }
 
 }  // namespace ContentCheck

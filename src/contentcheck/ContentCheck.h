@@ -4,6 +4,7 @@
 // anything that must refuse a broken download before it replaces a good copy.
 // Needs no SDL: the font check goes through GlyphChecker, which may be null.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -74,6 +75,12 @@ std::vector<std::string> CheckConfigText(const std::string& text);
 // a catalogue, when the device has a local copy, that the download keeps every section and riddle
 // of it in place (CheckKeepsProgress), so saved progress never points at a different riddle.
 std::vector<std::string> CheckDownload(const std::string& text, bool catalogue, const std::string* localCatalogue);
+
+// What the game installs as its download check (Firebase_Storage::contentValidator):
+// CheckDownload against the catalogue `localName` in the data folder (eng::Services) when the
+// device has one.
+std::function<std::vector<std::string>(const std::string& text, bool catalogue)> DeviceDownloadCheck(
+    std::string localName = "Hindi.json");
 
 // Whether `next` keeps the progress players of `previous` have saved (lines start with
 // "catalogue: "; empty means kept): every section of `previous` still there under its key, in its

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -14,6 +15,7 @@
 #include "contentcheck/ContentCheck.h"
 #include "data/StaticBehaviors.h"
 #include "engine/Graphics.h"
+#include "engine/Services.h"
 #include "engine/sdl/SdlBackend.h"
 
 #ifndef AKSHAR_SOURCE_ASSETS
@@ -571,4 +573,26 @@ TEST(Warnings, NameWhatTheEditorFound) {
         {"the card's worth", OneSection(Riddle(1, "पानी", std::string(250, 'a'))), {}},
     };
     for (const auto& c : cases) ExpectProblems(c, ContentCheck::CheckCatalogueWarnings(c.text));
+}
+
+// The check the game installs reads the local copy from the data folder by its name.
+TEST(DownloadCheck, TheDevicesCheckComparesWithTheLocalCopyInTheDataFolder) {
+    char tmpl[] = "/tmp/akshar-download-check-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    auto folder = eng::MakeDataFolder(dir);
+    auto* before = eng::Services::Get().data;
+    eng::Services::Get().data = folder.get();
+    const auto check = ContentCheck::DeviceDownloadCheck();
+    const std::string local = "{" + Section("a", 1, Riddle(1, "पानी") + "," + Riddle(2, "आग")) + "}";
+    const std::string shrunk = "{" + Section("a", 1, Riddle(1, "पानी")) + "}";
+    EXPECT_EQ(check(shrunk, true), std::vector<std::string>{}) << "a first start has no local copy yet";
+    ASSERT_TRUE(folder->WriteText("Hindi.json", local));
+    ExpectProblems({"shrunk", "", {"section 'a' has 1 riddles, 2 before"}}, check(shrunk, true));
+    EXPECT_EQ(check(local, true), std::vector<std::string>{});
+    ExpectProblems({"config", "", {"unlockPuzzlesCount[0] is 2"}}, check(R"({"unlockPuzzlesCount": [2, 5]})", false));
+    eng::Services::Get().data = nullptr;
+    EXPECT_EQ(check(shrunk, true), std::vector<std::string>{}) << "no data folder, nothing to keep";
+    eng::Services::Get().data = before;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
