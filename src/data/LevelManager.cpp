@@ -134,6 +134,10 @@ std::vector<std::string> LevelManager::DealBoard(const std::vector<std::string>&
         pool.erase(pool.begin() + k);
         add(tile);
     }
+    // A pool used up (or set aside) still leaves a full board: more look-alikes fill it.
+    for (auto& c : choices)
+        for (const auto& tile : c)
+            if (static_cast<int>(list.size()) < boardSize && std::find(list.begin(), list.end(), tile) == list.end()) add(tile);
     return list;
 }
 

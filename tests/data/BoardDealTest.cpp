@@ -163,6 +163,15 @@ TEST(BoardDeal, TheSameSeedDealsTheSameBoard) {
     EXPECT_GT(boards.size(), 10u) << "the seed chooses the board";
 }
 
+TEST(BoardDeal, AnEmptyPoolStillFillsTheBoardWithLookAlikes) {
+    const Units units = UnitsOf("ताला");
+    eng::Random::Seed(3);
+    Units none;
+    const Units dealt = LevelManager::DealBoard(units, 12, none);
+    EXPECT_EQ(dealt.size(), 12u) << Join(dealt);
+    EXPECT_FALSE(LevelManager::SpellsAnswerAnotherWay(units, dealt));
+}
+
 TEST(BoardDeal, AnAnswerLongerThanTheBoardGetsNoExtras) {
     const Units units = UnitsOf("कखगघचछजझटठडढतथ");
     Units left;
