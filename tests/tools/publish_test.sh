@@ -22,12 +22,19 @@ rc=$?
 grep -q -- "--first-release" "$tmp/log" || { cat "$tmp/log"; fail "the usage does not name --first-release"; }
 [ ! -e "$tmp/unsure" ] || fail "files were written without --previous or --first-release"
 
-# Publishing again over an earlier folder replaces it whole.
-echo stale > "$tmp/good/stale.txt"
+# Publishing again over an earlier release replaces it whole; a folder with anything else in it
+# is refused, since replacing it would delete what is not ours.
+echo '{}' > "$tmp/good/Hindi.json"
 "$src/tools/publish" --previous "$src/assets/Hindi.json" "$src/assets/Hindi.json" "$src/assets/RemoteConfig.json" "$tmp/good" \
-  > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "republishing over the earlier folder failed"; }
-[ ! -e "$tmp/good/stale.txt" ] || fail "the old folder's files survived a republish"
+  > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "republishing over the earlier release failed"; }
 cmp "$src/assets/Hindi.json" "$tmp/good/Hindi.json" || fail "Hindi.json is not a byte copy after a republish"
+(cd "$tmp/good" && sha256sum -c --quiet SHA256SUMS) || fail "SHA256SUMS does not match after a republish"
+echo mine > "$tmp/good/notes.txt"
+"$src/tools/publish" --previous "$src/assets/Hindi.json" "$src/assets/Hindi.json" "$src/assets/RemoteConfig.json" "$tmp/good" \
+  > "$tmp/log" 2>&1 && fail "publishing over a folder with other files went ahead"
+grep -q "holds other files (notes.txt)" "$tmp/log" || { cat "$tmp/log"; fail "the other files were not named"; }
+[ -f "$tmp/good/notes.txt" ] || fail "the operator's file was lost"
+rm "$tmp/good/notes.txt"
 
 # A quality problem in the catalogue.
 "$src/tools/publish" --first-release "$src/tests/tools/fixtures/quality_catalogue.json" "$src/assets/RemoteConfig.json" "$tmp/bad1" \
