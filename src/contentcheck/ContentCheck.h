@@ -19,7 +19,7 @@ inline constexpr int kMaxLetterUnits = 14;
 // hostile download cannot freeze or bankrupt the game. The shipped files sit well inside them
 // (docs/operating.md lists both).
 inline constexpr int kMaxCost = 1000;             // coins one riddle pays
-inline constexpr int kMaxQuestionChars = 400;     // code points; the card shows about 130
+inline constexpr int kMaxQuestionChars = 400;     // code points; laying out more takes seconds
 inline constexpr int kMaxOrderNumber = 100000;
 inline constexpr int kMaxStartCoins = 10000;
 inline constexpr int kMaxHintPrice = 1000;
@@ -64,7 +64,8 @@ struct CatalogueSummary {
 // One line per problem, each starting with "catalogue: "; empty means valid.
 // With glyphs given, every letter of an answer (and every Devanagari
 // character of a question) must be drawable by the font. Every letter of an
-// answer's fullest board must be typeable, and no two of them alike to typing.
+// answer and of the letter pool must be typeable, and no two of them alike to
+// typing (the deal adds a look-alike only when typing tells it from the rest).
 std::vector<std::string> CheckCatalogueText(const std::string& text, const GlyphChecker* glyphs,
                                             CatalogueSummary* summary = nullptr);
 
