@@ -191,18 +191,25 @@ TEST(BoardDeal, NoExtraEverGivesASecondSpelling) {
 
 // Every riddle of the packed catalogue: one spelling, every tile told apart by typing, and the
 // extras are exactly what the remove-wrong-letters hint may take away (it tells right from wrong
-// by a tile's text, so no extra may carry a text the answer needs, beyond a second copy).
+// by a tile's text, so no extra may carry a text the answer needs, beyond a second copy); and
+// over the catalogue most answer tiles have a look-alike.
 TEST(BoardDeal, EveryPackedRiddleHasOneSpellingAndTypeableTiles) {
     std::ifstream in(AKSHAR_TEST_DIR "/../assets/Hindi.json", std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     const auto catalogue = nlohmann::json::parse(ss.str());
-    int riddles = 0;
+    int riddles = 0, tiles = 0, bare = 0;
     for (const auto& [key, section] : catalogue.items())
         for (const auto& riddle : section.at("Levels")) {
             const Units units = UnitsOf(riddle.at("rightAnswer").get<std::string>());
             const Units dealt = Deal(units, static_cast<std::uint64_t>(++riddles));
             SCOPED_TRACE(Join(dealt));
+            for (const auto& u : units) {
+                ++tiles;
+                if (std::none_of(dealt.begin() + static_cast<long>(units.size()), dealt.end(),
+                                 [&](const std::string& t) { return SameFirstLetter(t, u); }))
+                    ++bare;
+            }
             EXPECT_FALSE(LevelManager::SpellsAnswerAnotherWay(units, dealt));
             EXPECT_TRUE(Romanization::IndistinguishableUnits(dealt).empty());
             EXPECT_TRUE(Romanization::UntypeableUnits(dealt).empty());
@@ -213,4 +220,6 @@ TEST(BoardDeal, EveryPackedRiddleHasOneSpellingAndTypeableTiles) {
                 }
         }
     EXPECT_GT(riddles, 500);
+    // Most answer tiles have a decoy to rule out: at most 30 % without one (akshar-check boards).
+    EXPECT_LE(bare * 10, tiles * 3) << bare << " of " << tiles << " answer tiles have no look-alike";
 }
