@@ -462,8 +462,15 @@ std::vector<std::string> CheckConfigText(const std::string& text) {
                 if (auto c = n.find("content"); c != n.end() && !c->is_string())
                     p.Add(where + ".content must be a string");
                 if (auto d = n.find("date"); d != n.end()) {
-                    std::vector<int> ignored;
-                    IntArray(*d, (where + ".date").c_str(), ignored, p);
+                    std::vector<int> date;
+                    if (IntArray(*d, (where + ".date").c_str(), date, p)) {
+                        if (date.size() > 3)
+                            p.Add(where + ".date has " + std::to_string(date.size()) + " entries; year, month, day at most");
+                        for (std::size_t k = 0; k < date.size(); ++k)
+                            if (date[k] < 0 || date[k] > kMaxDateEntry)
+                                p.Add(where + ".date[" + std::to_string(k) + "] " + std::to_string(date[k]) + " is outside 0 to " +
+                                      std::to_string(kMaxDateEntry));
+                    }
                 }
             }
         }

@@ -31,6 +31,7 @@ inline constexpr int kMaxAdCount = 1000;          // the "every so many" counts;
 inline constexpr int kMaxThreshold = 30000;
 inline constexpr int kMaxThresholds = 1000;
 inline constexpr int kMaxAdIntervalSeconds = 3600;
+inline constexpr int kMaxDateEntry = 9999;        // a notification's year, month and day
 
 // Tells whether the game font can draw a code point.
 class GlyphChecker {

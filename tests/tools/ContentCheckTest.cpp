@@ -253,6 +253,11 @@ TEST(ConfigCheck, NamesEachFault) {
          {"config: dialyRewardCoins[7] 2147483647 is more than 1000"}},
         {"first section closed", R"({"unlockPuzzlesCount": [5, 20]})",
          {"config: unlockPuzzlesCount[0] is 5; the first section must be open on a fresh save"}},
+        {"notification date out of range", R"({"remoteNotificationsData": [{"date": [2025, -1, 2147483647]}]})",
+         {"config: remoteNotificationsData[0].date[1] -1 is outside 0 to 9999",
+          "config: remoteNotificationsData[0].date[2] 2147483647 is outside 0 to 9999"}},
+        {"notification date too long", R"({"remoteNotificationsData": [{"date": [2025, 1, 1, 0]}]})",
+         {"config: remoteNotificationsData[0].date has 4 entries"}},
         {"threshold too high", R"({"unlockPuzzlesCount": [0, 30001]})",
          {"config: unlockPuzzlesCount[1] 30001 is more than 30000"}},
     };
