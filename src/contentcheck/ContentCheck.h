@@ -25,7 +25,7 @@ inline constexpr int kMaxStartCoins = 10000;
 inline constexpr int kMaxHintPrice = 1000;
 inline constexpr int kMaxHintPrices = 10;         // entries of hintsCost
 inline constexpr int kMaxWheelPrize = 1000;
-inline constexpr int kMaxAdCount = 1000;          // the "every so many" counts; 0 turns one off
+inline constexpr int kMaxAdCount = 1000;          // the "every so many" counts of ads and prompts
 // Solved riddles. More than 8 MiB of catalogue can hold, and low enough that the directory's
 // extrapolation past the last threshold (last + step * sections) stays inside an int.
 inline constexpr int kMaxThreshold = 30000;
