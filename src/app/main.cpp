@@ -71,10 +71,8 @@ int main(int argc, char** argv) {
     HeadlessBrowser headlessBrowser;
     if (config.headless) eng::Services::Get().browser = &headlessBrowser;
     // A download replaces the local catalogue or configuration only when the content checker
-    // finds nothing wrong with it.
-    Firebase_Storage::contentValidator = [](const std::string& text, bool catalogue) {
-        return catalogue ? ContentCheck::CheckCatalogueText(text, nullptr) : ContentCheck::CheckConfigText(text);
-    };
+    // finds nothing wrong with it, and a catalogue only when it keeps the local copy's riddles in place.
+    Firebase_Storage::contentValidator = ContentCheck::DeviceDownloadCheck();
     // The local configuration gets the same checks whenever the store reads it.
     DataManager::configChecker = [](const std::string& text) { return ContentCheck::CheckConfigText(text); };
     RegisterScenes();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -14,6 +15,7 @@
 #include "data/LevelManager.h"
 #include "data/Romanization.h"
 #include "data/StaticBehaviors.h"
+#include "engine/Services.h"
 
 namespace ContentCheck {
 namespace {
@@ -133,20 +135,20 @@ void CheckAnswer(const std::string& answer, const std::string& where, const Glyp
     }
 }
 
-// The fullest board the game can deal for an answer: its letter units and the whole letter
-// pool. Two free tiles on it that typing cannot tell apart would leave a player unable to pick
-// the one meant.
-void CheckTyping(const std::string& answer, const std::string& where, Problems& p) {
-    std::vector<std::string> board = LevelManager::LetterPool();
+// An answer's units and the whole letter pool: two free tiles on it that typing cannot tell
+// apart would leave a player unable to pick the one meant. (The deal adds a look-alike only
+// when typing tells it from every tile already on the board.)
+void CheckTyping(const std::string& answer, const std::string& where, BoardTyping& typing, Problems& p) {
+    std::vector<std::string> units;
     for (auto& u : StaticBehaviors::SpaceInCharater(answer))
-        if (u != " ") board.push_back(u);
-    for (const auto& [a, b] : Romanization::IndistinguishableUnits(board))
+        if (u != " ") units.push_back(u);
+    for (const auto& [a, b] : typing.Indistinguishable(units))
         p.Add(where + "typing cannot tell '" + a + "' from '" + b + "' on its board");
-    for (const auto& u : Romanization::UntypeableUnits(board)) p.Add(where + "'" + u + "' cannot be typed in Latin letters");
+    for (const auto& u : typing.Untypeable(units)) p.Add(where + "'" + u + "' cannot be typed in Latin letters");
 }
 
 void CheckRiddle(const Json& riddle, int number, const std::string& section, const GlyphChecker* glyphs,
-                 std::map<std::string, int>& answers, Problems& p) {
+                 BoardTyping& typing, std::map<std::string, int>& answers, Problems& p) {
     const std::string where = "section '" + section + "' riddle " + std::to_string(number) + ": ";
     if (!riddle.is_object()) {
         p.Add(where + "must be an object");
@@ -164,16 +166,23 @@ void CheckRiddle(const Json& riddle, int number, const std::string& section, con
     if (const std::string* answer = RequireText(riddle, "rightAnswer", where, p)) {
         const std::size_t before = p.size();
         CheckAnswer(*answer, where, glyphs, p);
-        if (p.size() == before) CheckTyping(*answer, where, p);  // a broken answer says enough already
+        if (p.size() == before) CheckTyping(*answer, where, typing, p);  // a broken answer says enough already
         auto [it, fresh] = answers.emplace(*answer, number);
         if (!fresh) p.Add(where + "duplicate answer '" + *answer + "' (same as riddle " + std::to_string(it->second) + ")");
     }
 
-    if (const std::string* question = RequireText(riddle, "questionText", where, p); question && glyphs) {
-        std::set<char32_t> missing;
-        for (char32_t cp : Decode(*question))
-            if (IsDevanagari(cp) && !glyphs->HasGlyph(cp) && missing.insert(cp).second)
-                p.Add(where + "questionText: the game font cannot draw " + CodePoint(cp));
+    if (const std::string* question = RequireText(riddle, "questionText", where, p)) {
+        const std::u32string cps = Decode(*question);
+        // Laying out a very long text takes seconds on a phone.
+        if (cps.size() > static_cast<std::size_t>(kMaxQuestionChars))
+            p.Add(where + "questionText has " + std::to_string(cps.size()) + " characters, more than " +
+                  std::to_string(kMaxQuestionChars));
+        if (glyphs) {
+            std::set<char32_t> missing;
+            for (char32_t cp : cps)
+                if (IsDevanagari(cp) && !glyphs->HasGlyph(cp) && missing.insert(cp).second)
+                    p.Add(where + "questionText: the game font cannot draw " + CodePoint(cp));
+        }
     }
 
     auto cost = riddle.find("cost");
@@ -183,9 +192,54 @@ void CheckRiddle(const Json& riddle, int number, const std::string& section, con
         p.Add(where + "cost must be an integer");
     else if (cost->get<int>() < 0)
         p.Add(where + "cost is negative (" + std::to_string(cost->get<int>()) + ")");
+    else if (cost->get<int>() > kMaxCost)
+        p.Add(where + "cost " + std::to_string(cost->get<int>()) + " is more than " + std::to_string(kMaxCost));
 }
 
 }  // namespace
+
+namespace {
+
+using Pair = std::pair<std::string, std::string>;
+
+void AddPairs(const std::vector<Pair>& from, std::vector<Pair>& to) {
+    for (const auto& [a, b] : from)
+        if (std::find(to.begin(), to.end(), Pair{a, b}) == to.end() && std::find(to.begin(), to.end(), Pair{b, a}) == to.end())
+            to.emplace_back(a, b);
+}
+
+}  // namespace
+
+BoardTyping::BoardTyping(std::vector<std::string> pool) {
+    for (auto& u : pool)
+        if (std::find(pool_.begin(), pool_.end(), u) == pool_.end()) pool_.push_back(std::move(u));
+    poolPairs_ = Romanization::IndistinguishableUnits(pool_);
+    poolUntypeable_ = Romanization::UntypeableUnits(pool_);
+}
+
+std::vector<Pair> BoardTyping::Indistinguishable(const std::vector<std::string>& units) {
+    // Pairs are told apart two by two, so a board's pairs are the pool's, each unit's with the
+    // pool (kept per unit: the catalogue shares most of its units) and the units' among themselves.
+    std::vector<Pair> out = poolPairs_;
+    for (const auto& u : units) {
+        auto it = withPool_.find(u);
+        if (it == withPool_.end()) {
+            std::vector<Pair> found;
+            for (const auto& q : pool_) AddPairs(Romanization::IndistinguishableUnits({q, u}), found);
+            it = withPool_.emplace(u, std::move(found)).first;
+        }
+        AddPairs(it->second, out);
+    }
+    AddPairs(Romanization::IndistinguishableUnits(units), out);
+    return out;
+}
+
+std::vector<std::string> BoardTyping::Untypeable(const std::vector<std::string>& units) const {
+    std::vector<std::string> out = poolUntypeable_;
+    for (const auto& u : Romanization::UntypeableUnits(units))
+        if (std::find(out.begin(), out.end(), u) == out.end()) out.push_back(u);
+    return out;
+}
 
 namespace {
 
@@ -206,15 +260,28 @@ bool ParseObject(const std::string& text, Problems& p, const char* notAnObject, 
 
 }  // namespace
 
+namespace {
+std::vector<std::string> CheckCatalogueJson(const Json& root, const GlyphChecker* glyphs, CatalogueSummary* summary);
+std::vector<std::string> KeepsProgress(const Json& old, const Json& now);
+}  // namespace
+
 std::vector<std::string> CheckCatalogueText(const std::string& text, const GlyphChecker* glyphs,
                                             CatalogueSummary* summary) {
     Problems p("catalogue: ");
     Json root;
     if (!ParseObject(text, p, "top level must be an object with one member per section", root)) return p.Take();
+    return CheckCatalogueJson(root, glyphs, summary);
+}
+
+namespace {
+
+std::vector<std::string> CheckCatalogueJson(const Json& root, const GlyphChecker* glyphs, CatalogueSummary* summary) {
+    Problems p("catalogue: ");
     if (root.empty()) p.Add("no sections");
 
     CatalogueSummary counts;
     std::map<int, std::string> orderOwners;
+    BoardTyping typing(LevelManager::LetterPool());
     for (const auto& [key, section] : root.items()) {
         ++counts.sections;
         const std::string where = "section '" + key + "': ";
@@ -229,6 +296,9 @@ std::vector<std::string> CheckCatalogueText(const std::string& text, const Glyph
             p.Add(where + "missing orderNumber");
         } else if (!IsInt32(*order)) {
             p.Add(where + "orderNumber must be an integer");
+        } else if (order->get<int>() < 0 || order->get<int>() > kMaxOrderNumber) {
+            p.Add(where + "orderNumber " + std::to_string(order->get<int>()) + " is outside 0 to " +
+                  std::to_string(kMaxOrderNumber));
         } else {
             auto [it, fresh] = orderOwners.emplace(order->get<int>(), key);
             if (!fresh)
@@ -250,12 +320,14 @@ std::vector<std::string> CheckCatalogueText(const std::string& text, const Glyph
         for (const auto& riddle : *levels) {
             ++number;
             ++counts.riddles;
-            CheckRiddle(riddle, number, key, glyphs, answers, p);
+            CheckRiddle(riddle, number, key, glyphs, typing, answers, p);
         }
     }
     if (summary) *summary = counts;
     return p.Take();
 }
+
+}  // namespace
 
 namespace {
 
@@ -308,10 +380,18 @@ std::vector<std::string> CheckConfigText(const std::string& text) {
 
     for (const char* name : kIntMembers) {
         auto it = root.find(name);
-        if (it != root.end() && !IsInt32(*it)) p.Add(std::string(name) + " must be an integer");
+        if (it == root.end()) continue;
+        if (!IsInt32(*it)) {
+            p.Add(std::string(name) + " must be an integer");
+            continue;
+        }
+        const int v = it->get<int>();
+        const int hi = std::string_view(name) == "startCoins" ? kMaxStartCoins : kMaxAdCount;
+        if (v < 0)
+            p.Add(std::string(name) + " is negative (" + std::to_string(v) + ")");
+        else if (v > hi)
+            p.Add(std::string(name) + " " + std::to_string(v) + " is more than " + std::to_string(hi));
     }
-    if (auto it = root.find("startCoins"); it != root.end() && IsInt32(*it) && it->get<int>() < 0)
-        p.Add("startCoins is negative (" + std::to_string(it->get<int>()) + ")");
 
     if (auto it = root.find("CanShowCrossPromo"); it != root.end() && !it->is_boolean())
         p.Add("CanShowCrossPromo must be true or false");
@@ -327,14 +407,30 @@ std::vector<std::string> CheckConfigText(const std::string& text) {
         const auto& v = it->second;
         if (v.size() < 3)
             p.Add("hintsCost needs at least 3 entries (solve, remove, reveal), has " + std::to_string(v.size()));
-        for (std::size_t i = 0; i < v.size(); ++i)
-            if (v[i] < 0) p.Add("hintsCost[" + std::to_string(i) + "] is negative (" + std::to_string(v[i]) + ")");
+        if (v.size() > static_cast<std::size_t>(kMaxHintPrices))
+            p.Add("hintsCost has " + std::to_string(v.size()) + " entries, more than " + std::to_string(kMaxHintPrices));
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            if (v[i] < 0)
+                p.Add("hintsCost[" + std::to_string(i) + "] is negative (" + std::to_string(v[i]) + ")");
+            else if (v[i] > kMaxHintPrice)
+                p.Add("hintsCost[" + std::to_string(i) + "] " + std::to_string(v[i]) + " is more than " +
+                      std::to_string(kMaxHintPrice));
+        }
     }
     if (auto it = arrays.find("unlockPuzzlesCount"); it != arrays.end()) {
         const auto& v = it->second;
+        // A first section that is not open on a fresh save would leave a new player nothing to play.
+        if (!v.empty() && v[0] > 0)
+            p.Add("unlockPuzzlesCount[0] is " + std::to_string(v[0]) + "; the first section must be open on a fresh save");
+        if (v.size() > static_cast<std::size_t>(kMaxThresholds))
+            p.Add("unlockPuzzlesCount has " + std::to_string(v.size()) + " entries, more than " +
+                  std::to_string(kMaxThresholds));
         for (std::size_t i = 0; i < v.size(); ++i) {
             if (v[i] < 0)
                 p.Add("unlockPuzzlesCount[" + std::to_string(i) + "] is negative (" + std::to_string(v[i]) + ")");
+            else if (v[i] > kMaxThreshold)
+                p.Add("unlockPuzzlesCount[" + std::to_string(i) + "] " + std::to_string(v[i]) + " is more than " +
+                      std::to_string(kMaxThreshold));
             else if (i > 0 && v[i] < v[i - 1])
                 p.Add("unlockPuzzlesCount[" + std::to_string(i) + "] (" + std::to_string(v[i]) +
                       ") is smaller than the entry before it (" + std::to_string(v[i - 1]) + ")");
@@ -347,6 +443,9 @@ std::vector<std::string> CheckConfigText(const std::string& text) {
         for (std::size_t i = 0; i < v.size(); ++i)
             if (v[i] <= 0)
                 p.Add("dialyRewardCoins[" + std::to_string(i) + "] must be positive (" + std::to_string(v[i]) + ")");
+            else if (v[i] > kMaxWheelPrize)
+                p.Add("dialyRewardCoins[" + std::to_string(i) + "] " + std::to_string(v[i]) + " is more than " +
+                      std::to_string(kMaxWheelPrize));
     }
 
     if (auto it = root.find("remoteNotificationsData"); it != root.end()) {
@@ -363,8 +462,15 @@ std::vector<std::string> CheckConfigText(const std::string& text) {
                 if (auto c = n.find("content"); c != n.end() && !c->is_string())
                     p.Add(where + ".content must be a string");
                 if (auto d = n.find("date"); d != n.end()) {
-                    std::vector<int> ignored;
-                    IntArray(*d, (where + ".date").c_str(), ignored, p);
+                    std::vector<int> date;
+                    if (IntArray(*d, (where + ".date").c_str(), date, p)) {
+                        if (date.size() > 3)
+                            p.Add(where + ".date has " + std::to_string(date.size()) + " entries; year, month, day at most");
+                        for (std::size_t k = 0; k < date.size(); ++k)
+                            if (date[k] < 0 || date[k] > kMaxDateEntry)
+                                p.Add(where + ".date[" + std::to_string(k) + "] " + std::to_string(date[k]) + " is outside 0 to " +
+                                      std::to_string(kMaxDateEntry));
+                    }
                 }
             }
         }
@@ -569,6 +675,144 @@ std::vector<std::string> CheckCatalogueQuality(const std::string& text) {
     return p.Take();
 }
 
+namespace {
+
+bool EndsWith(const std::u32string& s, const std::u32string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// Forms the ending rule of Related does not reach: नया/नई/नए/नये, हुआ/हुई/हुए,
+// मिठाई/मिठाइयाँ/मिठाइयों, लड़की/लड़कियों.
+bool OtherForm(const std::u32string& w, const std::u32string& q) {
+    if (w.size() < 2 || q.size() < 2) return false;
+    auto oneOf = [&](const std::u32string& stem, std::initializer_list<const char32_t*> ends) {
+        for (const char32_t* e : ends)
+            if (q == stem + e) return true;
+        return false;
+    };
+    if (EndsWith(w, U"या"))  // या
+        return oneOf(w.substr(0, w.size() - 2), {U"ई", U"ए", U"ये", U"यी", U"ईं", U"एँ"});
+    if (EndsWith(w, U"आ"))  // आ after a vowel
+        return oneOf(w.substr(0, w.size() - 1), {U"ई", U"ए", U"ईं", U"एँ"});
+    if (EndsWith(w, U"ई"))  // ई
+        return oneOf(w.substr(0, w.size() - 1), {U"इयाँ", U"इयों", U"इयो"});
+    if (EndsWith(w, U"ी"))  // ी
+        return oneOf(w.substr(0, w.size() - 1), {U"ियों", U"ियो"});
+    return false;
+}
+
+// The words of the question that name the answer word, by either rule.
+std::u32string NamedIn(const std::u32string& w, const std::vector<std::u32string>& qwords) {
+    for (const auto& q : qwords)
+        if (Related(w, q) || OtherForm(w, q)) return q;
+    return {};
+}
+
+bool IsCountWord(const std::u32string& w) {
+    static const std::u32string kCounts[] = {U"दो", U"तीन", U"चार", U"पाँच", U"पांच", U"छह", U"छः", U"सात", U"आठ", U"नौ", U"दस"};
+    return std::find(std::begin(kCounts), std::end(kCounts), w) != std::end(kCounts);
+}
+
+bool IsLetterWord(const std::u32string& w) { return w == U"अक्षर" || w == U"अक्षरों" || w == U"अक्षरी" || w == U"आखर"; }
+
+}  // namespace
+
+std::vector<std::string> CheckCatalogueWarnings(const std::string& text) {
+    Problems p("catalogue: warning: ");
+    Json root;
+    {
+        Problems ignored("");
+        if (!ParseObject(text, ignored, "", root)) return p.Take();
+    }
+    struct Riddle {
+        std::string where, answer;
+        std::vector<std::u32string> words;  // of the answer
+        std::vector<std::u32string> qwords;
+    };
+    std::vector<std::vector<Riddle>> sections;
+    for (const auto& [key, section] : SectionsInOrder(root)) {
+        const Json* levels = LevelsOf(*section);
+        if (!levels) continue;
+        auto& out = sections.emplace_back();
+        int number = 0;
+        for (const auto& riddle : *levels) {
+            ++number;
+            Riddle r;
+            r.where = "section '" + key + "' riddle " + std::to_string(number);
+            if (const std::string* a = TextOf(riddle, "rightAnswer")) {
+                r.answer = *a;
+                for (auto& w : WordsOf(Decode(*a)))
+                    if (UnitCount(Encode(w)) >= 2) r.words.push_back(std::move(w));  // का, से are too common
+            }
+            if (const std::string* q = TextOf(riddle, "questionText")) {
+                const std::u32string cps = Decode(*q);
+                r.qwords = WordsOf(cps);
+                if (cps.size() > static_cast<std::size_t>(kCardQuestionChars) && cps.size() <= static_cast<std::size_t>(kMaxQuestionChars))
+                    p.Add(r.where + ": questionText has " + std::to_string(cps.size()) + " characters; the card shows about " +
+                          std::to_string(kCardQuestionChars) + " at large text");
+            }
+            out.push_back(std::move(r));
+        }
+    }
+
+    // Every one-word answer, to find it inside a longer answer.
+    std::vector<const Riddle*> single;
+    for (const auto& s : sections)
+        for (const auto& r : s)
+            if (r.words.size() == 1 && WordsOf(Decode(r.answer)).size() == 1) single.push_back(&r);
+
+    for (const auto& s : sections) {
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const Riddle& r = s[i];
+            const std::string at = r.where + ": ";
+            if (WordsOf(Decode(r.answer)).size() > 1)
+                for (const auto& w : r.words)
+                    for (const Riddle* o : single)
+                        if (Related(w, o->words[0]))
+                            p.Add(at + "answer word '" + Encode(w) + "' of '" + r.answer + "' is the answer of " + o->where);
+
+            for (const auto& w : r.words) {
+                // Forms the error rule does not catch (it already names the plain ones).
+                for (const auto& q : r.qwords)
+                    if (!Related(w, q) && OtherForm(w, q)) {
+                        p.Add(at + "questionText has '" + Encode(q) + "', a form of the answer word '" + Encode(w) + "'");
+                        break;
+                    }
+            }
+
+            // The three questions before it in the section give this answer away: every word of it named.
+            for (std::size_t j = i >= 3 ? i - 3 : 0; j < i && !r.words.empty(); ++j) {
+                std::string named;
+                for (const auto& w : r.words) {
+                    const auto q = NamedIn(w, s[j].qwords);
+                    if (q.empty()) {
+                        named.clear();
+                        break;
+                    }
+                    named += (named.empty() ? "" : " ") + Encode(q);
+                }
+                if (named.empty()) continue;
+                p.Add(at + "answer '" + r.answer + "' is named ('" + named + "') in the question of " + s[j].where + " before it");
+                break;  // once per riddle
+            }
+
+            for (std::size_t k = 0; k < r.qwords.size(); ++k) {
+                if (!IsLetterWord(r.qwords[k])) continue;
+                std::size_t b = k >= 3 ? k - 3 : 0;
+                while (b < k && !IsCountWord(r.qwords[b])) ++b;
+                if (b < k) {
+                    std::u32string phrase;
+                    for (std::size_t x = b; x <= k; ++x) phrase += (x == b ? U"" : U" ") + r.qwords[x];
+                    p.Add(at + "questionText counts the letters ('" + Encode(phrase) +
+                          "'); the slots already show how many, give a clue instead");
+                    break;
+                }
+            }
+        }
+    }
+    return p.Take();
+}
+
 std::vector<std::string> CheckConfigForCatalogue(const std::string& configText, const std::string& catalogueText) {
     Problems p("config: ");
     Json config, catalogue;
@@ -606,6 +850,99 @@ std::vector<std::string> CheckConfigForCatalogue(const std::string& configText, 
         if (const Json* levels = LevelsOf(*sections[i].second)) before += static_cast<long long>(levels->size());
     }
     return p.Take();
+}
+
+std::vector<std::string> CheckAdSettingsText(const std::string& text) {
+    Problems p("ads: ");
+    Json root;
+    if (!ParseObject(text, p, "top level must be an object", root)) return p.Take();
+    for (const char* name : {"_adCheckingInterval", "_adLoadingInterval"}) {
+        auto it = root.find(name);
+        if (it == root.end()) continue;
+        if (!IsInt32(*it)) {
+            p.Add(std::string(name) + " must be an integer");
+            continue;
+        }
+        // 0 would ask the ad network every frame; an hour is already longer than most sessions.
+        const int v = it->get<int>();
+        if (v < 1 || v > kMaxAdIntervalSeconds)
+            p.Add(std::string(name) + " " + std::to_string(v) + " is outside 1 to " + std::to_string(kMaxAdIntervalSeconds) +
+                  " seconds");
+    }
+    return p.Take();
+}
+
+std::vector<std::string> CheckKeepsProgress(const std::string& previous, const std::string& next) {
+    Json old, now;
+    Problems ignored("");
+    // A local copy that does not read holds no progress worth keeping; the new one is checked elsewhere.
+    if (!ParseObject(previous, ignored, "", old)) return {};
+    if (!ParseObject(next, ignored, "", now)) return {"catalogue: the new catalogue does not read, so it cannot keep saved progress"};
+    return KeepsProgress(old, now);
+}
+
+namespace {
+
+std::vector<std::string> KeepsProgress(const Json& old, const Json& now) {
+    Problems p("catalogue: ");
+    std::vector<std::string> newKeys;
+    for (const auto& [key, section] : now.items()) newKeys.push_back(key);
+    int pos = 0;
+    for (const auto& [key, section] : old.items()) {
+        ++pos;
+        auto at = std::find(newKeys.begin(), newKeys.end(), key);
+        if (at == newKeys.end()) {
+            p.Add("section '" + key + "' is gone; its players' progress would be lost");
+            continue;
+        }
+        const int newPos = static_cast<int>(at - newKeys.begin()) + 1;
+        if (newPos != pos)
+            p.Add("section '" + key + "' moved from place " + std::to_string(pos) + " to " + std::to_string(newPos) +
+                  " in the file");
+        const Json* a = section.is_object() ? LevelsOf(section) : nullptr;
+        const Json& ns = now.at(key);
+        const Json* b = ns.is_object() ? LevelsOf(ns) : nullptr;
+        if (!a) continue;
+        if (!b) {
+            p.Add("section '" + key + "' has no riddles, " + std::to_string(a->size()) + " before");
+            continue;
+        }
+        if (b->size() < a->size())
+            p.Add("section '" + key + "' has " + std::to_string(b->size()) + " riddles, " + std::to_string(a->size()) +
+                  " before");
+        for (std::size_t i = 0; i < a->size() && i < b->size(); ++i) {
+            const std::string* x = TextOf((*a)[i], "rightAnswer");
+            const std::string* y = TextOf((*b)[i], "rightAnswer");
+            if ((x == nullptr) != (y == nullptr) || (x && *x != *y))
+                p.Add("section '" + key + "' riddle " + std::to_string(i + 1) + ": the answer changed from " +
+                      (x ? *x : std::string("none")) + " to " + (y ? *y : std::string("none")));
+        }
+    }
+    return p.Take();
+}
+
+}  // namespace
+
+std::vector<std::string> CheckDownload(const std::string& text, bool catalogue, const std::string* localCatalogue) {
+    if (!catalogue) return CheckConfigText(text);
+    // One parse of each file serves both checks: on a phone the parse is most of the time.
+    Problems p("catalogue: ");
+    Json root;
+    if (!ParseObject(text, p, "top level must be an object with one member per section", root)) return p.Take();
+    auto problems = CheckCatalogueJson(root, nullptr, nullptr);
+    Json old;
+    Problems ignored("");
+    if (problems.empty() && localCatalogue && ParseObject(*localCatalogue, ignored, "", old))
+        problems = KeepsProgress(old, root);
+    return problems;
+}
+
+std::function<std::vector<std::string>(const std::string&, bool)> DeviceDownloadCheck(std::string localName) {
+    return [localName = std::move(localName)](const std::string& text, bool catalogue) {
+        std::optional<std::string> local;
+        if (auto* data = eng::Services::Get().data; catalogue && data) local = data->ReadText(localName);
+        return CheckDownload(text, catalogue, local ? &*local : nullptr);
+    };
 }
 
 }  // namespace ContentCheck

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
+#include <numeric>
 #include <stdexcept>
 
 #include "data/DataManager.h"
+#include "data/Romanization.h"
 #include "data/StaticBehaviors.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -70,12 +72,73 @@ std::vector<std::string> LevelManager::CreateListOfLetters() {
         if (unit != " ") list.push_back(unit);
     DataManager* dm = Store();
     int board = dm ? dm->howMuchLettersOnBoard : 12;
-    int n = board - static_cast<int>(list.size());
-    for (int i = 0; i < n && !randomLetters.empty(); ++i) {
-        int k = eng::Random::Range(0, static_cast<int>(randomLetters.size()));
-        list.push_back(randomLetters[static_cast<std::size_t>(k)]);
-        randomLetters.erase(randomLetters.begin() + k);
+    // Look-alikes of the answer's units beside the pool's letters, so the riddle must be read.
+    return DealBoard(list, board, randomLetters);
+}
+
+std::vector<std::string> LevelManager::DealBoard(const std::vector<std::string>& answerUnits, int boardSize,
+                                                 std::vector<std::string>& pool) {
+    std::vector<std::string> list = answerUnits;
+    const int extras = boardSize - static_cast<int>(answerUnits.size());
+    if (extras <= 0) return list;
+    std::size_t pairs = Romanization::IndistinguishableUnits(list).size();
+    // A tile joins only when typing can still tell every tile apart and the answer keeps one spelling.
+    auto add = [&](const std::string& tile) {
+        std::vector<std::string> next = list;
+        next.push_back(tile);
+        if (SpellsAnswerAnotherWay(answerUnits, next)) return false;
+        const std::size_t now = Romanization::IndistinguishableUnits(next).size();
+        if (now > pairs) return false;
+        pairs = now;
+        list = std::move(next);
+        return true;
+    };
+
+    std::vector<std::vector<std::string>> choices;
+    for (const auto& u : answerUnits) choices.push_back(LookAlikesOf(u, answerUnits));
+    std::vector<int> order(answerUnits.size());
+    std::iota(order.begin(), order.end(), 0);
+    StaticBehaviors::Shuffle(order);
+    // The first code point's bytes: the letter the eye meets first.
+    auto firstLetter = [](const std::string& s) {
+        const unsigned char c = s.empty() ? 0 : static_cast<unsigned char>(s[0]);
+        return s.substr(0, c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4);
+    };
+    std::vector<std::string> covered;  // first letters some extra tile already starts with
+    const int wanted = (extras + 1) / 2;
+    int dealt = 0;
+    for (int round = 0; dealt < wanted; ++round) {
+        bool any = false;
+        for (int i : order) {
+            auto& c = choices[static_cast<std::size_t>(i)];
+            if (dealt >= wanted || c.empty()) continue;
+            any = true;
+            // First every unit no extra looks like yet, then second look-alikes.
+            const std::string first = firstLetter(answerUnits[static_cast<std::size_t>(i)]);
+            if (round == 0 && std::find(covered.begin(), covered.end(), first) != covered.end()) continue;
+            while (!c.empty()) {
+                const int k = eng::Random::Range(0, static_cast<int>(c.size()));
+                const std::string tile = c[static_cast<std::size_t>(k)];
+                c.erase(c.begin() + k);
+                if (std::find(list.begin(), list.end(), tile) != list.end() || !add(tile)) continue;
+                ++dealt;
+                covered.push_back(firstLetter(tile));
+                break;
+            }
+        }
+        if (!any) break;
     }
+
+    while (static_cast<int>(list.size()) < boardSize && !pool.empty()) {
+        const int k = eng::Random::Range(0, static_cast<int>(pool.size()));
+        const std::string tile = pool[static_cast<std::size_t>(k)];
+        pool.erase(pool.begin() + k);
+        add(tile);
+    }
+    // A pool used up (or set aside) still leaves a full board: more look-alikes fill it.
+    for (auto& c : choices)
+        for (const auto& tile : c)
+            if (static_cast<int>(list.size()) < boardSize && std::find(list.begin(), list.end(), tile) == list.end()) add(tile);
     return list;
 }
 

@@ -44,6 +44,20 @@ public:
 
     // The 38 extra letters every riddle starts with.
     static const std::vector<std::string>& LetterPool();
+    // Letters that look like `unit` (its consonant with another vowel sign, a conjunct's first
+    // letter, a ड़/ढ़ nukta twin) and cannot be read as any of `answerUnits` spelt another
+    // accepted way (चां for चाँ, जमीं for ज़मीं, ि for ी); in a fixed order.
+    static std::vector<std::string> LookAlikesOf(const std::string& unit, const std::vector<std::string>& answerUnits);
+    // Whether the tiles of `board` spell the answer, exactly or in an accepted variant, with a
+    // tile that is not one of its units: such a board would have two right answers.
+    static bool SpellsAnswerAnotherWay(const std::vector<std::string>& answerUnits, const std::vector<std::string>& board);
+    // A riddle's board before shuffling: the answer's units, then the extra letters up to
+    // `boardSize` tiles. Half the extras (rounded up) are look-alikes of the answer's units, one
+    // unit after another; the rest are drawn from `pool`, which loses what is drawn. Never a
+    // tile that typing cannot tell from another on the board, nor one that spells the answer
+    // another way. Every choice comes from eng::Random, so one seed deals one board.
+    static std::vector<std::string> DealBoard(const std::vector<std::string>& answerUnits, int boardSize,
+                                              std::vector<std::string>& pool);
 
 private:
     eng::Event<int, std::any>::Handle hintHandle_ = 0;

@@ -60,23 +60,35 @@ TEST_F(Level, PreparesTheRiddleFromTheStore) {
     EXPECT_EQ((*dm->savedData.find("ghar"))->currentLevel, 1);  // the row, not the level index
     EXPECT_TRUE(LevelManager::revealedLetterIndex.empty());
 
-    // 4 answer units plus 8 extra letters drawn from this instance's pool.
+    // 4 answer units plus 8 extra letters: 4 look like the answer's units, 4 are drawn from this
+    // instance's pool.
     ASSERT_EQ(LevelManager::fullList.size(), 12u);
-    EXPECT_EQ(lm->randomLetters.size(), 38u - 8u);
+    const std::vector<std::string> units = {"चाँ", "द", "ता", "रे"};
     std::multiset<std::string> tiles(LevelManager::fullList.begin(), LevelManager::fullList.end());
-    for (const char* unit : {"चाँ", "द", "ता", "रे"}) {
+    for (const auto& unit : units) {
         auto it = tiles.find(unit);
         ASSERT_NE(it, tiles.end()) << unit;
         tiles.erase(it);
     }
-    std::multiset<std::string> pool(LevelManager::LetterPool().begin(), LevelManager::LetterPool().end());
+    std::multiset<std::string> drawn(LevelManager::LetterPool().begin(), LevelManager::LetterPool().end());
+    for (auto& l : lm->randomLetters) drawn.erase(drawn.find(l));  // drawn without replacement
+    int lookAlikes = 0;
     for (auto& t : tiles) {
-        auto it = pool.find(t);
-        ASSERT_NE(it, pool.end()) << t;
-        pool.erase(it);
+        bool alike = false;
+        for (const auto& u : units) {
+            const auto l = LevelManager::LookAlikesOf(u, units);
+            alike = alike || std::find(l.begin(), l.end(), t) != l.end();
+        }
+        if (alike) {
+            ++lookAlikes;
+            continue;
+        }
+        auto it = drawn.find(t);
+        ASSERT_NE(it, drawn.end()) << t;
+        drawn.erase(it);
     }
-    std::multiset<std::string> left(lm->randomLetters.begin(), lm->randomLetters.end());
-    EXPECT_EQ(left, pool);  // drawn without replacement
+    EXPECT_GE(lookAlikes, 4);
+    EXPECT_LE(lm->randomLetters.size(), 38u - 4u);
 }
 
 TEST_F(Level, TileCountIsTheBoardOrTheAnswerWhenLonger) {
@@ -96,8 +108,24 @@ TEST_F(Level, TileCountIsTheBoardOrTheAnswerWhenLonger) {
                                      [](const std::string& u) { return u != " "; });
         EXPECT_EQ(units, c.units) << c.level;
         EXPECT_EQ(LevelManager::fullList.size(), c.tiles) << c.level;
-        EXPECT_EQ(lm->randomLetters.size(), 38u - (c.tiles - c.units)) << c.level;
+        // The pool gives at least the extras that are not look-alikes (half, rounded down).
+        EXPECT_LE(lm->randomLetters.size(), 38u - (c.tiles - c.units) / 2) << c.level;
+        if (c.tiles == c.units) {
+            EXPECT_EQ(lm->randomLetters.size(), 38u) << c.level;
+        }
     }
+}
+
+TEST_F(Level, TheSameSeedDealsTheSameShuffledBoard) {
+    StartStore();
+    std::vector<std::vector<std::string>> boards;
+    for (std::uint64_t seed : {77u, 77u, 78u}) {
+        eng::Random::Seed(seed);
+        Open(1, {5, 3, 0});
+        boards.push_back(LevelManager::fullList);
+    }
+    EXPECT_EQ(boards[0], boards[1]);
+    EXPECT_NE(boards[0], boards[2]);
 }
 
 TEST_F(Level, HintPricesAreCopiedWhenTheRiddleStarts) {

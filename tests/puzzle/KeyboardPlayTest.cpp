@@ -89,14 +89,16 @@ TEST_F(KeyboardPlayTest, AmbiguousLatinPrefixTintsItsTilesAndPlacesNothing) {
     EXPECT_EQ(Keyboard()->typedText->text(), "");
     EXPECT_FALSE(Visible("TypedPill"));
 
-    // "laa" is ला at once. Then "l": with another ला free it still fits both and waits for
-    // Enter to place the complete ल; with none left, ल is the only tile it leads to.
+    // "laa" is ला at once. Then "l": with another ला free (or a look-alike such as ली) it still
+    // fits two units and waits for Enter to place the complete ल; else ल is the only tile it leads to.
     ASSERT_TRUE(driver_.TypeText("laa"));
     EXPECT_EQ(Row()[0], "ला");
     const bool anotherLaa = FreeTile("ला") != nullptr;
     ASSERT_TRUE(driver_.TypeText("l"));
     if (anotherLaa) {
         EXPECT_EQ(Row()[1], "");
+    }
+    if (Row()[1].empty()) {
         EXPECT_GE(Keyboard()->highlighted().size(), 2u);
         driver_.PressKey(eng::Key::Return);
         driver_.Frames(1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -14,6 +15,7 @@
 #include "contentcheck/ContentCheck.h"
 #include "data/StaticBehaviors.h"
 #include "engine/Graphics.h"
+#include "engine/Services.h"
 #include "engine/sdl/SdlBackend.h"
 
 #ifndef AKSHAR_SOURCE_ASSETS
@@ -77,6 +79,7 @@ TEST(CatalogueCheck, AcceptsWellFormedCatalogues) {
         {"same answer in two sections",
          "{" + Section("a", 1, Riddle(1, "पानी")) + "," + Section("b", 2, Riddle(1, "पानी")) + "}"},
         {"exactly fourteen units", OneSection(Riddle(1, k14))},
+        {"the largest cost, order and question", "{" + Section("a", 100000, Riddle(1, "पानी", std::string(400, 'a'), "1000")) + "}"},
         {"spaces do not count as units", OneSection(Riddle(1, k14.substr(0, 7 * 3) + " " + k14.substr(7 * 3)))},
         {"cost zero", OneSection(Riddle(1, "पानी", "कौन?", "0"))},
         {"byte-order mark", "\xEF\xBB\xBF" + OneSection(Riddle(1, "पानी"))},
@@ -140,6 +143,16 @@ TEST(CatalogueCheck, NamesEachFault) {
         {"word starts with a virama", OneSection(Riddle(1, "\u094Dक")), {"starts with a vowel sign, mark or virama"}},
         {"fifteen units", OneSection(Riddle(1, k14 + "द")),
          {"has 15 letter units, more than the 14 tiles a board can hold"}},
+        // Every number has a range.
+        {"cost too high", OneSection(Riddle(1, "पानी", "क?", "1001")), {"riddle 1: cost 1001 is more than 1000"}},
+        {"cost near the 32-bit limit", OneSection(Riddle(1, "पानी", "क?", "2147483647")),
+         {"riddle 1: cost 2147483647 is more than 1000"}},
+        {"question too long", OneSection(Riddle(1, "पानी", std::string(401, 'a'))),
+         {"riddle 1: questionText has 401 characters, more than 400"}},
+        {"question of 30,000 characters", OneSection(Riddle(1, "पानी", std::string(30000, 'a'))),
+         {"questionText has 30000 characters"}},
+        {"negative orderNumber", "{" + Section("a", -1, Riddle(1, "पानी")) + "}", {"section 'a': orderNumber -1 is outside 0 to 100000"}},
+        {"huge orderNumber", "{" + Section("a", 100001, Riddle(1, "पानी")) + "}", {"orderNumber 100001 is outside"}},
     };
     for (const auto& c : cases) ExpectProblems(c, CheckCatalogueText(c.text, nullptr));
 }
@@ -185,6 +198,10 @@ TEST(ConfigCheck, AcceptsWellFormedConfigs) {
         R"({"startCoins": 0, "CanShowCrossPromo": false, "interstitialCount": 0, "remoteNotificationsData": []})",
         R"({"hintsCost": [0, 0, 0, 9], "unlockPuzzlesCount": [0, 0, 5], "dialyRewardCoins": [1,1,1,1,1,1,1,1]})",
         R"({"remoteNotificationsData": [{"content": "नमस्ते", "date": [2025, 1, 1]}], "somethingElse": "x"})",
+        // The top of every range.
+        R"({"startCoins": 10000, "interstitialCount": 1000, "prevNextAdCount": 1000, "CrossPromoCount": 1000,
+            "AskRatingCount": 1000, "hintsCost": [1000, 1000, 1000, 0, 0, 0, 0, 0, 0, 0],
+            "unlockPuzzlesCount": [0, 30000], "dialyRewardCoins": [1000, 1, 1, 1, 1, 1, 1, 1000]})",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
@@ -223,6 +240,26 @@ TEST(ConfigCheck, NamesEachFault) {
          {"config: remoteNotificationsData[0].date must be an array of integers"}},
         {"name in wrong case", R"({"HintsCost": [1, 2, 3]})",
          {"config: member 'HintsCost' differs from 'hintsCost' only in letter case"}},
+        // Every number has a range.
+        {"start coins too many", R"({"startCoins": 10001})", {"config: startCoins 10001 is more than 10000"}},
+        {"negative ad count", R"({"interstitialCount": -1})", {"config: interstitialCount is negative (-1)"}},
+        {"ad counts too high", R"({"prevNextAdCount": 1001, "CrossPromoCount": 5000, "AskRatingCount": 2147483647})",
+         {"prevNextAdCount 1001 is more than 1000", "CrossPromoCount 5000 is more than 1000",
+          "AskRatingCount 2147483647 is more than 1000"}},
+        {"hint price too high", R"({"hintsCost": [30, 1001, 5]})", {"config: hintsCost[1] 1001 is more than 1000"}},
+        {"too many hint prices", R"({"hintsCost": [1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1]})",
+         {"config: hintsCost has 11 entries, more than 10"}},
+        {"wheel prize of 2^31 - 1", R"({"dialyRewardCoins": [5, 10, 15, 20, 25, 50, 75, 2147483647]})",
+         {"config: dialyRewardCoins[7] 2147483647 is more than 1000"}},
+        {"first section closed", R"({"unlockPuzzlesCount": [5, 20]})",
+         {"config: unlockPuzzlesCount[0] is 5; the first section must be open on a fresh save"}},
+        {"notification date out of range", R"({"remoteNotificationsData": [{"date": [2025, -1, 2147483647]}]})",
+         {"config: remoteNotificationsData[0].date[1] -1 is outside 0 to 9999",
+          "config: remoteNotificationsData[0].date[2] 2147483647 is outside 0 to 9999"}},
+        {"notification date too long", R"({"remoteNotificationsData": [{"date": [2025, 1, 1, 0]}]})",
+         {"config: remoteNotificationsData[0].date has 4 entries"}},
+        {"threshold too high", R"({"unlockPuzzlesCount": [0, 30001]})",
+         {"config: unlockPuzzlesCount[1] 30001 is more than 30000"}},
     };
     for (const auto& c : cases) ExpectProblems(c, CheckConfigText(c.text));
 }
@@ -456,4 +493,124 @@ TEST_F(PackedContent, EverySoundTheGamePlaysIsThere) {
     for (const char* name : {"blup", "start", "wrong", "delete", "WrongAns", "reward", "coins", "freeprize", "music"}) {
         EXPECT_TRUE(std::filesystem::exists(Assets() / "sounds" / (std::string(name) + ".wav"))) << name;
     }
+}
+
+TEST(AdSettingsCheck, IntervalsHaveARange) {
+    const BrokenCase cases[] = {
+        {"shipped values", R"({"_adCheckingInterval": 10, "_adLoadingInterval": 20, "autoInit": true})", {}},
+        {"ends of the range", R"({"_adCheckingInterval": 1, "_adLoadingInterval": 3600})", {}},
+        {"zero would ask every frame", R"({"_adCheckingInterval": 0})", {"ads: _adCheckingInterval 0 is outside 1 to 3600"}},
+        {"over an hour", R"({"_adLoadingInterval": 3601})", {"ads: _adLoadingInterval 3601 is outside 1 to 3600"}},
+        {"as text", R"({"_adLoadingInterval": "20"})", {"ads: _adLoadingInterval must be an integer"}},
+        {"not JSON", "{", {"ads: not valid JSON"}},
+    };
+    for (const auto& c : cases) ExpectProblems(c, ContentCheck::CheckAdSettingsText(c.text));
+}
+
+TEST_F(PackedContent, AdSettingsPass) {
+    EXPECT_EQ(ContentCheck::CheckAdSettingsText(ReadFile(Assets() / "TamarindSettings.json")), std::vector<std::string>{});
+}
+
+// The same table tools/keeps_progress.py is run on (keeps_progress_cases.py): the device refuses a
+// download by the rule the publisher checks before uploading.
+TEST(KeepsProgress, SharedCases) {
+    // File order is what the rule is about, so the table keeps it.
+    const auto table = nlohmann::ordered_json::parse(ReadFile(AKSHAR_TEST_DIR "/tools/fixtures/keeps_progress_cases.json"));
+    for (const auto& c : table.at("cases")) {
+        BrokenCase expected{c.at("name").get_ref<const std::string&>().c_str(), "",
+                            c.at("problems").get<std::vector<std::string>>()};
+        ExpectProblems(expected, ContentCheck::CheckKeepsProgress(c.at("previous").dump(), c.at("next").dump()));
+    }
+}
+
+TEST(KeepsProgress, OddFilesNeitherCrashNorPass) {
+    const std::string good = OneSection(Riddle(1, "पानी"));
+    // A local copy that does not read holds nothing to keep.
+    EXPECT_EQ(ContentCheck::CheckKeepsProgress("{", good), std::vector<std::string>{});
+    ExpectProblems({"new one unreadable", "", {"the new catalogue does not read"}}, ContentCheck::CheckKeepsProgress(good, "[1"));
+    ExpectProblems({"section became a number", "", {"section 'ghar' has no riddles, 1 before"}},
+                   ContentCheck::CheckKeepsProgress(good, R"({"ghar": 5})"));
+    ExpectProblems({"answer became a number", "", {"riddle 1: the answer changed from पानी to none"}},
+                   ContentCheck::CheckKeepsProgress(good, R"({"ghar": {"Levels": [{"rightAnswer": 5}]}})"));
+}
+
+// What the device runs on a download: the playable check, then the local copy's riddles kept.
+TEST(DownloadCheck, RefusesWhatWouldTakeProgressAway) {
+    const std::string local = "{" + Section("a", 1, Riddle(1, "पानी") + "," + Riddle(2, "आग")) + "}";
+    const std::string grown = "{" + Section("a", 1, Riddle(1, "पानी") + "," + Riddle(2, "आग") + "," + Riddle(3, "हवा")) + "}";
+    const std::string shrunk = "{" + Section("a", 1, Riddle(1, "पानी")) + "}";
+    const std::string broken = "{" + Section("a", 1, Riddle(1, "")) + "}";
+    EXPECT_EQ(ContentCheck::CheckDownload(grown, true, &local), std::vector<std::string>{});
+    EXPECT_EQ(ContentCheck::CheckDownload(shrunk, true, nullptr), std::vector<std::string>{}) << "no local copy yet";
+    ExpectProblems({"shrunk", "", {"section 'a' has 1 riddles, 2 before"}}, ContentCheck::CheckDownload(shrunk, true, &local));
+    ExpectProblems({"broken", "", {"empty rightAnswer"}}, ContentCheck::CheckDownload(broken, true, &local));
+    ExpectProblems({"config", "", {"config: unlockPuzzlesCount[0] is 3"}},
+                   ContentCheck::CheckDownload(R"({"unlockPuzzlesCount": [3]})", false, &local));
+}
+
+// What a second reader should look at: warnings, one per case, and near misses that stay quiet.
+TEST(Warnings, NameWhatTheEditorFound) {
+    const BrokenCase cases[] = {
+        {"a word of a two-word answer is another riddle's answer",
+         "{" + Section("a", 1, Riddle(1, "चाँद")) + "," + Section("b", 2, Riddle(1, "चाँद रात")) + "}",
+         {"warning: section 'b' riddle 1: answer word 'चाँद' of 'चाँद रात' is the answer of section 'a' riddle 1"}},
+        {"an inflection of it counts too", "{" + Section("a", 1, Riddle(1, "घोड़ा") + "," + Riddle(2, "दरियाई घोड़े")) + "}",
+         {"answer word 'घोड़े' of 'दरियाई घोड़े' is the answer of section 'a' riddle 1"}},
+        {"a one-word answer inside another one-word answer is fine",
+         OneSection(Riddle(1, "हाथ") + "," + Riddle(2, "हाथी")), {}},
+        {"नई for नया", OneSection(Riddle(1, "नया", "हर साल नई उमंग लाता।")),
+         {"riddle 1: questionText has 'नई', a form of the answer word 'नया'"}},
+        {"नए and हुए", OneSection(Riddle(1, "नया", "नए कपड़े।") + "," + Riddle(2, "हुआ", "जो हुए सो हुए।")),
+         {"riddle 1: questionText has 'नए'", "riddle 2: questionText has 'हुए'"}},
+        {"plural of an ई word", OneSection(Riddle(1, "मिठाई", "डिब्बे भर मिठाइयाँ।")),
+         {"questionText has 'मिठाइयाँ', a form of the answer word 'मिठाई'"}},
+        {"oblique plural of an ी word", OneSection(Riddle(1, "लड़की", "लड़कियों का खेल।")),
+         {"questionText has 'लड़कियों'"}},
+        {"the plain forms are the error rule's, not warned twice", OneSection(Riddle(1, "पत्ता", "पत्ते गिरे।")), {}},
+        {"named in the question before it",
+         OneSection(Riddle(1, "ताला", "चाबी से खुलूँ।") + "," + Riddle(2, "चाबी", "ताले की सहेली।")),
+         {"riddle 2: answer 'चाबी' is named ('चाबी') in the question of section 'ghar' riddle 1 before it"}},
+        {"named three riddles before, as a form",
+         OneSection(Riddle(1, "आम", "चूहे भागे।") + "," + Riddle(2, "घर", "क?") + "," + Riddle(3, "जल", "क?") + "," +
+                    Riddle(4, "चूहा", "क?")),
+         {"riddle 4: answer 'चूहा' is named ('चूहे') in the question of section 'ghar' riddle 1"}},
+        {"four riddles before is far enough",
+         OneSection(Riddle(1, "आम", "चाबी लो।") + "," + Riddle(2, "घर", "क?") + "," + Riddle(3, "जल", "क?") + "," +
+                    Riddle(4, "नल", "क?") + "," + Riddle(5, "चाबी", "क?")),
+         {}},
+        {"named after it is the next riddle's business",
+         OneSection(Riddle(1, "चाबी", "क?") + "," + Riddle(2, "ताला", "चाबी से खुलूँ।")), {}},
+        {"a two-word answer needs both words named",
+         OneSection(Riddle(1, "आम", "रात हुई।") + "," + Riddle(2, "चाँद रात", "क?")), {}},
+        {"the letter count", OneSection(Riddle(1, "पानी", "नाम में बस दो अक्षर।") + "," + Riddle(2, "आग", "तीन ही अक्षर हैं।")),
+         {"riddle 1: questionText counts the letters ('दो अक्षर')", "riddle 2: questionText counts the letters ('तीन ही अक्षर')"}},
+        {"letters without a count", OneSection(Riddle(1, "किताब", "मुझमें अक्षर ही अक्षर।")), {}},
+        {"longer than the card at large text", OneSection(Riddle(1, "पानी", std::string(251, 'a'))),
+         {"riddle 1: questionText has 251 characters; the card shows about 250 at large text"}},
+        {"past the hard limit it is an error, not also a warning", OneSection(Riddle(1, "पानी", std::string(401, 'a'))), {}},
+        {"the card's worth", OneSection(Riddle(1, "पानी", std::string(250, 'a'))), {}},
+    };
+    for (const auto& c : cases) ExpectProblems(c, ContentCheck::CheckCatalogueWarnings(c.text));
+}
+
+// The check the game installs reads the local copy from the data folder by its name.
+TEST(DownloadCheck, TheDevicesCheckComparesWithTheLocalCopyInTheDataFolder) {
+    char tmpl[] = "/tmp/akshar-download-check-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    auto folder = eng::MakeDataFolder(dir);
+    auto* before = eng::Services::Get().data;
+    eng::Services::Get().data = folder.get();
+    const auto check = ContentCheck::DeviceDownloadCheck();
+    const std::string local = "{" + Section("a", 1, Riddle(1, "पानी") + "," + Riddle(2, "आग")) + "}";
+    const std::string shrunk = "{" + Section("a", 1, Riddle(1, "पानी")) + "}";
+    EXPECT_EQ(check(shrunk, true), std::vector<std::string>{}) << "a first start has no local copy yet";
+    ASSERT_TRUE(folder->WriteText("Hindi.json", local));
+    ExpectProblems({"shrunk", "", {"section 'a' has 1 riddles, 2 before"}}, check(shrunk, true));
+    EXPECT_EQ(check(local, true), std::vector<std::string>{});
+    ExpectProblems({"config", "", {"unlockPuzzlesCount[0] is 2"}}, check(R"({"unlockPuzzlesCount": [2, 5]})", false));
+    eng::Services::Get().data = nullptr;
+    EXPECT_EQ(check(shrunk, true), std::vector<std::string>{}) << "no data folder, nothing to keep";
+    eng::Services::Get().data = before;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
