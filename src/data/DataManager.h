@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/StaticBehaviorsFeedback.h"
+#include "data/DailyRiddle.h"
 #include "data/OrderedMap.h"
 #include "data/Records.h"
 #include "engine/Event.h"
@@ -32,6 +33,7 @@ public:
     inline static std::string currentNotificationAnswer;
     inline static DataManager* Instance = nullptr;
     int currentLevelNum = 0;  // row position within temp
+    daily::DailyRecord daily;  // आज की पहेली: every date solved ("daily.json")
 
     static constexpr const char* VIBRATEPPSKEY = StaticBehaviors::kVibrateSettingKey;
     static constexpr const char* PRIVACYPPSKEY = "PRIVACYPPSKEY";
@@ -85,6 +87,7 @@ private:
     bool lastWriteOk_ = true;  // saves.json
     bool writesOk_ = true;     // saves.json and the settings, as the player was last told
     bool savesBlocked_ = false;  // an unreadable saves.json that could not be moved aside
+    bool dailyBlocked_ = false;  // the same for daily.json
     eng::Event<std::shared_ptr<SectionInfo>>::Handle saveHandle_ = 0;
 };
 
