@@ -37,6 +37,7 @@ void GameServices::Make(const std::string& dir, const Options& opts, std::unique
     systemClock = opts.manualClock ? nullptr : eng::MakeSystemClock();
     browser = opts.browser ? eng::MakeRecordingBrowser() : nullptr;
     haptics = opts.haptics ? eng::MakeRecordingHaptics(true) : nullptr;
+    clipboard = eng::MakeRecordingClipboard();
     network = opts.network ? eng::MakeDesktopNetwork(true) : nullptr;
     http = opts.http ? eng::MakeCurlHttp() : nullptr;
     quit = opts.quit ? eng::MakeQuit() : nullptr;
@@ -54,6 +55,7 @@ eng::Services& GameServices::Install() {
     s.clock = Clock();
     s.browser = browser.get();
     s.haptics = haptics.get();
+    s.clipboard = clipboard.get();
     s.network = network.get();
     s.http = http.get();
     s.quit = quit.get();
