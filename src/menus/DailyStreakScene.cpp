@@ -73,7 +73,7 @@ void BuildDailyStreakScene() {
     ui::Label(bar, "Title", "आज की पहेली", 48, {440, 90}, {0, 2}, ui::color::Cream, true);
 
     auto* card = ui::Picture(safe, "Card", "panel", {640, 900}, {0, -50})->gameObject();
-    ui::Label(card, "CurrentStreakText", "लगातार " + std::to_string(current) + " दिन", 60, {580, 90}, {0, 360}, ui::color::Saffron,
+    ui::Label(card, "CurrentStreakText", "लगातार " + std::to_string(current) + " दिन", 60, {580, 90}, {0, 360}, ui::color::DeepTeal,
               true);
     ui::Label(card, "BestStreakText", "सबसे लंबा सिलसिला: " + std::to_string(best) + " दिन", 34, {580, 56}, {0, 285},
               ui::color::Ink);
