@@ -105,7 +105,16 @@ TEST_F(DailyTest, TodaysRiddleIsPlayedOnThePuzzleScreenAndCountsInItsSection) {
     ASSERT_TRUE(riddle.valid());
     const std::string answer = AnswerOf(riddle);
     const int cost = CostOf(riddle);
+    // The player left that section's list at row 3 (or would, were it open).
+    PutProgress("{\"" + riddle.section + "\": {\"currentLevel\": 3, \"solvedLevels\": []}}");
+    Restart();
     const int coinsBefore = dm()->GetCoinsCount();
+    auto resumeRow = [&] {
+        auto* p = dm()->savedData.find(riddle.section);
+        return p && *p ? (*p)->currentLevel : -1;
+    };
+    const int rowBefore = resumeRow();
+    ASSERT_EQ(rowBefore, 3);
 
     // Back from it before solving: the start menu, not the section's list.
     ASSERT_TRUE(driver.Tap("DailyBtn"));
@@ -131,6 +140,7 @@ TEST_F(DailyTest, TodaysRiddleIsPlayedOnThePuzzleScreenAndCountsInItsSection) {
     EXPECT_FALSE(Visible("LevelCompletePanel/Card/ShareBtn"));  // the picture would show the answer
     // Solved in its section too, its resume row untouched.
     EXPECT_TRUE(daily::SolvedInSection(*dm(), riddle));
+    EXPECT_EQ(resumeRow(), rowBefore);
     const daily::DayResult* result = daily::Find(dm()->daily, today);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->riddle, riddle);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/StaticBehaviorsFeedback.h"
+#include "data/DailyRiddle.h"
 #include "data/DataManager.h"
 #include "data/LevelManager.h"
 #include "engine/Input.h"
@@ -105,6 +106,7 @@ void ResetDataStatics() {
     LevelManager::rightAnswer.clear();
     LevelManager::rightAnswerList.clear();
     LevelManager::OnLevelStart.Clear();
+    daily::playingDay = daily::kNotPlaying;
 }
 
 }  // namespace testsupport
