@@ -293,7 +293,9 @@ bool ReadDaily(const std::string& text, DailyRecord& out, std::string* error) {
             if (r.squares.find_first_not_of("gy") != std::string::npos) return fail("squares holds other marks");
         }
         if (auto s = e.find("section"); s != e.end() && s->is_string()) r.riddle.section = s->get<std::string>();
-        if (auto n = e.find("riddle"); n != e.end() && n->is_number_integer()) r.riddle.level = n->get<int>() - 1;
+        if (auto n = e.find("riddle"); n != e.end() && n->is_number_integer() && n->get<long long>() >= 1 &&
+                                       n->get<long long>() <= 1000000)
+            r.riddle.level = static_cast<int>(n->get<long long>() - 1);
         if (!Record(record, std::move(r))) return fail("a date comes twice");
     }
     out = std::move(record);
