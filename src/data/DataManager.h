@@ -27,13 +27,13 @@ public:
     std::optional<OrderedMap<std::string, SectionData>> SectionsData;
     OrderedMap<std::string, std::shared_ptr<SectionInfo>> levelInfo;
     OrderedMap<std::string, std::shared_ptr<DataToSave>> savedData;
+    daily::DailyRecord daily;  // आज की पहेली: every date solved ("daily.json")
     std::optional<RemoteConfig> remoteConfig;
     std::vector<int> temp;  // display-order list: level indices in level-list row order
     inline static int gameCount = 0;
     inline static std::string currentNotificationAnswer;
     inline static DataManager* Instance = nullptr;
     int currentLevelNum = 0;  // row position within temp
-    daily::DailyRecord daily;  // आज की पहेली: every date solved ("daily.json")
 
     static constexpr const char* VIBRATEPPSKEY = StaticBehaviors::kVibrateSettingKey;
     static constexpr const char* PRIVACYPPSKEY = "PRIVACYPPSKEY";
