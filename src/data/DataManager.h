@@ -81,13 +81,13 @@ private:
     void NoteWrites();
 
     std::string path;
+    bool dailyBlocked_ = false;  // an unreadable daily.json that could not be moved aside
     CurrentSection currentSection;
     int coins = 0;
     bool registered_ = false;
     bool lastWriteOk_ = true;  // saves.json
     bool writesOk_ = true;     // saves.json and the settings, as the player was last told
     bool savesBlocked_ = false;  // an unreadable saves.json that could not be moved aside
-    bool dailyBlocked_ = false;  // the same for daily.json
     eng::Event<std::shared_ptr<SectionInfo>>::Handle saveHandle_ = 0;
 };
 
