@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include "data/DailyEntry.h"
 #include "data/Formats.h"
 #include "data/LevelManagerShared.h"
 #include "engine/Log.h"
@@ -256,6 +257,7 @@ void DataManager::InitializeSaveData() {
         DropDamagedProgress();
     }
 
+    daily::LoadEntry(folder, daily, dailyBlocked_);
     LoadRemoteConfig();
     KeepOpenedSections();
     coins = ReadCoins();
@@ -507,6 +509,7 @@ void DataManager::SaveDataToJson(const std::string& filePath) {
         ok = folder->WriteText(std::filesystem::path(filePath).filename().string(), saves);
     else
         ok = WriteFileAtomically(filePath, saves);
+    if (!daily::SaveEntry(folder, daily, dailyBlocked_)) ok = false;  // after the solved marks it refers to
     // A full disk fails every save until space comes back: the player is told, and the log
     // told, once per failure streak; every later change tries again.
     if (!ok && lastWriteOk_) eng::Log::Error("Could not write " + filePath);

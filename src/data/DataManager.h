@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/StaticBehaviorsFeedback.h"
+#include "data/DailyRiddle.h"
 #include "data/OrderedMap.h"
 #include "data/Records.h"
 #include "engine/Event.h"
@@ -29,6 +30,7 @@ public:
     std::optional<OrderedMap<std::string, SectionData>> SectionsData;
     OrderedMap<std::string, std::shared_ptr<SectionInfo>> levelInfo;
     OrderedMap<std::string, std::shared_ptr<DataToSave>> savedData;
+    daily::DailyRecord daily;  // आज की पहेली: every date solved ("daily.json")
     std::optional<RemoteConfig> remoteConfig;
     std::vector<int> temp;  // display-order list: level indices in level-list row order
     inline static int gameCount = 0;
@@ -97,6 +99,7 @@ private:
     void Worse(eng::ISettingsStore::Recovery r);
 
     std::string path;
+    bool dailyBlocked_ = false;  // an unreadable daily.json that could not be moved aside
     CurrentSection currentSection;
     int coins = 0;
     bool registered_ = false;

@@ -353,6 +353,7 @@ bool ReadRemoteConfig(const std::string& text, RemoteConfig& out, std::string* e
             c.CanShowCrossPromo = it->template get<bool>();
         }
         strictInt("AskRatingCount", c.AskRatingCount);
+        strictInt("dailyStreakBonus", c.dailyStreakBonus);
         strictArray("unlockPuzzlesCount", c.unlockPuzzlesCount);
         strictArray("hintsCost", c.hintsCost);
         strictArray("dialyRewardCoins", c.dialyRewardCoins);

@@ -61,6 +61,7 @@ struct RemoteConfig {
     std::vector<int> unlockPuzzlesCount{0, 5, 20, 30};
     std::vector<int> hintsCost{30, 20, 5};
     std::vector<int> dialyRewardCoins{5, 10, 15, 20, 25, 50, 75, 100};
+    int dailyStreakBonus = 5;  // paid with each day's riddle of आज की पहेली
     std::optional<std::vector<RemoteNotificationData>> remoteNotificationsData;
 };
 

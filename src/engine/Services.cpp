@@ -674,6 +674,17 @@ public:
 
 std::unique_ptr<IClock> MakeSystemClock() { return std::make_unique<SystemClock>(); }
 std::unique_ptr<IBrowser> MakeRecordingBrowser() { return std::make_unique<RecordingBrowser>(); }
+
+namespace {
+class RecordingClipboard : public IClipboard {
+public:
+    bool SetText(const std::string& text) override {
+        copied.push_back(text);
+        return true;
+    }
+};
+}  // namespace
+std::unique_ptr<IClipboard> MakeRecordingClipboard() { return std::make_unique<RecordingClipboard>(); }
 std::unique_ptr<IHaptics> MakeRecordingHaptics(bool supportsEffects) {
     return std::make_unique<RecordingHaptics>(supportsEffects);
 }

@@ -105,6 +105,14 @@ public:
     std::vector<std::string> opened;                // every accepted address, for tests
 };
 
+// The system clipboard (the desktop's; a page shares through its share sheet instead).
+class IClipboard {
+public:
+    virtual ~IClipboard() = default;
+    virtual bool SetText(const std::string& text) = 0;  // false when the system refused it
+    std::vector<std::string> copied;                    // every text handed over, for tests
+};
+
 class IHaptics {
 public:
     virtual ~IHaptics() = default;
@@ -168,6 +176,7 @@ struct Services {
     IClock* clock = nullptr;
     IBrowser* browser = nullptr;
     IHaptics* haptics = nullptr;
+    IClipboard* clipboard = nullptr;  // none in a page
     INetwork* network = nullptr;
     IHttp* http = nullptr;
     IQuit* quit = nullptr;
@@ -197,6 +206,8 @@ std::unique_ptr<IBrowser> MakeDesktopBrowser();
 std::unique_ptr<IBrowser> MakeRecordingBrowser();  // accepts http(s), opens nothing
 std::unique_ptr<IHaptics> MakeDesktopHaptics();     // game-controller rumble when present
 std::unique_ptr<IHaptics> MakeRecordingHaptics(bool supportsEffects = true);
+std::unique_ptr<IClipboard> MakeDesktopClipboard();    // SDL's
+std::unique_ptr<IClipboard> MakeRecordingClipboard();  // keeps the texts, copies nothing
 std::unique_ptr<INetwork> MakeDesktopNetwork(bool offline);
 std::unique_ptr<IHttp> MakeCurlHttp();
 std::unique_ptr<IQuit> MakeQuit();  // sets requested; App stops after the frame

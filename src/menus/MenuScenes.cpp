@@ -8,4 +8,5 @@ void RegisterMenuScenes() {
     w.RegisterScene("Loader", BuildLoaderScene);
     w.RegisterScene("StartMenu", BuildStartMenuScene);
     w.RegisterScene("PuzzlesScene", BuildPuzzlesScene);
+    w.RegisterScene("DailyStreak", BuildDailyStreakScene);
 }

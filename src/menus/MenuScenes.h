@@ -5,6 +5,7 @@ void BuildPrivacyPolicyScene();  // "PrivacyPolicy"
 void BuildLoaderScene();         // "Loader"
 void BuildStartMenuScene();      // "StartMenu"
 void BuildPuzzlesScene();        // "PuzzlesScene"
+void BuildDailyStreakScene();    // "DailyStreak"
 
-// Registers the four under their scene names.
+// Registers them under their scene names.
 void RegisterMenuScenes();

@@ -3,8 +3,10 @@
 
 #include "ads/Advertising.h"
 #include "ads/AdsManager.h"
+#include "data/DailyRiddle.h"
 #include "data/DataManager.h"
 #include "engine/World.h"
+#include "menus/DailyMenu.h"
 #include "menus/DailyRewardManager.h"
 #include "menus/DialogLottery.h"
 #include "menus/DirectoryPopup.h"
@@ -216,6 +218,7 @@ GameObject* BuildWheel(GameObject* safe) {
 }  // namespace
 
 void BuildStartMenuScene() {
+    daily::playingDay = daily::kNotPlaying;  // back from today's riddle, or never in one
     CreateDataManager();
     CreateCoinAnimationManager();
     CreateMusicManager();
@@ -245,6 +248,15 @@ void BuildStartMenuScene() {
 
     auto* play = ui::ButtonWidget(safe, "PlayBtn", "button_green", "खेलें", {400, 140}, {0, -120}, "icon_play", 60);
     ui::Label(safe, "Hint", "पहेली पढ़ें, अक्षर चुनें, उत्तर बनाएँ", 32, {640, 50}, {0, -255}, ui::color::Ink, true);
+
+    // आज की पहेली: a small mark in its corner until today's riddle is solved.
+    auto* dailyBtn = ui::ButtonWidget(safe, "DailyBtn", "button_orange", "आज की पहेली", {400, 116}, {0, -365}, "icon_open", 46);
+    auto* dailyMark = ui::Picture(dailyBtn->gameObject(), "DailyMark", "", {34, 34}, {186, 46}, ui::color::Red)->gameObject();
+    dailyMark->GetComponent<eng::Image>()->raycastTarget = false;
+    auto* dailyState = dailyBtn->gameObject()->AddComponent<DailyButton>();
+    dailyState->mark = dailyMark;
+    dailyState->streakText = ui::Label(safe, "DailyStreakText", "", 30, {400, 44}, {0, -450}, ui::color::Ink, true);
+    dailyBtn->onClick += [] { menus::OpenDailyRiddle(); };
 
     GameObject* directory = nullptr;
     BuildDirectory(safe, directory);

@@ -13,6 +13,7 @@
 #include "puzzle/BoardShuffle.h"
 #include "puzzle/CoinAnimationManager.h"
 #include "puzzle/CoinsPopup.h"
+#include "puzzle/DailyRound.h"
 #include "puzzle/Confetti.h"
 #include "puzzle/HintPopup.h"
 #include "puzzle/KeyboardPlay.h"
@@ -349,6 +350,8 @@ void BuildGameScene() {
         });
     }
     mgr->earnCoins->onClick.Subscribe([mgr] { mgr->ShowEarnCoin(); });
+
+    AttachDailyRound(mgr, canvas);  // today's riddle: only when the start menu opened it
 
     // The riddle's state; it announces the riddle when it first runs.
     auto* level = GameObject::Create("LevelManager");

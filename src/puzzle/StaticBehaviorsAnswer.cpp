@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/DailyRiddle.h"
 #include "data/LevelManager.h"
 #include "data/StaticBehaviors.h"
 #include "engine/Random.h"
@@ -169,6 +170,12 @@ void OnLevelComplete(std::shared_ptr<SectionInfo> data) {
     // Continue goes down the level list, whose rows need not follow the riddles' numbers. The
     // level state has moved the row on already unless the solved riddle sat in the last row,
     // so a row that still holds the solved riddle means the list is done.
+    if (daily::Playing()) {
+        // Today's riddle goes on to the streak, not into a section that may be locked.
+        LoadScene("DailyStreak");
+        ++DataManager::gameCount;
+        return;
+    }
     const int row = dm->currentLevelNum;
     const bool listed = row >= 0 && row < static_cast<int>(dm->temp.size());
     const bool nextRow = listed ? dm->temp[static_cast<std::size_t>(row)] != data->currentLevel : data->currentLevel < length - 1;

@@ -5,6 +5,7 @@
 
 #include "ads/Advertising.h"
 #include "ads/CrossPromo.h"
+#include "data/DailyRiddle.h"
 #include "data/LevelManager.h"
 #include "data/StaticBehaviors.h"
 #include "engine/Graphics.h"
@@ -81,6 +82,9 @@ void FitWrapped(eng::Text* t) {
     t->fontSize = std::max(size, t->minFontSize);
 }
 
+// Today's riddle came from the start menu, and its section's list may still be locked.
+const char* BackScene() { return daily::Playing() ? "StartMenu" : "PuzzlesScene"; }
+
 int CurrentSectionLength() {
     auto* dm = Store();
     if (!dm) return 0;
@@ -148,7 +152,7 @@ void UIManager::Start() {
             }
         }
     }
-    if (backBtn) backBtn->onClick.Subscribe([] { StaticBehaviors::LoadScene("PuzzlesScene"); });
+    if (backBtn) backBtn->onClick.Subscribe([] { StaticBehaviors::LoadScene(BackScene()); });
 }
 
 namespace {
@@ -166,7 +170,7 @@ void UIManager::Update() {
                                    {hintsPanel, CloseButtonOf(hintsPanel, &HintPopup::close)},
                                    {sharePanel, CloseButtonOf(sharePanel, &SharePanel::backBtn)}}))
         return;
-    StaticBehaviors::LoadScene("PuzzlesScene");
+    StaticBehaviors::LoadScene(BackScene());
 }
 
 void UIManager::OnDestroy() {

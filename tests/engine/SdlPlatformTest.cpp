@@ -1,6 +1,7 @@
 // Letterbox maths, the browser's address rules, haptics records and the mixer backend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
 #include "engine/Log.h"
@@ -121,6 +123,30 @@ TEST(SdlHaptics, EveryCallIsRecordedWithoutAController) {
     h->HeavyImpact();
     h->PlayPredefined(5);
     EXPECT_EQ(h->calls, (std::vector<std::string>{"effect 0", "heavy", "effect 5"}));
+}
+
+// The desktop clipboard hands the text to SDL; without a video subsystem SDL refuses, and the
+// refusal is told rather than taken for a copy.
+TEST(SdlClipboard, TextReachesSdlsClipboardAndARefusalIsReported) {
+    auto c = MakeDesktopClipboard();
+    const std::string line = "अक्षर · आज की पहेली · 🟩🟨";
+    Log::SetEcho(false);
+    Log::Clear();
+    EXPECT_FALSE(c->SetText(line));
+    EXPECT_TRUE(std::any_of(Log::Lines().begin(), Log::Lines().end(),
+                            [](const Log::Line& l) { return l.text.rfind("SDL_SetClipboardText failed", 0) == 0; }));
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const std::string before = driver ? driver : "";
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    EXPECT_TRUE(c->SetText(line));
+    char* back = SDL_GetClipboardText();
+    EXPECT_EQ(std::string(back ? back : ""), line);
+    SDL_free(back);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (driver) ::setenv("SDL_VIDEODRIVER", before.c_str(), 1); else ::unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(c->copied, (std::vector<std::string>{line, line}));
+    Log::SetEcho(true);
 }
 
 // A minimal valid WAV: 16-bit mono silence, 10 ms unless told.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/StaticBehaviorsFeedback.h"
+#include "data/DailyRiddle.h"
 #include "data/DataManager.h"
 #include "data/LevelManager.h"
 #include "engine/Input.h"
@@ -37,6 +38,7 @@ void GameServices::Make(const std::string& dir, const Options& opts, std::unique
     systemClock = opts.manualClock ? nullptr : eng::MakeSystemClock();
     browser = opts.browser ? eng::MakeRecordingBrowser() : nullptr;
     haptics = opts.haptics ? eng::MakeRecordingHaptics(true) : nullptr;
+    clipboard = eng::MakeRecordingClipboard();
     network = opts.network ? eng::MakeDesktopNetwork(true) : nullptr;
     http = opts.http ? eng::MakeCurlHttp() : nullptr;
     quit = opts.quit ? eng::MakeQuit() : nullptr;
@@ -54,6 +56,7 @@ eng::Services& GameServices::Install() {
     s.clock = Clock();
     s.browser = browser.get();
     s.haptics = haptics.get();
+    s.clipboard = clipboard.get();
     s.network = network.get();
     s.http = http.get();
     s.quit = quit.get();
@@ -103,6 +106,7 @@ void ResetDataStatics() {
     LevelManager::rightAnswer.clear();
     LevelManager::rightAnswerList.clear();
     LevelManager::OnLevelStart.Clear();
+    daily::playingDay = daily::kNotPlaying;
 }
 
 }  // namespace testsupport

@@ -58,6 +58,7 @@ struct GameServices {
     std::unique_ptr<eng::IClock> systemClock;
     std::unique_ptr<eng::IBrowser> browser;
     std::unique_ptr<eng::IHaptics> haptics;
+    std::unique_ptr<eng::IClipboard> clipboard;  // recording
     std::unique_ptr<eng::INetwork> network;
     std::unique_ptr<eng::IHttp> http;
     std::unique_ptr<eng::IQuit> quit;

@@ -113,4 +113,18 @@ std::unique_ptr<IBrowser> MakeDesktopBrowser() {
 
 std::unique_ptr<IHaptics> MakeDesktopHaptics() { return std::make_unique<DesktopHaptics>(); }
 
+namespace {
+class DesktopClipboard : public IClipboard {
+public:
+    bool SetText(const std::string& text) override {
+        copied.push_back(text);
+        if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+        Log::Error(std::string("SDL_SetClipboardText failed: ") + SDL_GetError());
+        return false;
+    }
+};
+}  // namespace
+
+std::unique_ptr<IClipboard> MakeDesktopClipboard() { return std::make_unique<DesktopClipboard>(); }
+
 }  // namespace eng

@@ -223,6 +223,7 @@ struct DesktopState {
     std::unique_ptr<ISpeech> speech;
     std::unique_ptr<IBrowser> browser;
     std::unique_ptr<IHaptics> haptics;
+    std::unique_ptr<IClipboard> clipboard;
     std::unique_ptr<IHttp> http;
     std::unique_ptr<SdlPlatform> platform;
 };
@@ -272,6 +273,7 @@ bool InitDesktopPlatform(const AppConfig& config) {
     state->speech = MakeEspeakSpeech();
     state->browser = MakeDesktopBrowser();
     state->haptics = MakeDesktopHaptics();
+    state->clipboard = MakeDesktopClipboard();
     state->http = MakeCurlHttp();
 #endif
     state->platform = std::make_unique<SdlPlatform>(state->window, state->graphics.get());
@@ -283,6 +285,7 @@ bool InitDesktopPlatform(const AppConfig& config) {
     auto& services = Services::Get();
     services.browser = state->browser.get();
     services.haptics = state->haptics.get();
+    services.clipboard = state->clipboard.get();
     services.http = state->http.get();
     g_state = state.release();
     return true;
@@ -297,6 +300,7 @@ void ShutdownDesktopPlatform() {
     auto& services = Services::Get();
     if (services.browser == state->browser.get()) services.browser = nullptr;
     if (services.haptics == state->haptics.get()) services.haptics = nullptr;
+    if (services.clipboard == state->clipboard.get()) services.clipboard = nullptr;
     if (services.http == state->http.get()) services.http = nullptr;
     if (Speech() == state->speech.get()) SetSpeech(nullptr);
     if (Audio() == state->audio.get()) SetAudio(nullptr);
