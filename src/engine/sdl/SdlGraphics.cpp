@@ -5,6 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#if !defined(__EMSCRIPTEN__)
+#include <condition_variable>
+#include <thread>
+#endif
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -26,7 +33,123 @@ std::uint32_t Pack(SDL_Color c) {
     return (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | c.a;
 }
 
+// Width and height from a PNG file's header, without decoding it.
+bool PngSize(const std::string& path, int& w, int& h) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char b[24];
+    if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return false;
+    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!std::equal(sig, sig + 8, b) || !std::equal(b + 12, b + 16, "IHDR")) return false;
+    auto be = [&](int at) { return (int(b[at]) << 24) | (int(b[at + 1]) << 16) | (int(b[at + 2]) << 8) | int(b[at + 3]); };
+    w = be(16);
+    h = be(20);
+    return w > 0 && h > 0;
+}
+
 }  // namespace
+
+// One picture's decode: queued, being decoded (by the worker or the main thread), or done.
+struct PictureDecode {
+    std::string path;
+    SDL_Surface* surface = nullptr;
+    enum class Stage { Queued, Decoding, Done } stage = Stage::Queued;
+    bool abandoned = false;  // its texture went before the decode ended: the worker frees it
+};
+
+// Decodes loaded pictures in load order on a thread of its own, so start-up and a screen's
+// first frame do not wait for pictures they do not draw yet. The main thread never waits for
+// a picture still queued: it decodes that one itself.
+class PictureDecoder {
+public:
+    PictureDecoder() {
+#if !defined(__EMSCRIPTEN__)
+        worker_ = std::thread([this] { Work(); });
+#endif
+    }
+    ~PictureDecoder() {
+#if !defined(__EMSCRIPTEN__)
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        worker_.join();
+#endif
+        for (auto& job : queue_)
+            if (job->surface) SDL_FreeSurface(job->surface);
+    }
+    std::shared_ptr<PictureDecode> Queue(const std::string& path) {
+        auto job = std::make_shared<PictureDecode>();
+        job->path = path;
+#if !defined(__EMSCRIPTEN__)
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            queue_.push_back(job);
+        }
+        cv_.notify_all();
+#endif
+        return job;
+    }
+    // The decoded surface, now (the caller frees it); null when the file did not decode.
+    SDL_Surface* Take(PictureDecode& job) {
+        {
+            std::unique_lock<std::mutex> lock(m_);
+#if !defined(__EMSCRIPTEN__)
+            done_.wait(lock, [&] { return job.stage != PictureDecode::Stage::Decoding; });
+#endif
+            if (job.stage == PictureDecode::Stage::Done) {
+                SDL_Surface* s = job.surface;
+                job.surface = nullptr;
+                return s;
+            }
+            job.stage = PictureDecode::Stage::Decoding;
+        }
+        SDL_Surface* s = IMG_Load(job.path.c_str());
+        std::lock_guard<std::mutex> lock(m_);
+        job.stage = PictureDecode::Stage::Done;
+        return s;
+    }
+    // The texture went before its first draw.
+    void Abandon(PictureDecode& job) {
+        std::lock_guard<std::mutex> lock(m_);
+        if (job.surface) SDL_FreeSurface(job.surface);
+        job.surface = nullptr;
+        if (job.stage == PictureDecode::Stage::Decoding) job.abandoned = true;
+        else job.stage = PictureDecode::Stage::Done;
+    }
+
+private:
+#if !defined(__EMSCRIPTEN__)
+    void Work() {
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            cv_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+            if (stop_) return;
+            auto job = queue_.front();
+            queue_.pop_front();
+            if (job->stage != PictureDecode::Stage::Queued) continue;
+            job->stage = PictureDecode::Stage::Decoding;
+            lock.unlock();
+            SDL_Surface* s = IMG_Load(job->path.c_str());
+            lock.lock();
+            if (job->abandoned) {
+                if (s) SDL_FreeSurface(s);
+            } else {
+                job->surface = s;
+            }
+            job->stage = PictureDecode::Stage::Done;
+            done_.notify_all();
+        }
+    }
+    std::thread worker_;
+    std::condition_variable cv_, done_;
+    bool stop_ = false;
+#endif
+    std::mutex m_;
+    std::deque<std::shared_ptr<PictureDecode>> queue_;
+};
+
+SdlGraphics::SdlGraphics() : decoder_(std::make_unique<PictureDecoder>()) {}
 
 SdlTexture::~SdlTexture() {
     if (owner) owner->Forget(this);
@@ -81,6 +204,8 @@ SdlGraphics::~SdlGraphics() {
     // Textures still held by labels or caches outlive us: drop their SDL side now.
     for (SdlTexture* t : live_) {
         if (t->texture) SDL_DestroyTexture(t->texture);
+        if (t->pending) decoder_->Abandon(*t->pending);
+        t->pending.reset();
         t->texture = nullptr;
         t->owner = nullptr;
     }
@@ -102,6 +227,17 @@ TextureRef SdlGraphics::Wrap(SDL_Texture* tex) {
 }
 
 TextureRef SdlGraphics::LoadTexture(const std::string& filePath) {
+    // A PNG is only opened for its size here; it is decoded by the time it is first drawn.
+    int w = 0, h = 0;
+    if (PngSize(filePath, w, h)) {
+        auto t = std::make_shared<SdlTexture>();
+        t->owner = this;
+        t->width = w;
+        t->height = h;
+        t->pending = decoder_->Queue(filePath);
+        live_.insert(t.get());
+        return t;
+    }
     SDL_Surface* s = IMG_Load(filePath.c_str());
     if (!s) {
         Log::Error("Cannot load image " + filePath + ": " + IMG_GetError());
@@ -129,6 +265,28 @@ TextureRef SdlGraphics::RenderText(const std::string& utf8, const TextStyle& sty
     return Wrap(tex);
 }
 
+bool SdlGraphics::Decoded(const SdlTexture* ct) {
+    if (!ct->pending) return ct->texture != nullptr;
+    auto* t = const_cast<SdlTexture*>(ct);
+    std::shared_ptr<PictureDecode> job = std::move(t->pending);
+    SDL_Surface* s = decoder_->Take(*job);
+    if (!s) {
+        Log::Error("Cannot load image " + job->path + ": " + IMG_GetError());
+        return false;
+    }
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+    if (!tex) {
+        Log::Error("Cannot create a texture for " + job->path + ": " + SDL_GetError());
+        return false;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    t->texture = tex;
+    ++picturesDecoded_;
+    return true;
+}
+
 Vec2 SdlGraphics::MeasureText(const std::string& utf8, FontFace face, int pixelSize) {
     ++shapeCount_;
     return shaper_.Measure(utf8, face, pixelSize);
@@ -136,6 +294,10 @@ Vec2 SdlGraphics::MeasureText(const std::string& utf8, FontFace face, int pixelS
 
 void SdlGraphics::Forget(SdlTexture* t) {
     live_.erase(t);
+    if (t->pending) {
+        decoder_->Abandon(*t->pending);
+        t->pending.reset();
+    }
     // A later texture may get the same address: nothing prepared from this one may outlive it.
     if (!t->texture) return;
     for (auto it = prepared_.begin(); it != prepared_.end();) {
@@ -431,6 +593,7 @@ void SdlGraphics::Draw(const Texture* tex, Rect src, const Quad& dst, Color tint
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     if (tex) {
         const auto* st = static_cast<const SdlTexture*>(tex);
+        if (!Decoded(st)) return;
         sdlTex = st->texture;
         if (!sdlTex || st->width <= 0 || st->height <= 0) return;
         if (src.width > 0 && src.height > 0) {
@@ -607,6 +770,11 @@ PreparedDrawFigures PreparedDraws(IGraphics* graphics) {
     auto* g = dynamic_cast<SdlGraphics*>(graphics);
     if (!g) return {};
     return PreparedDrawFigures{g->preparedCount(), g->preparedBytes(), g->preparedBuilt()};
+}
+
+int PicturesDecoded(IGraphics* graphics) {
+    auto* g = dynamic_cast<SdlGraphics*>(graphics);
+    return g ? g->picturesDecoded() : 0;
 }
 
 int TextRunCount(IGraphics* graphics, const std::string& utf8, FontFace face, int pixelSize) {

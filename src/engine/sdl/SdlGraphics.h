@@ -18,10 +18,15 @@
 namespace eng::sdl {
 
 class SdlGraphics;
+struct PictureDecode;
+class PictureDecoder;
 
 struct SdlTexture : Texture {
     SDL_Texture* texture = nullptr;
     SdlGraphics* owner = nullptr;  // cleared when the renderer goes first
+    // A picture not decoded yet: its size is known from the file's header, its pixels come
+    // when it is first drawn (decoded meanwhile off the main thread where there are threads).
+    std::shared_ptr<PictureDecode> pending;
     ~SdlTexture() override;
 };
 
@@ -48,6 +53,7 @@ public:
     void SetLetterbox(const Letterbox& box) { box_ = box; }
     const Letterbox& letterbox() const { return box_; }
     bool headless() const { return surface_ != nullptr; }
+    int picturesDecoded() const { return picturesDecoded_; }  // loaded pictures given their pixels
     int headlessWidth() const { return surface_ ? surface_->w : 0; }
     int headlessHeight() const { return surface_ ? surface_->h : 0; }
     void OnTargetsReset();  // the GPU dropped render targets: rebuild on the next frame
@@ -91,8 +97,10 @@ private:
     void ClearPrepared();
     bool MakeRoom(std::size_t bytes);
 
-    SdlGraphics() = default;
+    SdlGraphics();
     TextureRef Wrap(SDL_Texture* tex);
+    // The texture of a picture loaded but not yet drawn; false when its file did not decode.
+    bool Decoded(const SdlTexture* t);
     bool ReadPixels(Uint32 format, void* pixels, int pitch, int& width, int& height);
 
     SDL_Window* window_ = nullptr;     // not owned
@@ -110,6 +118,7 @@ private:
     long shapeCount_ = 0;
     TextShaper shaper_;
     std::unordered_set<SdlTexture*> live_;
+    std::unique_ptr<PictureDecoder> decoder_;
 
     std::unordered_map<PreparedKey, Prepared, PreparedKeyHash> prepared_;
     std::vector<std::uint64_t> seenLastFrame_, seenThisFrame_;  // keys drawn unprepared (hashes)
@@ -117,6 +126,7 @@ private:
     std::size_t preparedBudget_ = std::size_t{64} << 20;
     long preparedBuilt_ = 0;
     long frame_ = 0;
+    int picturesDecoded_ = 0;
 };
 
 }  // namespace eng::sdl
