@@ -211,6 +211,7 @@ SdlGraphics::~SdlGraphics() {
     }
     live_.clear();
     if (target_) SDL_DestroyTexture(target_);
+    if (base_) SDL_DestroyTexture(base_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -526,11 +527,14 @@ void SdlGraphics::DrawPrepared(const Prepared& p, const SDL_FRect& rect) {
 void SdlGraphics::OnTargetsReset() {
     ClearPrepared();
     if (target_) SDL_DestroyTexture(target_);
+    if (base_) SDL_DestroyTexture(base_);
+    base_ = nullptr;
+    haveBase_ = false;
     target_ = nullptr;
     targetW_ = targetH_ = 0;
 }
 
-void SdlGraphics::BeginFrame(int width, int height, Color clear) {
+bool SdlGraphics::StartFrame(int width, int height) {
     ++frame_;
     // What was drawn unprepared last frame, sorted for lookup; both vectors keep their capacity.
     std::swap(seenLastFrame_, seenThisFrame_);
@@ -546,11 +550,16 @@ void SdlGraphics::BeginFrame(int width, int height, Color clear) {
             ++it;
         }
     }
+    bool sameTarget = true;
     if (!surface_ && !directToWindow_) {
         width = std::max(1, width);
         height = std::max(1, height);
         if (!target_ || targetW_ != width || targetH_ != height) {
+            sameTarget = false;
             if (target_) SDL_DestroyTexture(target_);
+            if (base_) SDL_DestroyTexture(base_);
+            base_ = nullptr;
+            haveBase_ = false;
             target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
             if (target_) {
                 targetW_ = width;
@@ -576,6 +585,11 @@ void SdlGraphics::BeginFrame(int width, int height, Color clear) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     clipEmpty_ = false;
     clipOn_ = false;
+    return sameTarget;
+}
+
+void SdlGraphics::BeginFrame(int width, int height, Color clear) {
+    StartFrame(width, height);
     SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b), Channel(clear.a));
     if (directToWindow_) {
         SDL_Rect all{0, 0, box_.w, box_.h};
@@ -583,6 +597,58 @@ void SdlGraphics::BeginFrame(int width, int height, Color clear) {
     } else {
         SDL_RenderClear(renderer_);
     }
+}
+
+void SdlGraphics::ReapplyClip() {
+    if (clipOn_) SDL_RenderSetClipRect(renderer_, &clipRect_);
+    else SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+bool SdlGraphics::KeepBase() {
+    if (directToWindow_) return false;
+    if (surface_) {
+        SDL_RenderFlush(renderer_);
+        if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+        const std::size_t row = static_cast<std::size_t>(surface_->w);
+        basePixels_.resize(row * static_cast<std::size_t>(surface_->h));
+        auto* src = static_cast<const std::uint8_t*>(surface_->pixels);
+        for (int y = 0; y < surface_->h; ++y)
+            std::copy_n(reinterpret_cast<const std::uint32_t*>(src + static_cast<std::size_t>(y) * surface_->pitch), row,
+                        basePixels_.data() + row * static_cast<std::size_t>(y));
+        if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+        haveBase_ = true;
+        return true;
+    }
+    if (!target_) return false;
+    if (!base_) {
+        base_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, targetW_, targetH_);
+        if (!base_) return false;
+        SDL_SetTextureBlendMode(base_, SDL_BLENDMODE_NONE);
+    }
+    SDL_SetRenderTarget(renderer_, base_);
+    SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, target_);
+    ReapplyClip();  // a new target starts unclipped
+    haveBase_ = true;
+    return true;
+}
+
+bool SdlGraphics::BeginFrameOnBase(int width, int height) {
+    if (!haveBase_ || directToWindow_) return false;
+    if (!StartFrame(width, height) || !haveBase_) return false;  // a new view size: no base, BeginFrame follows
+    if (surface_) {
+        SDL_RenderFlush(renderer_);
+        if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+        const std::size_t row = static_cast<std::size_t>(surface_->w);
+        auto* dst = static_cast<std::uint8_t*>(surface_->pixels);
+        for (int y = 0; y < surface_->h; ++y)
+            std::copy_n(basePixels_.data() + row * static_cast<std::size_t>(y), row,
+                        reinterpret_cast<std::uint32_t*>(dst + static_cast<std::size_t>(y) * surface_->pitch));
+        if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+        return true;
+    }
+    SDL_RenderCopy(renderer_, base_, nullptr, nullptr);
+    return true;
 }
 
 void SdlGraphics::Draw(const Texture* tex, Rect src, const Quad& dst, Color tint) {

@@ -46,6 +46,8 @@ public:
     void Draw(const Texture* tex, Rect src, const Quad& dst, Color tint) override;
     void SetClip(std::optional<Rect> pixelRectYDown) override;
     void EndFrame() override;
+    bool KeepBase() override;
+    bool BeginFrameOnBase(int width, int height) override;
     bool SaveScreenshot(const std::string& pngPath) override;
     long textShapeCount() const override { return shapeCount_; }
 
@@ -98,6 +100,8 @@ private:
     bool MakeRoom(std::size_t bytes);
 
     SdlGraphics();
+    bool StartFrame(int width, int height);  // the frame target ready, prepared draws aged
+    void ReapplyClip();
     TextureRef Wrap(SDL_Texture* tex);
     // The texture of a picture loaded but not yet drawn; false when its file did not decode.
     bool Decoded(const SdlTexture* t);
@@ -107,6 +111,9 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;   // headless canvas
     SDL_Texture* target_ = nullptr;    // window mode frame
+    SDL_Texture* base_ = nullptr;      // window mode: the kept bottom of a frame
+    std::vector<std::uint32_t> basePixels_;  // headless: the same, as the canvas's pixels
+    bool haveBase_ = false;
     int targetW_ = 0, targetH_ = 0;
     bool directToWindow_ = false;      // no render-target support: draw into the letterbox viewport
     bool software_ = false;            // rectangles snap to whole pixels
