@@ -43,6 +43,7 @@
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "engine/Services.h"
+#include "engine/sdl/SdlBackend.h"
 #include "engine/TestDriver.h"
 #include "engine/Time.h"
 #include "puzzle/Letter.h"
@@ -331,25 +332,43 @@ void MeasureFrames(benchmark::State& state, const Entry& entry) {
     eng::Vec2 at = entry.tap ? PixelCentre(entry.tap) : eng::Vec2{};
     if (entry.action) entry.action();
     std::vector<double> times;
-    double update = 0, render = 0, worstUpdate = 0;
+    std::vector<std::string> notes;  // what the frame did besides drawing: shapes, decodes
+    double update = 0, render = 0, worstUpdate = 0, worst = -1, worstSplit[2] = {0, 0};
     long drawn = 0;
     for (auto _ : state) {
         const std::size_t i = times.size();
         if (entry.tap && i == 0) eng::Input::Push({eng::InputEvent::Type::PointerDown, at});
         if (entry.tap && i == 1) eng::Input::Push({eng::InputEvent::Type::PointerUp, at});
+        const long shapes0 = eng::Graphics()->textShapeCount();
+        const int decoded0 = eng::sdl::PicturesDecoded(eng::Graphics());
         auto t0 = Clock::now();
         app.Step();
         double ms = Ms(t0, Clock::now());
         state.SetIterationTime(ms / 1000.0);
         times.push_back(ms);
+        notes.push_back("u" + std::to_string(static_cast<int>(app.lastUpdateMs() * 10) / 10.0).substr(0, 4) + "r" +
+                        std::to_string(static_cast<int>(app.lastRenderMs() * 10) / 10.0).substr(0, 4) + "s" +
+                        std::to_string(eng::Graphics()->textShapeCount() - shapes0) + "d" +
+                        std::to_string(eng::sdl::PicturesDecoded(eng::Graphics()) - decoded0));
         update += app.lastUpdateMs();
         render += app.lastRenderMs();
         worstUpdate = std::max(worstUpdate, app.lastUpdateMs());
+        if (ms > worst) {
+            worst = ms;
+            worstSplit[0] = app.lastUpdateMs();
+            worstSplit[1] = app.lastRenderMs();
+        }
         drawn += app.lastStepDrew() ? 1 : 0;
     }
     if (entry.tap && times.size() < 2) {  // a smoke run's single frame: let go
         eng::Input::Push({eng::InputEvent::Type::PointerUp, at});
         app.Step();
+    }
+    if (std::getenv("AKSHAR_BENCH_FRAME_TIMES")) {  // every frame's time, for a closer look
+        std::fprintf(stderr, "%s:", Drv().SceneName().c_str());
+        for (std::size_t i = 0; i < times.size(); ++i)
+            if (times[i] > 2) std::fprintf(stderr, " [%zu] %.1f %s", i, times[i], notes[i].c_str());
+        std::fprintf(stderr, "\n");
     }
     const double n = static_cast<double>(std::max<std::size_t>(1, times.size()));
     const std::vector<double> first(times.begin(), times.begin() + static_cast<long>(std::min<std::size_t>(10, times.size())));
@@ -361,6 +380,10 @@ void MeasureFrames(benchmark::State& state, const Entry& entry) {
     state.counters["update_ms"] = update / n;
     state.counters["render_ms"] = render / n;
     state.counters["worst_update_ms"] = worstUpdate;
+    // The worst frame's own split: its update (a scene built, a panel filled) and its render
+    // (first draws: shaping, decoding, preparing); the rest of it is the end-of-frame work.
+    state.counters["worst_frame_update_ms"] = worstSplit[0];
+    state.counters["worst_frame_render_ms"] = worstSplit[1];
     DrawLoad load = MeasureDrawLoad();
     state.counters["draw_items"] = load.items;
     state.counters["overdraw_screens"] = load.screens;
