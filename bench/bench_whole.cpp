@@ -43,7 +43,6 @@
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "engine/Services.h"
-#include "engine/sdl/SdlBackend.h"
 #include "engine/TestDriver.h"
 #include "engine/Time.h"
 #include "puzzle/Letter.h"
@@ -332,7 +331,7 @@ void MeasureFrames(benchmark::State& state, const Entry& entry) {
     eng::Vec2 at = entry.tap ? PixelCentre(entry.tap) : eng::Vec2{};
     if (entry.action) entry.action();
     std::vector<double> times;
-    std::vector<std::string> notes;  // what the frame did besides drawing: shapes, decodes
+    std::vector<std::string> notes;  // each frame's update and render, and its text shapings
     double update = 0, render = 0, worstUpdate = 0, worst = -1, worstSplit[2] = {0, 0};
     long drawn = 0;
     for (auto _ : state) {
@@ -340,7 +339,6 @@ void MeasureFrames(benchmark::State& state, const Entry& entry) {
         if (entry.tap && i == 0) eng::Input::Push({eng::InputEvent::Type::PointerDown, at});
         if (entry.tap && i == 1) eng::Input::Push({eng::InputEvent::Type::PointerUp, at});
         const long shapes0 = eng::Graphics()->textShapeCount();
-        const int decoded0 = eng::sdl::PicturesDecoded(eng::Graphics());
         auto t0 = Clock::now();
         app.Step();
         double ms = Ms(t0, Clock::now());
@@ -348,8 +346,7 @@ void MeasureFrames(benchmark::State& state, const Entry& entry) {
         times.push_back(ms);
         notes.push_back("u" + std::to_string(static_cast<int>(app.lastUpdateMs() * 10) / 10.0).substr(0, 4) + "r" +
                         std::to_string(static_cast<int>(app.lastRenderMs() * 10) / 10.0).substr(0, 4) + "s" +
-                        std::to_string(eng::Graphics()->textShapeCount() - shapes0) + "d" +
-                        std::to_string(eng::sdl::PicturesDecoded(eng::Graphics()) - decoded0));
+                        std::to_string(eng::Graphics()->textShapeCount() - shapes0));
         update += app.lastUpdateMs();
         render += app.lastRenderMs();
         worstUpdate = std::max(worstUpdate, app.lastUpdateMs());
