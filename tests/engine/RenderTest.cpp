@@ -294,3 +294,37 @@ TEST_F(RenderTest, FramesOnAKeptBaseHaveTheSamePixelsOnTheSoftwareRenderer) {
     for (std::size_t f = 0; f < pictures[0].size(); ++f) EXPECT_TRUE(pictures[0][f] == pictures[1][f]) << "frame " << f << " differs";
     EXPECT_NE(pictures[1][0], pictures[1][39]) << "the play did change the picture";
 }
+
+// A closed panel's labels are shaped a couple a frame while it is closed, so the frame that
+// opens it shapes none of them; labels on screen are shaped by their drawing, once.
+TEST_F(RenderTest, AClosedPanelsLabelsAreShapedBeforeItOpens) {
+    auto* c = MakeCanvas("C", 0);
+    auto* panel = GameObject::Create("Panel", c);
+    std::vector<Text*> labels;
+    for (int i = 0; i < 5; ++i) {
+        auto* go = GameObject::Create("Label", panel);
+        go->transform()->SetSize({300, 50});
+        labels.push_back(go->AddComponent<Text>());
+        labels.back()->SetText("पंक्ति " + std::to_string(i));
+    }
+    auto* onScreen = GameObject::Create("Title", c)->AddComponent<Text>();
+    onScreen->SetText("शीर्षक");
+    panel->SetActive(false);
+    Frames(1);
+    EXPECT_EQ(onScreen->renderCount(), 1);
+    int shaped = 0;
+    for (auto* l : labels) shaped += static_cast<int>(l->renderCount());
+    EXPECT_EQ(shaped, 2) << "two a frame, after the frame is drawn";
+    Frames(2);
+    for (auto* l : labels) EXPECT_EQ(l->renderCount(), 1);
+    EXPECT_EQ(onScreen->renderCount(), 1) << "not shaped again";
+
+    labels[0]->SetText("बदला");  // filled again while closed
+    Frames(1);
+    EXPECT_EQ(labels[0]->renderCount(), 2);
+    const long shapes = Graphics()->textShapeCount();
+    panel->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(Graphics()->textShapeCount(), shapes) << "the opening frame shapes nothing";
+    for (auto* l : labels) EXPECT_LE(l->renderCount(), 2);
+}
