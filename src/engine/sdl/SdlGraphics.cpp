@@ -524,6 +524,28 @@ void SdlGraphics::DrawPrepared(const Prepared& p, const SDL_FRect& rect) {
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
 }
 
+void SdlGraphics::FillByHand(const SDL_FRect& rect, SDL_Color c) {
+    SDL_RenderFlush(renderer_);  // what SDL has queued goes first
+    const int x = static_cast<int>(rect.x), y = static_cast<int>(rect.y);
+    const int w = static_cast<int>(rect.w), h = static_cast<int>(rect.h);
+    int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    int x1 = std::min(x + w, surface_->w), y1 = std::min(y + h, surface_->h);
+    if (clipOn_) {
+        x0 = std::max(x0, clipRect_.x);
+        y0 = std::max(y0, clipRect_.y);
+        x1 = std::min(x1, clipRect_.x + clipRect_.w);
+        y1 = std::min(y1, clipRect_.y + clipRect_.h);
+    }
+    if (x1 <= x0 || y1 <= y0) return;
+    const std::uint32_t pixel = (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+    fillRow_.assign(static_cast<std::size_t>(x1 - x0), pixel);
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
+    auto* base = static_cast<std::uint8_t*>(surface_->pixels);
+    for (int row = y0; row < y1; ++row)
+        BlendRow(reinterpret_cast<std::uint32_t*>(base + static_cast<std::size_t>(row) * surface_->pitch) + x0, fillRow_.data(), x1 - x0);
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+}
+
 void SdlGraphics::OnTargetsReset() {
     ClearPrepared();
     if (target_) SDL_DestroyTexture(target_);
@@ -686,6 +708,12 @@ void SdlGraphics::Draw(const Texture* tex, Rect src, const Quad& dst, Color tint
             if (c.a != 255 && software_) {
                 if (const Prepared* p = PreparedFor(nullptr, SDL_Rect{}, static_cast<int>(rect.w), static_cast<int>(rect.h), c)) {
                     DrawPrepared(*p, rect);
+                    return;
+                }
+                // Not prepared (yet): on the headless canvas a plain colour is blended by hand
+                // all the same, as its copy would be, rather than by SDL's slower blended fill.
+                if (surface_ && preparedBudget_ > 0) {
+                    FillByHand(rect, c);
                     return;
                 }
             }

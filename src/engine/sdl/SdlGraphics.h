@@ -96,6 +96,8 @@ private:
     const Prepared* PreparedFor(SDL_Texture* source, const SDL_Rect& part, int w, int h, SDL_Color c);
     bool BuildPrepared(SDL_Texture* source, const SDL_Rect& part, SDL_Color c, Prepared& out);
     void DrawPrepared(const Prepared& p, const SDL_FRect& rect);
+    void FillByHand(const SDL_FRect& rect, SDL_Color c);
+    std::vector<std::uint32_t> fillRow_;
     void ClearPrepared();
     bool MakeRoom(std::size_t bytes);
 
