@@ -310,7 +310,13 @@ void Sizes(benchmark::internal::Benchmark* b) {
     if (!benchmain::Smoke()) b->Arg(5000)->Arg(50000);
 }
 BENCHMARK(BM_Scale_Start)->Apply(Sizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(3));
-BENCHMARK(BM_Scale_LoaderCheck)->Apply(Sizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(3));
+// And 20,000 for the loader: the largest of these under the 8 MiB download cap (50,000 riddles
+// are 15 MiB: refused while downloading, never checked).
+void LoaderSizes(benchmark::internal::Benchmark* b) {
+    Sizes(b);
+    if (!benchmain::Smoke()) b->Arg(20000);
+}
+BENCHMARK(BM_Scale_LoaderCheck)->Apply(LoaderSizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(3));
 
 }  // namespace
 
