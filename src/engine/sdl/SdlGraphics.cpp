@@ -392,6 +392,13 @@ const SdlGraphics::Prepared* SdlGraphics::PreparedFor(SDL_Texture* source, const
 bool SdlGraphics::BuildPrepared(SDL_Texture* source, const SDL_Rect& part, SDL_Color c, Prepared& out) {
     const int w = out.w, h = out.h;
     const bool byHand = surface_ && !(c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255);
+    if (!source && byHand) {
+        // A plain colour: one row of it is the whole copy (what a cleared target reads back as).
+        out.pixels.assign(static_cast<std::size_t>(w),
+                          (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b);
+        out.uniform = true;
+        return true;
+    }
     // An untinted copy keeps the picture's own pixel format, so SDL's last step (a blended copy
     // from that format into the canvas) is the same one as before, rounding included.
     Uint32 format = SDL_PIXELFORMAT_ARGB8888;
@@ -518,7 +525,7 @@ void SdlGraphics::DrawPrepared(const Prepared& p, const SDL_FRect& rect) {
     auto* base = static_cast<std::uint8_t*>(surface_->pixels);
     for (int row = y0; row < y1; ++row) {
         auto* d = reinterpret_cast<std::uint32_t*>(base + static_cast<std::size_t>(row) * surface_->pitch) + x0;
-        const std::uint32_t* s = p.pixels.data() + static_cast<std::size_t>(row - y) * p.w + (x0 - x);
+        const std::uint32_t* s = p.pixels.data() + (p.uniform ? 0 : static_cast<std::size_t>(row - y) * p.w) + (x0 - x);
         BlendRow(d, s, x1 - x0);
     }
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);

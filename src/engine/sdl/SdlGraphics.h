@@ -88,6 +88,7 @@ private:
     struct Prepared {
         SDL_Texture* texture = nullptr;      // drawn with SDL's blended copy
         std::vector<std::uint32_t> pixels;   // or blended by hand into the headless canvas
+        bool uniform = false;                // a plain colour: `pixels` is one row of it
         int w = 0, h = 0;
         long lastUsed = 0;
         std::size_t bytes = 0;
