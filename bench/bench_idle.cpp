@@ -288,6 +288,9 @@ int main(int argc, char** argv) {
     if (Riddle()) {
         Run(3);  // the riddle's entrance is over
         Row("riddle, left alone", seconds, drawnSeconds);
+        // The same riddle still left alone: after its nudge's visits it rests.
+        Figures later = Measure(seconds, true);
+        Print("riddle, left alone, the minute after", later, Figures{});
     } else {
         std::fprintf(stderr, "could not reach a riddle\n");
         rc = 1;
