@@ -7,6 +7,7 @@
 // A benchmark that reports an error (SkipWithError) makes the program exit 1 in either mode.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -26,6 +27,26 @@ inline bool Smoke() {
     }();
     return on;
 }
+
+// `--view=WxH`: the headless view the game's benchmarks draw (720x1280 unless given; a phone
+// of today is 1080x2400). Read before main, as Smoke() is.
+struct ViewSize {
+    int width = 720, height = 1280;
+};
+inline ViewSize View() {
+    static const ViewSize view = [] {
+        ViewSize v;
+        std::ifstream in("/proc/self/cmdline", std::ios::binary);
+        for (std::string arg; std::getline(in, arg, '\0');) {
+            int w = 0, h = 0;
+            if (arg.rfind("--view=", 0) == 0 && std::sscanf(arg.c_str() + 7, "%dx%d", &w, &h) == 2 && w >= 90 && h >= 160)
+                v = ViewSize{w, h};
+        }
+        return v;
+    }();
+    return view;
+}
+inline std::string ViewName() { return std::to_string(View().width) + "x" + std::to_string(View().height); }
 
 // A benchmark's own iteration count, or one in a smoke run.
 inline int Iterations(int n) { return Smoke() ? 1 : n; }
@@ -47,7 +68,7 @@ template <typename Before>
 int Run(int argc, char** argv, Before before) {
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i)
-        if (std::strcmp(argv[i], "--smoke") != 0) args.push_back(argv[i]);
+        if (std::strcmp(argv[i], "--smoke") != 0 && std::strncmp(argv[i], "--view=", 7) != 0) args.push_back(argv[i]);
     static char minTime[] = "--benchmark_min_time=0";
     if (Smoke()) args.push_back(minTime);
     int n = static_cast<int>(args.size());

@@ -3,9 +3,10 @@
 // skipped and, in the same run, with every frame drawn (as --no-idle-skip). Also how soon the
 // frame after a press is on screen when the loop was asleep.
 //
-// Needs a display: xvfb-run -s "-screen 0 1024x1024x24" build/release/bench/bench_bench_idle
+// Needs a display: xvfb-run -s "-screen 0 1200x2500x24" build/release/bench/bench_bench_idle [SECONDS] [WxH]
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -196,10 +197,12 @@ void Print(const char* screen, const Figures& on, const Figures& off) {
     std::fflush(stdout);
 }
 
-// One row: the figures with frames skipped, then with every frame drawn.
-void Row(const char* screen, double seconds, Figures (*measure)(double, bool) = Measure) {
+// One row: the figures with frames skipped over `seconds`, then with every frame drawn over at
+// most `drawnSeconds` (a screen drawn every frame costs the same each second; a skipping one
+// must be left long enough for its timers, such as the riddle's nudge at 20 s, to come due).
+void Row(const char* screen, double seconds, double drawnSeconds, Figures (*measure)(double, bool) = Measure) {
     Figures on = measure(seconds, true);
-    Figures off = measure(seconds, false);
+    Figures off = measure(std::min(seconds, drawnSeconds), false);
     Print(screen, on, off);
 }
 
@@ -208,8 +211,15 @@ void Row(const char* screen, double seconds, Figures (*measure)(double, bool) = 
 int main(int argc, char** argv) {
     // --smoke: a fraction of a second per figure on whatever video driver SDL has (the CI's
     // dummy one), so the program is known to run; its figures mean nothing then.
+    // Otherwise: [SECONDS per still figure, 60 unless given] [WIDTHxHEIGHT of the window].
     const bool smoke = argc > 1 && std::string(argv[1]) == "--smoke";
-    double seconds = smoke ? 0.2 : argc > 1 ? std::atof(argv[1]) : 10;
+    double seconds = smoke ? 0.2 : argc > 1 ? std::atof(argv[1]) : 60;
+    const double drawnSeconds = 10;
+    int width = 450, height = 800;
+    if (argc > 2 && std::sscanf(argv[2], "%dx%d", &width, &height) != 2) {
+        std::fprintf(stderr, "bad window size '%s' (expected WIDTHxHEIGHT)\n", argv[2]);
+        return 1;
+    }
     if (!smoke && !std::getenv("DISPLAY")) {
         std::fprintf(stderr, "bench_idle needs a display (run it under xvfb-run)\n");
         return 1;
@@ -220,6 +230,8 @@ int main(int argc, char** argv) {
     eng::AppConfig cfg;
     cfg.dataDir = dir;
     cfg.seed = 5;
+    cfg.windowWidth = width;
+    cfg.windowHeight = height;
     cfg.offline = true;
     cfg.options["go-offline"] = "1";
     eng::Log::SetEcho(false);
@@ -229,16 +241,17 @@ int main(int argc, char** argv) {
     }
     RegisterScenes();
 
-    std::printf("Window %dx%d, %.0f s per figure; CPU s per wall s of the whole process.\n\n", cfg.windowWidth, cfg.windowHeight, seconds);
+    std::printf("Window %dx%d, %.0f s per still figure (%.0f s with every frame drawn); CPU s per wall s of the whole process.\n\n",
+                cfg.windowWidth, cfg.windowHeight, seconds, std::min(seconds, drawnSeconds));
     std::printf("| screen | idle skip: CPU/wall | drawn/s | steps/s | --no-idle-skip: CPU/wall | drawn/s | steps/s |\n");
     std::printf("|---|---|---|---|---|---|---|\n");
     int rc = 0;
     if (StartMenu()) {
-        Row("start menu, still", seconds);
-        Row("start menu, the mouse moving over it", seconds, Hover);
+        Row("start menu, still", seconds, drawnSeconds);
+        Row("start menu, the mouse moving over it", std::min(seconds, drawnSeconds), drawnSeconds, Hover);
         if (auto* play = eng::Driver::Find("PlayBtn")) {
             auto t = eng::Tweens::Scale(play, {1.1f, 1.1f, 1}, 0.5f).SetLoops(-1, eng::LoopType::Yoyo);
-            Row("start menu, a tween running", seconds);
+            Row("start menu, a tween running", std::min(seconds, drawnSeconds), drawnSeconds);
             t.Kill();
             Run(0.5);
             for (bool skip : {true, false}) {
@@ -261,20 +274,23 @@ int main(int argc, char** argv) {
     // The directory left open: nothing else moves, but its tiles pulse every 3 s.
     if (StartMenu() && Drv().Tap("PlayBtn")) {
         Run(3);  // its opening is over
-        Row("sections directory, open", seconds);
+        Row("sections directory, open", seconds, drawnSeconds);
     } else {
         std::fprintf(stderr, "could not open the sections directory\n");
         rc = 1;
     }
     if (LevelList()) {
-        Row("level list, still", seconds);
+        Row("level list, still", seconds, drawnSeconds);
     } else {
         std::fprintf(stderr, "could not reach the level list\n");
         rc = 1;
     }
     if (Riddle()) {
         Run(3);  // the riddle's entrance is over
-        Row("riddle, still", seconds);
+        Row("riddle, left alone", seconds, drawnSeconds);
+        // The same riddle still left alone: after its nudge's visits it rests.
+        Figures later = Measure(seconds, true);
+        Print("riddle, left alone, the minute after", later, Figures{});
     } else {
         std::fprintf(stderr, "could not reach a riddle\n");
         rc = 1;

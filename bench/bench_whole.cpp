@@ -16,7 +16,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +37,7 @@
 #include "data/StaticBehaviors.h"
 #include "engine/App.h"
 #include "engine/Graphics.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/UI.h"
@@ -119,24 +123,52 @@ struct SilentPort {
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
 };
 
-// The game as the benchmarks run it: no window, a 720x1280 view, quiet, a fixed seed.
+// The game as the benchmarks run it: no window, a 720x1280 view (or --view), quiet, a fixed seed.
 eng::AppConfig HeadlessConfig(const std::string& dir, std::uint64_t seed) {
     eng::AppConfig cfg;
     cfg.headless = true;
     cfg.dataDir = dir;
     cfg.seed = seed;
-    cfg.windowWidth = 720;
-    cfg.windowHeight = 1280;
+    cfg.windowWidth = benchmain::View().width;
+    cfg.windowHeight = benchmain::View().height;
     eng::Log::SetEcho(false);
     return cfg;
 }
 
 // ---- cold start ------------------------------------------------------------------------------
 
-// From App::Init to the first drawn frame of "StartMenu": a returning player, offline. Runs in a
-// child process per start, so every start is truly the first of its process. Registered first:
-// the children must not inherit a running game.
+// The child's side of a cold start (this program run again with --cold-start-child DIR T0):
+// the game from App::Init to its first drawn frame of "StartMenu", a returning player, offline.
+// Prints the milliseconds since T0 (the parent's steady clock just before the exec, so loading
+// the program and its libraries counts) and since App::Init.
+int ColdStartChild(const char* dir, const char* t0text) {
+    const auto spawned = Clock::time_point(Clock::duration(std::strtoll(t0text, nullptr, 10)));
+    eng::AppConfig cfg = HeadlessConfig(dir, 3);
+    cfg.offline = true;
+    auto t0 = Clock::now();
+    if (!eng::App::Get().Init(cfg)) return 2;
+    RegisterScenes();
+    eng::World::Get().LoadSceneImmediate("PrivacyPolicy");
+    for (int i = 0; i < 300; ++i) {
+        eng::App::Get().Step();
+        // The frame just drawn was the start menu's.
+        if (eng::World::Get().activeSceneName() == "StartMenu" && eng::World::Get().pendingSceneName().empty() &&
+            eng::App::Get().lastRenderMs() > 0) {
+            auto t1 = Clock::now();
+            std::printf("%.3f %.3f\n", Ms(spawned, t1), Ms(t0, t1));
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+    }
+    return 3;
+}
+
+// Exec to the first drawn frame of "StartMenu": a fresh process per start (this program run
+// again), so every start is truly the first of its process and the loading of the program and
+// its libraries counts. `init_to_frame_ms` is the part from App::Init on.
 void BM_ColdStartToStartMenuFrame(benchmark::State& state) {
+    double initSum = 0;
+    int runs = 0;
     for (auto _ : state) {
         std::string dir = MakeTempDir("cold");
         PrepareFolder(dir);
@@ -145,45 +177,39 @@ void BM_ColdStartToStartMenuFrame(benchmark::State& state) {
             state.SkipWithError("pipe");
             return;
         }
-        pid_t pid = fork();
-        if (pid == 0) {
-            close(pipefd[0]);
-            eng::AppConfig cfg = HeadlessConfig(dir, 3);
-            cfg.offline = true;
-            auto t0 = Clock::now();
-            double ms = -1;
-            if (eng::App::Get().Init(cfg)) {
-                RegisterScenes();
-                eng::World::Get().LoadSceneImmediate("PrivacyPolicy");
-                for (int i = 0; i < 300; ++i) {
-                    eng::App::Get().Step();
-                    // The frame just drawn was the start menu's.
-                    if (eng::World::Get().activeSceneName() == "StartMenu" && eng::World::Get().pendingSceneName().empty() &&
-                        eng::App::Get().lastRenderMs() > 0) {
-                        ms = Ms(t0, Clock::now());
-                        break;
-                    }
-                }
-            }
-            if (write(pipefd[1], &ms, sizeof ms) != sizeof ms) _exit(2);
-            _exit(0);
-        }
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, pipefd[1], 1);
+        posix_spawn_file_actions_addclose(&fa, pipefd[0]);
+        const std::string t0 = std::to_string(Clock::now().time_since_epoch().count());
+        std::vector<std::string> args = {"/proc/self/exe", "--cold-start-child", dir, t0, "--view=" + benchmain::ViewName()};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid;
+        const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
         close(pipefd[1]);
-        double ms = -1;
-        if (read(pipefd[0], &ms, sizeof ms) != sizeof ms) ms = -1;
+        std::string out;
+        char buf[128];
+        for (ssize_t n; rc == 0 && (n = read(pipefd[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
         close(pipefd[0]);
         int status = 0;
-        waitpid(pid, &status, 0);
+        if (rc == 0) waitpid(pid, &status, 0);
         std::error_code ec;
         fs::remove_all(dir, ec);
-        if (ms < 0) {
+        double ms = -1, init = -1;
+        if (std::sscanf(out.c_str(), "%lf %lf", &ms, &init) != 2 || ms < 0) {
             state.SkipWithError("the start menu was never drawn");
             return;
         }
         state.SetIterationTime(ms / 1000.0);
+        initSum += init;
+        ++runs;
     }
+    state.counters["init_to_frame_ms"] = runs ? initSum / runs : 0;
+    state.SetLabel(benchmain::ViewName());
 }
-
 BENCHMARK(BM_ColdStartToStartMenuFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(10));
 
 // ---- one game for the frame benchmarks -------------------------------------------------------
@@ -276,58 +302,113 @@ DrawLoad MeasureDrawLoad() {
     return d;
 }
 
-// Steps frames of whatever is on screen; manual time is the whole frame, with the split.
-void MeasureFrames(benchmark::State& state) {
+// What starts the moment measured: a tap on an object (pressed in the first timed frame, let go
+// in the second) or an action such as a scene load, run just before the first timed frame.
+struct Entry {
+    eng::GameObject* tap = nullptr;
+    std::function<void()> action;
+};
+
+eng::Vec2 PixelCentre(eng::GameObject* go) {
+    eng::RunLayout();
+    eng::Vec2 c[4];
+    go->transform()->GetWorldCorners(c);
+    return eng::WorldToScreen({(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2});
+}
+
+double Percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    std::size_t i = static_cast<std::size_t>(std::ceil(q * static_cast<double>(v.size()))) - 1;
+    return v[std::min(i, v.size() - 1)];
+}
+
+// Steps the screen from the moment it is entered: every frame is timed, the very first ones
+// (the tap, the scene load, a panel's opening) included, because those are the frames a player
+// feels. Manual time is the whole frame; the counters give the spread and the engine's split.
+void MeasureFrames(benchmark::State& state, const Entry& entry) {
     auto& app = eng::App::Get();
-    for (int i = 0; i < 30; ++i) app.Step();  // entrance animations under way, caches warm
-    double update = 0, render = 0, worstUpdate = 0, worst = 0;
-    long frames = 0;
+    eng::Vec2 at = entry.tap ? PixelCentre(entry.tap) : eng::Vec2{};
+    if (entry.action) entry.action();
+    std::vector<double> times;
+    std::vector<std::string> notes;  // each frame's update and render, and its text shapings
+    double update = 0, render = 0, worstUpdate = 0, worst = -1, worstSplit[2] = {0, 0};
+    long drawn = 0;
     for (auto _ : state) {
+        const std::size_t i = times.size();
+        if (entry.tap && i == 0) eng::Input::Push({eng::InputEvent::Type::PointerDown, at});
+        if (entry.tap && i == 1) eng::Input::Push({eng::InputEvent::Type::PointerUp, at});
+        const long shapes0 = eng::Graphics()->textShapeCount();
         auto t0 = Clock::now();
         app.Step();
         double ms = Ms(t0, Clock::now());
         state.SetIterationTime(ms / 1000.0);
+        times.push_back(ms);
+        notes.push_back("u" + std::to_string(static_cast<int>(app.lastUpdateMs() * 10) / 10.0).substr(0, 4) + "r" +
+                        std::to_string(static_cast<int>(app.lastRenderMs() * 10) / 10.0).substr(0, 4) + "s" +
+                        std::to_string(eng::Graphics()->textShapeCount() - shapes0));
         update += app.lastUpdateMs();
         render += app.lastRenderMs();
         worstUpdate = std::max(worstUpdate, app.lastUpdateMs());
-        worst = std::max(worst, ms);
-        ++frames;
+        if (ms > worst) {
+            worst = ms;
+            worstSplit[0] = app.lastUpdateMs();
+            worstSplit[1] = app.lastRenderMs();
+        }
+        drawn += app.lastStepDrew() ? 1 : 0;
     }
-    state.counters["update_ms"] = frames ? update / frames : 0;
-    state.counters["render_ms"] = frames ? render / frames : 0;
+    if (entry.tap && times.size() < 2) {  // a smoke run's single frame: let go
+        eng::Input::Push({eng::InputEvent::Type::PointerUp, at});
+        app.Step();
+    }
+    if (std::getenv("AKSHAR_BENCH_FRAME_TIMES")) {  // every frame's time, for a closer look
+        std::fprintf(stderr, "%s:", Drv().SceneName().c_str());
+        for (std::size_t i = 0; i < times.size(); ++i)
+            if (times[i] > 2) std::fprintf(stderr, " [%zu] %.1f %s", i, times[i], notes[i].c_str());
+        std::fprintf(stderr, "\n");
+    }
+    const double n = static_cast<double>(std::max<std::size_t>(1, times.size()));
+    const std::vector<double> first(times.begin(), times.begin() + static_cast<long>(std::min<std::size_t>(10, times.size())));
+    state.counters["p50_ms"] = Percentile(times, 0.5);
+    state.counters["p99_ms"] = Percentile(times, 0.99);
+    state.counters["worst_ms"] = Percentile(times, 1.0);
+    state.counters["first10_worst_ms"] = Percentile(first, 1.0);
+    state.counters["drawn_frames"] = static_cast<double>(drawn);
+    state.counters["update_ms"] = update / n;
+    state.counters["render_ms"] = render / n;
     state.counters["worst_update_ms"] = worstUpdate;
-    state.counters["worst_frame_ms"] = worst;
+    // The worst frame's own split: its update (a scene built, a panel filled) and its render
+    // (first draws: shaping, decoding, preparing); the rest of it is the end-of-frame work.
+    state.counters["worst_frame_update_ms"] = worstSplit[0];
+    state.counters["worst_frame_render_ms"] = worstSplit[1];
     DrawLoad load = MeasureDrawLoad();
     state.counters["draw_items"] = load.items;
     state.counters["overdraw_screens"] = load.screens;
     state.counters["tinted_screens"] = load.tinted;
     state.counters["fill_screens"] = load.fills;
-    state.SetLabel(Drv().SceneName());
+    state.SetLabel(Drv().SceneName() + " " + benchmain::ViewName());
 }
 
-using Setup = std::function<bool()>;
+// Brings the game to the screen before the moment measured and says how that moment starts.
+using Setup = std::function<bool(Entry&)>;
 
 void SceneFrame(benchmark::State& state, const Setup& setup) {
     if (!GameStarted(state)) return;
-    if (!setup()) {
+    Entry entry;
+    if (!setup(entry)) {
         state.SkipWithError("could not reach the screen");
         return;
     }
-    MeasureFrames(state);
+    MeasureFrames(state, entry);
 }
 
-bool Consent() {
-    eng::Services::Get().settings->SetInt("PRIVACYPPSKEY", 1);
-    eng::World::Get().LoadSceneImmediate("PrivacyPolicy");
-    eng::App::Get().Step();
-    return eng::Driver::Find("AcceptBtn") != nullptr;
+// A scene load as a tap asks for it: deferred to the end of the frame.
+Entry LoadOf(const std::string& scene) {
+    Entry e;
+    e.action = [scene] { eng::World::Get().LoadScene(scene); };
+    return e;
 }
-bool Loader() {
-    eng::Services::Get().settings->SetInt("PRIVACYPPSKEY", 0);
-    eng::World::Get().LoadSceneImmediate("Loader");
-    eng::App::Get().Step();
-    return Drv().SceneName() == "Loader";
-}
+
 bool StartMenu() {
     eng::World::Get().LoadSceneImmediate("StartMenu");
     if (!WaitScene("StartMenu")) return false;
@@ -357,40 +438,74 @@ bool Riddle() {
     Drv().Wait(1.5f);
     return UIManager::Instance() && !UIManager::Instance()->letterList.empty();
 }
-// The level-complete panel while its coins fly.
-bool Complete() {
+
+bool EnterConsent(Entry& e) {
+    eng::Services::Get().settings->SetInt("PRIVACYPPSKEY", 1);
+    e = LoadOf("PrivacyPolicy");
+    return true;
+}
+bool EnterLoader(Entry& e) {
+    eng::Services::Get().settings->SetInt("PRIVACYPPSKEY", 0);
+    e = LoadOf("Loader");
+    return true;
+}
+bool EnterStartMenu(Entry& e) {
+    e = LoadOf("StartMenu");
+    return true;
+}
+// The tap on the play button, the directory opening, then its tiles' pulse waves.
+bool EnterDirectory(Entry& e) {
+    if (!StartMenu()) return false;
+    e.tap = eng::Driver::Find("PlayBtn");
+    return e.tap != nullptr;
+}
+bool EnterLevelList(Entry& e) {
+    if (!Directory()) return false;
+    e.tap = eng::Driver::Find("Section_0");
+    return e.tap != nullptr;
+}
+bool EnterRiddle(Entry& e) {
+    if (!LevelList()) return false;
+    e.tap = eng::Driver::Find("Row_0");
+    return e.tap != nullptr;
+}
+// Every letter of the answer but the last placed; the timed frames start with the last tap,
+// which opens the level-complete panel and sends its coins flying.
+bool EnterLevelComplete(Entry& e) {
     if (!Riddle()) return false;
     auto* ui = UIManager::Instance();
     std::vector<std::string> units;
     for (auto& u : StaticBehaviors::SpaceInCharater(LevelManager::rightAnswer))
         if (u != " ") units.push_back(u);
-    for (auto& u : units) {
+    if (units.empty()) return false;
+    auto letterFor = [&](const std::string& u) -> eng::GameObject* {
         for (auto* l : ui->letterList)
-            if (l->interactable() && l->textField->text() == u) {
-                Drv().Tap(l->gameObject());
-                break;
-            }
-    }
-    Drv().Wait(1.0f);
-    auto* p = eng::Driver::Find("ContinueBtn");
-    return p && p->activeInHierarchy();
+            if (l->interactable() && l->gameObject()->activeInHierarchy() && l->textField->text() == u) return l->gameObject();
+        return nullptr;
+    };
+    for (std::size_t i = 0; i + 1 < units.size(); ++i)
+        if (auto* go = letterFor(units[i])) Drv().Tap(go);
+    Drv().Wait(0.5f);
+    e.tap = letterFor(units.back());
+    return e.tap != nullptr;
 }
 
-void BM_Frame_PrivacyPolicy(benchmark::State& s) { SceneFrame(s, Consent); }
-void BM_Frame_Loader(benchmark::State& s) { SceneFrame(s, Loader); }
-void BM_Frame_StartMenu(benchmark::State& s) { SceneFrame(s, StartMenu); }
-void BM_Frame_Directory(benchmark::State& s) { SceneFrame(s, Directory); }
-void BM_Frame_LevelList(benchmark::State& s) { SceneFrame(s, LevelList); }
-void BM_Frame_Riddle(benchmark::State& s) { SceneFrame(s, Riddle); }
-void BM_Frame_LevelComplete(benchmark::State& s) { SceneFrame(s, Complete); }
-// 300 frames: ten seconds of play at 30 frames a second.
+void BM_Frame_PrivacyPolicy(benchmark::State& s) { SceneFrame(s, EnterConsent); }
+void BM_Frame_Loader(benchmark::State& s) { SceneFrame(s, EnterLoader); }
+void BM_Frame_StartMenu(benchmark::State& s) { SceneFrame(s, EnterStartMenu); }
+void BM_Frame_Directory(benchmark::State& s) { SceneFrame(s, EnterDirectory); }
+void BM_Frame_LevelList(benchmark::State& s) { SceneFrame(s, EnterLevelList); }
+void BM_Frame_Riddle(benchmark::State& s) { SceneFrame(s, EnterRiddle); }
+void BM_Frame_LevelComplete(benchmark::State& s) { SceneFrame(s, EnterLevelComplete); }
+// 300 frames: ten seconds at 30 frames a second from the tap (the directory's pulse waves at
+// 1, 4 and 7 s among them); the level-complete panel's five seconds from the last tap.
 BENCHMARK(BM_Frame_PrivacyPolicy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(300));
 BENCHMARK(BM_Frame_Loader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(300));
 BENCHMARK(BM_Frame_StartMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(300));
 BENCHMARK(BM_Frame_Directory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(300));
 BENCHMARK(BM_Frame_LevelList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(300));
 BENCHMARK(BM_Frame_Riddle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(300));
-BENCHMARK(BM_Frame_LevelComplete)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(60));
+BENCHMARK(BM_Frame_LevelComplete)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchmain::Iterations(150));
 
 // ---- what one screen of drawing costs the software renderer ---------------------------------
 
@@ -714,6 +829,7 @@ BENCHMARK(BM_PlayThroughPeakMemory)->UseManualTime()->Unit(benchmark::kMilliseco
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 4 && std::string(argv[1]) == "--cold-start-child") return ColdStartChild(argv[2], argv[3]);
     int rc = benchmain::Run(argc, argv);
     // The game goes down before the statics that hold it.
     if (eng::App::Get().running()) eng::App::Get().Shutdown();

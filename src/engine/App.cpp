@@ -233,6 +233,9 @@ TempFolder& TestDataFolder() {
     return t;
 }
 
+constexpr int kLabelsPreparedPerStep = 2;
+bool loadedLastStep = false;  // the last Step ended with a scene load
+
 double NowMs() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
@@ -259,6 +262,7 @@ bool App::InitForTests(const AppConfig& config) {
     st.wakeAt = -1;
     st.nextStepIn = 0;
     st.lastStepDrew = false;
+    loadedLastStep = false;
     ForgetShownFrame();
     Time::UseVirtualClock(true);
     Time::SetTargetFrameRate(config.fps);
@@ -328,11 +332,16 @@ void App::Step() {
         st.rendered = true;
     }
     double t2 = NowMs();
+    // Spare work after the picture: labels of closed panels are shaped a couple a frame, so a
+    // panel's first frame does not shape them all. Not beside a scene load or its first frame,
+    // which are the heaviest frames already.
+    if (!loadedLastStep && world.pendingSceneName().empty()) PrepareHiddenText(kLabelsPreparedPerStep);
     int lateRoutines = Routines::ResumeEndOfFrame();
     if (auto* s = Services::Get().settings) s->EndOfFrame();
     // What runs after the frame was drawn shows in the next one.
     bool lateWork = lateRoutines > 0 || world.HasPendingWork();
     world.RunPendingDestroys();
+    loadedLastStep = !world.pendingSceneName().empty();
     world.RunDeferredLoad();
     st.lastUpdateMs = t1 - t0;
     st.lastRenderMs = t2 - t1;

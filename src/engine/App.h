@@ -43,10 +43,11 @@ std::string Usage(const std::vector<OptionSpec>& gameOptions);
 // The frame loop. Order within a frame:
 //   platform events -> input events -> finished downloads (HTTP poll) -> Start of new
 //   components -> Update/LateUpdate -> routines resumed after the frame's updates -> tweens ->
-//   pending destroys -> layout -> render -> end-of-frame routines -> settings flush -> pending
-//   destroys again -> deferred scene load.
+//   pending destroys -> layout -> render -> labels of closed panels shaped (two) -> end-of-frame
+//   routines -> settings flush -> pending destroys again -> deferred scene load.
 //
-// A frame whose draw calls equal the last drawn frame's is neither drawn nor presented. After
+// A frame whose draw calls equal the last drawn frame's is neither drawn nor presented; one that
+// differs starts from the backend's kept copy of the unchanged commands at its bottom. After
 // each Step the App knows how soon the next one is needed: one frame time while anything moves
 // (a frame drew, input arrived, tweens, routines waiting a frame, queued work), else until the
 // earliest timed routine or WakeIn() time, checking at least every kStillCheckSeconds for what

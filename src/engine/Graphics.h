@@ -74,6 +74,12 @@ public:
     virtual void Draw(const Texture* tex, Rect src, const Quad& dst, Color tint) = 0;
     virtual void SetClip(std::optional<Rect> pixelRectYDown) = 0;
     virtual void EndFrame() = 0;  // present
+    // A frame's bottom kept to start later frames from: what does not change under what moves
+    // (the screen under a panel whose coins fly) is drawn once and reused until it changes.
+    // KeepBase copies what the frame has drawn so far; BeginFrameOnBase starts a frame from that
+    // copy instead of the clear colour. False where the backend keeps none (then nothing changed).
+    virtual bool KeepBase() { return false; }
+    virtual bool BeginFrameOnBase(int /*width*/, int /*height*/) { return false; }
     virtual bool SaveScreenshot(const std::string& pngPath) = 0;  // the last rendered frame
     virtual long textShapeCount() const = 0;  // RenderText + MeasureText calls so far
 };

@@ -79,7 +79,22 @@ void NullGraphics::BeginFrame(int w, int h, Color) {
 }
 
 void NullGraphics::Draw(const Texture* tex, Rect src, const Quad& dst, Color tint) {
+    ++drawCalls;
     draws.push_back({tex, src, dst, tint, clip_});
+}
+
+bool NullGraphics::KeepBase() {
+    if (!keepsBase) return false;
+    base_ = draws;
+    haveBase_ = true;
+    return true;
+}
+
+bool NullGraphics::BeginFrameOnBase(int w, int h) {
+    if (!keepsBase || !haveBase_ || w != width || h != height) return false;
+    draws = base_;
+    clip_.reset();
+    return true;
 }
 
 void NullGraphics::SetClip(std::optional<Rect> r) { clip_ = r; }

@@ -27,13 +27,19 @@ public:
     void SetClip(std::optional<Rect> pixelRectYDown) override;
     void EndFrame() override;
     bool SaveScreenshot(const std::string& pngPath) override;
+    bool KeepBase() override;
+    bool BeginFrameOnBase(int width, int height) override;
     long textShapeCount() const override { return shapes_; }
 
     std::vector<DrawCall> draws;   // of the frame being drawn / last drawn
     long frames = 0;
     int width = 0, height = 0;
+    long drawCalls = 0;     // Draw calls received since start: what a frame on a base saves
+    bool keepsBase = true;  // as a backend without kept bases when false
 
 private:
+    std::vector<DrawCall> base_;
+    bool haveBase_ = false;
     long shapes_ = 0;
     std::optional<Rect> clip_;
 };

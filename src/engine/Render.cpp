@@ -90,16 +90,34 @@ struct FrameList {
             if (!SameCommand(commands[i], o.commands[i])) return false;
         return true;
     }
-    void Replay(IGraphics* gfx) const {
-        gfx->BeginFrame(width, height, clear);
-        for (std::size_t i = 0; i < used; ++i) {
+    // Commands at the start of both lists that are the same.
+    std::size_t CommonPrefix(const FrameList& o) const {
+        if (width != o.width || height != o.height || !(clear == o.clear)) return 0;
+        std::size_t n = std::min(used, o.used), i = 0;
+        while (i < n && SameCommand(commands[i], o.commands[i])) ++i;
+        return i;
+    }
+    // Draws commands [from, used) on a frame already begun; keeps the backend's base after the
+    // first `keepAt` commands (0: none). Returns whether that base was kept.
+    bool ReplayFrom(IGraphics* gfx, std::size_t from, std::size_t keepAt) const {
+        bool kept = false;
+        // The clip in force where the replay starts.
+        for (std::size_t i = from; i-- > 0;)
+            if (commands[i].isClip) {
+                gfx->SetClip(commands[i].clip);
+                break;
+            }
+        for (std::size_t i = from; i < used; ++i) {
+            if (i == keepAt && keepAt > 0) kept = gfx->KeepBase();
             const FrameCommand& c = commands[i];
             if (c.isClip)
                 gfx->SetClip(c.clip);
             else
                 gfx->Draw(c.texture.get(), c.src, c.dst, c.tint);
         }
+        if (keepAt == used && keepAt > 0) kept = gfx->KeepBase();
         gfx->EndFrame();
+        return kept;
     }
 };
 
@@ -271,6 +289,8 @@ struct FramePair {
     bool redraw = true;  // the backend's picture cannot be trusted (start-up, exposed, reset)
     const IGraphics* shownOn = nullptr;  // the backend that drew `shown`
     long drawn = 0, skipped = 0;
+    std::size_t base = 0;  // leading commands of `shown` in the backend's kept base; 0: none
+    bool reuseBase = true;
 };
 FramePair& Frames() {
     static FramePair f;
@@ -291,22 +311,41 @@ void Record(FrameList& out) {
 }
 }  // namespace
 
+// A base is worth keeping under at least this many commands (a whole screen under a panel).
+constexpr std::size_t kMinBaseCommands = 8;
+
 bool RenderFrame(bool onlyIfChanged) {
     IGraphics* gfx = Graphics();
     if (!gfx) return false;
     auto& f = Frames();
     Record(f.next);
-    if (onlyIfChanged && f.haveShown && !f.redraw && f.shownOn == gfx && f.next.SameAs(f.shown)) {
+    const bool trusted = f.haveShown && !f.redraw && f.shownOn == gfx;
+    if (onlyIfChanged && trusted && f.next.SameAs(f.shown)) {
         ++f.skipped;
         return false;
     }
+    // The commands up to the first change since the last frame drew the same pixels then: start
+    // from the base kept under them, and keep a new one where this frame's changes begin.
+    const std::size_t same = trusted && f.reuseBase ? f.next.CommonPrefix(f.shown) : 0;
+    std::size_t from = 0;
+    if (f.base > 0 && same >= f.base && gfx->BeginFrameOnBase(f.next.width, f.next.height))
+        from = f.base;
+    else
+        gfx->BeginFrame(f.next.width, f.next.height, f.next.clear);
+    const std::size_t keepAt = same >= kMinBaseCommands && same != from ? same : 0;
     std::swap(f.shown, f.next);
     f.haveShown = true;
     f.redraw = false;
     f.shownOn = gfx;
-    f.shown.Replay(gfx);
+    const bool kept = f.shown.ReplayFrom(gfx, from, keepAt);
+    f.base = kept ? keepAt : from;
     ++f.drawn;
     return true;
+}
+
+void SetBaseReuse(bool on) {
+    Frames().reuseBase = on;
+    Frames().base = 0;
 }
 
 void RequestRedraw() { Frames().redraw = true; }
@@ -322,6 +361,7 @@ void ForgetShownFrame() {
     f.next.Trim();
     f.haveShown = false;
     f.redraw = true;
+    f.base = 0;
 }
 
 void CollectDrawOrder(std::vector<DrawItem>& out) {

@@ -20,6 +20,9 @@ Vec2 ScreenToWorld(Vec2 screen);
 // drawn (same view, same textures, rectangles, tints and clips) is not drawn or presented again,
 // so a still screen costs a walk of the tree and nothing more. Returns whether it drew.
 bool RenderFrame(bool onlyIfChanged = false);
+// Frames start from the backend's kept base, the unchanged bottom of the frame before, and
+// draw only from the first change on (on by default; benchmarks and tests compare both).
+void SetBaseReuse(bool on);
 // The next RenderFrame draws even if nothing changed: the window was exposed or resized, or the
 // backend lost its picture.
 void RequestRedraw();

@@ -50,10 +50,43 @@ void Canvas::LateUpdate() { ApplyCanvasSize(this); }
 // ---------------------------------------------------------------------------------------------
 // Text
 
+namespace {
+std::vector<Weak<Text>>& TextsToPrepare() {
+    static std::vector<Weak<Text>> texts;
+    return texts;
+}
+}  // namespace
+
 void Text::SetText(const std::string& t) {
     if (t == text_) return;
     text_ = t;
     dirty_ = true;
+    // Whether it will be hidden is known only later (a panel is closed after it is built).
+    if (!queued_) {
+        queued_ = true;
+        TextsToPrepare().emplace_back(this);
+    }
+}
+
+bool Text::PrepareWhileHidden() {
+    if (!dirty_ || text_.empty() || destroyed() || gameObject()->activeInHierarchy() || !rectTransform()) return false;
+    const long before = renders_;
+    CachedTexture(CanvasScale(), rectTransform()->rect().width);
+    return renders_ != before;
+}
+
+int PrepareHiddenText(int count) {
+    auto& texts = TextsToPrepare();
+    int shaped = 0;
+    std::size_t i = 0;
+    for (; i < texts.size() && shaped < count; ++i) {
+        Text* t = texts[i].get();
+        if (!t) continue;
+        t->queued_ = false;
+        if (t->PrepareWhileHidden()) ++shaped;
+    }
+    texts.erase(texts.begin(), texts.begin() + static_cast<long>(i));
+    return shaped;
 }
 
 namespace {

@@ -41,6 +41,11 @@ public:
     float pixelsPerUnit = 1;  // for sliced borders: texture pixels per canvas unit
 };
 
+// Labels given a text while hidden (a panel built closed, filled before it opens) are shaped
+// a few a frame, after the frame is drawn, so the panel's first frame does not shape them all
+// at once. Shapes at most `count`; returns how many it shaped. The App calls it every Step.
+int PrepareHiddenText(int count);
+
 // A text label. The text is shaped and rendered once into a cached texture and rendered again
 // only when its text, size, face, wrap width or the canvas scale changes. Colour is applied when
 // drawing (changing it does not re-render).
@@ -61,8 +66,13 @@ public:
 
     // Backend glue (used by the renderer).
     const TextureRef& CachedTexture(float scaleFactor, float rectWidth);
+    // Shapes the label now if it is hidden and not shaped for its text yet (see
+    // PrepareHiddenText); whether it shaped.
+    bool PrepareWhileHidden();
 
 private:
+    friend int PrepareHiddenText(int count);
+    bool queued_ = false;
     int FittedSize(float scaleFactor, float rectWidth, float rectHeight);
     std::string text_;
     TextureRef cache_;

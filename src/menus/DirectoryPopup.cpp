@@ -44,9 +44,10 @@ void DirectoryPopup::OnEnable() {
     StartRoutine(PulseTimer());
 }
 
+// A few waves catch the eye; after them the open directory is still and costs nothing to show.
 eng::Routine DirectoryPopup::PulseTimer() {
     co_await eng::Seconds{1.f};
-    for (;;) {
+    for (int wave = 0; wave < pulseWaves; ++wave) {
         AnimateDirectoryButtons();
         co_await eng::Seconds{3.f};
     }

@@ -21,6 +21,7 @@ public:
     int solvedRiddles = 0;
     eng::Vec2 startCellSize;
     eng::Vec2 startGridPanelSize{640, 1000};  // the panel size the cell size was designed for
+    int pulseWaves = 3;                        // pulse waves each showing, 1 s after it and 3 s apart
 
     void Awake() override;
     void Start() override;

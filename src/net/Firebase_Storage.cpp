@@ -1,5 +1,6 @@
 #include "net/Firebase_Storage.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -104,22 +105,56 @@ void Firebase_Storage::Fetch(const std::string& url, const std::string& fileName
             r.SetMaxBodyBytes(maxBytes);
         },
         [self, fileName, catalogue](const std::string& body) {
-            auto* me = self.get();
-            auto* data = eng::Services::Get().data;
-            if (!me || !data) return;
-            // A captive-portal page or a cut-off body must not replace a good local copy.
-            std::string why;
-            bool valid = catalogue ? IsValidCatalogue(body, &why) : IsValidConfig(body, &why);
-            if (!valid) {
-                eng::Log::Error("Downloaded " + fileName + " was not stored (" + why + "); the local copy is kept");
-                return;
-            }
-            me->SaveDataToJson(data->PathOf(fileName), body);
+            if (auto* me = self.get()) me->CheckInBackground(body, fileName, catalogue);
         },
         nullptr,
         [self, next]() {
-            if (auto* me = self.get()) (me->*next)();
+            auto* me = self.get();
+            if (!me) return;
+            if (me->checking()) me->afterCheck_ = next;
+            else (me->*next)();
         });
+}
+
+void Firebase_Storage::CheckInBackground(std::string body, const std::string& fileName, bool catalogue) {
+    // A captive-portal page or a cut-off body must not replace a good local copy.
+    auto check = [catalogue](const std::string* text) {
+        CheckResult r;
+        r.valid = catalogue ? IsValidCatalogue(*text, &r.why) : IsValidConfig(*text, &r.why);
+        return r;
+    };
+    checkedBody_ = std::move(body);
+    checkedFile_ = fileName;
+#if defined(__EMSCRIPTEN__)
+    check_ = std::async(std::launch::deferred, check, &checkedBody_);  // no threads in the page
+#else
+    check_ = std::async(std::launch::async, check, &checkedBody_);
+#endif
+}
+
+void Firebase_Storage::Update() {
+    if (!check_.valid()) return;
+#if !defined(__EMSCRIPTEN__)
+    if (check_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        eng::App::Get().WakeIn(0);  // look again next frame
+        return;
+    }
+#endif
+    FinishCheck();
+}
+
+void Firebase_Storage::FinishCheck() {
+    CheckResult r = check_.get();
+    auto* data = eng::Services::Get().data;
+    if (!r.valid)
+        eng::Log::Error("Downloaded " + checkedFile_ + " was not stored (" + r.why + "); the local copy is kept");
+    else if (data)
+        SaveDataToJson(data->PathOf(checkedFile_), checkedBody_);
+    checkedBody_.clear();
+    if (auto next = afterCheck_) {
+        afterCheck_ = nullptr;
+        (this->*next)();
+    }
 }
 
 void Firebase_Storage::SaveDataToJson(const std::string& path, const std::string& saveData) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ public:
     long long maxDownloadBytes = 8LL * 1024 * 1024;
 
     void Start() override;
+    void Update() override;
     void DownloadJsonFile();
     void DownloadRemoteConfigFile();
     void SaveDataToJson(const std::string& path, const std::string& saveData);
@@ -36,7 +38,21 @@ public:
     using ContentValidator = std::function<std::vector<std::string>(const std::string& text, bool catalogue)>;
     inline static ContentValidator contentValidator;
 
+    bool checking() const { return check_.valid(); }  // a download's check still running
+
 private:
+    // A downloaded body is checked off the main thread, so the loading screen keeps drawing
+    // however large the catalogue; it is stored, and the sync goes on, once the check is done.
+    struct CheckResult {
+        bool valid = false;
+        std::string why;
+    };
+    std::string checkedBody_, checkedFile_;
+    std::future<CheckResult> check_;  // after the body it reads: it goes (and waits) first
+    void (Firebase_Storage::*afterCheck_)() = nullptr;
+    void CheckInBackground(std::string body, const std::string& fileName, bool catalogue);
+    void FinishCheck();
+
     static bool PassesExtraChecks(const std::string& text, bool catalogue, std::string* why);
     void Fetch(const std::string& url, const std::string& fileName, bool catalogue, void (Firebase_Storage::*next)());
 };

@@ -16,7 +16,7 @@ void GameplayShareBtn::Update() {
             timer += eng::Time::deltaTime();
         else
             MoveRight();
-    } else {
+    } else if (timesShown < timesToShow) {
         if (timer < repeatTime) {
             timer += eng::Time::deltaTime();
         } else {
@@ -26,6 +26,7 @@ void GameplayShareBtn::Update() {
 }
 
 void GameplayShareBtn::MoveLeft() {
+    ++timesShown;
     timer = 0;
     isOnScreen = true;
     endPosition = leftPosition;

@@ -4,7 +4,8 @@
 #include "engine/Routine.h"
 
 // The "ask a friend" button that slides onto the puzzle screen now and then. A press saves a
-// picture of the riddle as the player sees it.
+// picture of the riddle as the player sees it. After `timesToShow` visits it stays parked, so a
+// riddle left alone comes to rest and costs nothing to show.
 class GameplayShareBtn : public eng::Component {
 public:
     eng::RectTransform* rectTransform = nullptr;
@@ -17,6 +18,8 @@ public:
     bool isOnScreen = false;
     eng::Vec3 leftPosition;
     eng::Vec3 rightPosition;
+    int timesToShow = 2;
+    int timesShown = 0;
 
     void Start() override;
     void Update() override;

@@ -1,10 +1,13 @@
 // A still screen is neither drawn nor presented, and the loop knows how long it may sleep;
 // anything that changes the picture is drawn on the frame it happens.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
 #include "EngineFixture.h"
+#include "engine/AppState.h"
 #include "engine/Object.h"
+#include "engine/Platform.h"
 #include "engine/Render.h"
 #include "engine/TestDriver.h"
 #include "engine/UI.h"
@@ -111,6 +114,16 @@ TEST_F(IdleTest, EachChangeIsDrawnOnTheFrameItHappensAndThenTheScreenIsStillAgai
         {"sprite taken", [&] { box->sprite.reset(); }},
         {"reordered", [&] { box->gameObject()->SetAsLastSibling(); }},
         {"view resized", [&] { Screen::SetSize(500, 800); }},
+        // A mask that grows over a larger picture changes nothing but the clip of the draw.
+        {"mask made", [&] {
+             auto* mask = GameObject::Create("Mask", canvas);
+             mask->transform()->SetSize({100, 100});
+             mask->AddComponent<RectMask>();
+             auto* inside = GameObject::Create("Inside", mask);
+             inside->transform()->SetSize({300, 300});
+             inside->AddComponent<Image>();
+         }},
+        {"mask resized, only its clip changes", [&] { canvas->Find("Mask")->transform()->SetSize({160, 120}); }},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -257,6 +270,87 @@ TEST_F(IdleTest, ExposedWindowsAndWakeRequestsAndTheSwitch) {
     ASSERT_TRUE(ParseCommandLine(2, argv, {}, cfg, error)) << error;
     EXPECT_FALSE(cfg.idleSkip);
     EXPECT_NE(Usage({}).find("--no-idle-skip"), std::string::npos);
+}
+
+namespace {
+// A desktop platform on a clock of the test's own: a sleep passes its time whatever comes in;
+// a wait for events ends when the press the test scheduled arrives.
+struct ScriptedPlatform : IPlatform {
+    double now = 100;
+    double pressAt = -1;  // when the player presses, platform seconds; negative: never
+    Vec2 at;
+    int waits = 0;
+    void PumpEvents() override { Deliver(); }
+    double NowSeconds() override { return now; }
+    void SleepSeconds(double s) override {
+        now += s;
+        Deliver();
+    }
+    void WaitForEvent(double s) override {
+        ++waits;
+        if (pressAt >= 0 && pressAt < now + s) {
+            now = std::max(now, pressAt);
+        } else {
+            now += s;
+        }
+        Deliver();
+    }
+    bool headless() const override { return false; }
+    void Deliver() {
+        if (pressAt >= 0 && now >= pressAt) {
+            Input::Push({InputEvent::Type::PointerDown, at});
+            pressAt = -1;
+        }
+    }
+};
+}  // namespace
+
+// The loop asleep on a still screen wakes for a press and draws it at once, not at the end of
+// the wait it had promised itself.
+TEST_F(IdleTest, AStillLoopWakesForATapAndDrawsItAtOnce) {
+    ScriptedPlatform platform;
+    RunLayout();
+    Vec2 c[4];
+    button->rectTransform()->GetWorldCorners(c);
+    platform.at = WorldToScreen({(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2});
+    auto& st = State();
+    st.platform = &platform;
+    st.config.headless = false;
+    st.lastNow = -1;
+    struct Restore {
+        ~Restore() {
+            State().platform = nullptr;
+            State().config.headless = true;
+        }
+    } restore;
+    Frames(2);
+    ASSERT_FALSE(App::Get().lastStepDrew()) << "the screen is still";
+    ASSERT_DOUBLE_EQ(App::Get().nextStepIn(), App::kStillCheckSeconds);
+
+    // Pressed 40 ms into a wait of 100 ms.
+    const double stepped = platform.now;
+    platform.pressAt = stepped + 0.04;
+    App::Get().WaitForNextStep();
+    EXPECT_GE(platform.waits, 1) << "a still loop waits for events, it does not only sleep";
+    EXPECT_NEAR(platform.now - stepped, 0.04, 1e-9) << "woken by the press";
+    const Color idle = gfx()->draws[1].tint;
+    long before = drawn();
+    App::Get().Step();
+    EXPECT_EQ(drawn(), before + 1);
+    EXPECT_NE(gfx()->draws[1].tint, idle) << "the press is drawn on the Step after waking";
+
+    // A press in the first half frame after a Step waits out that half frame, no longer.
+    Input::Push({InputEvent::Type::PointerUp, platform.at});
+    Frames(1);
+    for (int i = 0; i < 60 && App::Get().nextStepIn() <= kFrame; ++i) {
+        platform.now += kFrame;
+        Frames(1);
+    }
+    ASSERT_GT(App::Get().nextStepIn(), kFrame) << "the release settled";
+    const double still = platform.now;
+    platform.pressAt = still + 0.001;
+    App::Get().WaitForNextStep();
+    EXPECT_NEAR(platform.now - still, kFrame / 2, 1e-9);
 }
 
 namespace {

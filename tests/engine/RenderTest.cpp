@@ -4,6 +4,7 @@
 #include "engine/Object.h"
 #include "engine/Render.h"
 #include "engine/UI.h"
+#include "engine/sdl/SdlBackend.h"
 
 using namespace eng;
 
@@ -178,4 +179,152 @@ TEST_F(RenderTest, PreserveAspectFitsTheSpriteInsideItsRect) {
     img->preserveAspect = false;
     Frames(1);
     EXPECT_FLOAT_EQ(gfx()->draws[0].dst.p[3].y - gfx()->draws[0].dst.p[0].y, 300);
+}
+
+// What does not change under what moves is drawn once: a frame starts from the kept bottom of
+// the frame before and draws only from its first change on, with the same result.
+namespace {
+struct Layered {
+    std::vector<Image*> under;  // a still screen of many pieces
+    Image* mover = nullptr;     // flies over it
+    Image* over = nullptr;      // still, above the mover
+};
+Layered BuildLayered(GameObject* canvas) {
+    Layered l;
+    for (int i = 0; i < 12; ++i) {
+        auto* go = GameObject::Create("Under", canvas);
+        go->transform()->SetSize({300, 60});
+        go->transform()->anchoredPosition = {static_cast<float>(i % 2) * 100 - 50, static_cast<float>(i) * 50 - 300};
+        auto* img = go->AddComponent<Image>();
+        img->color = Color(0.1f * static_cast<float>(i % 10), 0.5f, 0.3f, i % 3 ? 1.f : 0.6f);
+        l.under.push_back(img);
+    }
+    auto* m = GameObject::Create("Mover", canvas);
+    m->transform()->SetSize({80, 80});
+    m->AddComponent<Image>()->color = Color(1, 0.8f, 0, 0.8f);
+    l.mover = m->GetComponent<Image>();
+    auto* o = GameObject::Create("Over", canvas);
+    o->transform()->SetSize({200, 40});
+    o->transform()->anchoredPosition = {0, 350};
+    l.over = o->AddComponent<Image>();
+    return l;
+}
+// The frames of a little play: the mover flies, once something under it changes, once the
+// view is asked to be drawn again.
+template <class Snap>
+void Play(Layered& l, Snap snap) {
+    for (int f = 0; f < 40; ++f) {
+        l.mover->rectTransform()->anchoredPosition = {static_cast<float>(f) * 7 - 140, static_cast<float>(f) * 5 - 100};
+        if (f == 15) l.under[3]->color = Color(0, 0, 1);
+        if (f == 25) RequestRedraw();
+        if (f == 30) l.over->color = Color(1, 0, 0);
+        App::Get().Step();
+        snap(f);
+    }
+}
+}  // namespace
+
+TEST_F(RenderTest, AFrameStartsFromTheUnchangedBottomOfTheLastAndDrawsTheSame) {
+    std::vector<std::vector<NullGraphics::DrawCall>> frames[2];
+    long calls[2] = {0, 0};
+    for (int reuse = 0; reuse < 2; ++reuse) {
+        World::Get().Reset();
+        ForgetShownFrame();
+        SetBaseReuse(reuse == 1);
+        auto* c = MakeCanvas("C", 0);
+        Layered l = BuildLayered(c);
+        const long before = gfx()->drawCalls;
+        Play(l, [&](int) { frames[reuse].push_back(gfx()->draws); });
+        calls[reuse] = gfx()->drawCalls - before;
+    }
+    SetBaseReuse(true);
+    ASSERT_EQ(frames[0].size(), frames[1].size());
+    for (std::size_t f = 0; f < frames[0].size(); ++f) {
+        ASSERT_EQ(frames[0][f].size(), frames[1][f].size()) << "frame " << f;
+        for (std::size_t i = 0; i < frames[0][f].size(); ++i) {
+            const auto &a = frames[0][f][i], &b = frames[1][f][i];
+            EXPECT_TRUE(a.texture == b.texture && a.tint == b.tint && a.dst.p[0].x == b.dst.p[0].x && a.dst.p[0].y == b.dst.p[0].y &&
+                        a.clip.has_value() == b.clip.has_value())
+                << "frame " << f << " draw " << i;
+        }
+    }
+    EXPECT_EQ(frames[1][14][3].tint, frames[1][0][3].tint);
+    EXPECT_EQ(frames[1][15][3].tint, Color(0, 0, 1)) << "a change under the mover is drawn";
+    // 40 frames of 14 draws in full; with the base, most frames draw the mover and what is over it.
+    EXPECT_EQ(calls[0], 40 * 14);
+    EXPECT_LT(calls[1], calls[0] / 3);
+
+    // Without a backend that keeps bases every frame is drawn in full, and the same.
+    gfx()->keepsBase = false;
+    World::Get().Reset();
+    ForgetShownFrame();
+    Layered l = BuildLayered(MakeCanvas("C", 0));
+    const long before = gfx()->drawCalls;
+    Play(l, [&](int f) { EXPECT_EQ(gfx()->draws.size(), frames[0][static_cast<std::size_t>(f)].size()); });
+    EXPECT_EQ(gfx()->drawCalls - before, 40 * 14);
+    gfx()->keepsBase = true;
+}
+
+// The same play on the software renderer: every frame's pixels are the same with and without
+// starting from the kept base.
+TEST_F(RenderTest, FramesOnAKeptBaseHaveTheSamePixelsOnTheSoftwareRenderer) {
+    ASSERT_TRUE(sdl::InitHeadlessLibraries());
+    auto sdlGraphics = sdl::MakeHeadlessGraphics(450, 800);
+    ASSERT_TRUE(sdlGraphics);
+    IGraphics* saved = Graphics();
+    std::vector<std::vector<std::uint32_t>> pictures[2];
+    for (int reuse = 0; reuse < 2; ++reuse) {
+        World::Get().Reset();
+        SetGraphics(sdlGraphics.get());
+        ForgetShownFrame();
+        SetBaseReuse(reuse == 1);
+        Layered l = BuildLayered(MakeCanvas("C", 0));
+        Play(l, [&](int) {
+            std::vector<std::uint32_t> px;
+            int w = 0, h = 0;
+            EXPECT_TRUE(sdl::ReadFramePixels(sdlGraphics.get(), px, w, h));
+            pictures[reuse].push_back(std::move(px));
+        });
+    }
+    SetBaseReuse(true);
+    World::Get().Reset();
+    ForgetShownFrame();
+    SetGraphics(saved);
+    ASSERT_EQ(pictures[0].size(), pictures[1].size());
+    for (std::size_t f = 0; f < pictures[0].size(); ++f) EXPECT_TRUE(pictures[0][f] == pictures[1][f]) << "frame " << f << " differs";
+    EXPECT_NE(pictures[1][0], pictures[1][39]) << "the play did change the picture";
+}
+
+// A closed panel's labels are shaped a couple a frame while it is closed, so the frame that
+// opens it shapes none of them; labels on screen are shaped by their drawing, once.
+TEST_F(RenderTest, AClosedPanelsLabelsAreShapedBeforeItOpens) {
+    auto* c = MakeCanvas("C", 0);
+    auto* panel = GameObject::Create("Panel", c);
+    std::vector<Text*> labels;
+    for (int i = 0; i < 5; ++i) {
+        auto* go = GameObject::Create("Label", panel);
+        go->transform()->SetSize({300, 50});
+        labels.push_back(go->AddComponent<Text>());
+        labels.back()->SetText("पंक्ति " + std::to_string(i));
+    }
+    auto* onScreen = GameObject::Create("Title", c)->AddComponent<Text>();
+    onScreen->SetText("शीर्षक");
+    panel->SetActive(false);
+    Frames(1);
+    EXPECT_EQ(onScreen->renderCount(), 1);
+    int shaped = 0;
+    for (auto* l : labels) shaped += static_cast<int>(l->renderCount());
+    EXPECT_EQ(shaped, 2) << "two a frame, after the frame is drawn";
+    Frames(2);
+    for (auto* l : labels) EXPECT_EQ(l->renderCount(), 1);
+    EXPECT_EQ(onScreen->renderCount(), 1) << "not shaped again";
+
+    labels[0]->SetText("बदला");  // filled again while closed
+    Frames(1);
+    EXPECT_EQ(labels[0]->renderCount(), 2);
+    const long shapes = Graphics()->textShapeCount();
+    panel->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(Graphics()->textShapeCount(), shapes) << "the opening frame shapes nothing";
+    for (auto* l : labels) EXPECT_LE(l->renderCount(), 2);
 }

@@ -215,6 +215,53 @@ TEST_F(SdlGraphicsTest, MissingImageIsAnErrorNotACrash) {
     EXPECT_NE(Log::Lines().back().text.find("/nonexistent/tile.png"), std::string::npos);
 }
 
+// Loading a picture reads its size; its pixels are decoded by its first draw, so pictures of
+// screens not shown yet cost nothing. A file that turns out not to decode draws nothing.
+TEST_F(SdlGraphicsTest, APictureIsDecodedByItsFirstDrawNotItsLoad) {
+    const auto dir = std::filesystem::temp_directory_path() / ("akshar_lazy_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "plate.png").string();
+    g->BeginFrame(kW, kH, Color::Hex(0x996633));
+    g->EndFrame();
+    ASSERT_TRUE(g->SaveScreenshot(path));
+    const int before = sdl::PicturesDecoded(g.get());
+
+    auto plate = g->LoadTexture(path);
+    auto unused = g->LoadTexture(path);
+    ASSERT_NE(plate, nullptr);
+    EXPECT_EQ(plate->width, kW);
+    EXPECT_EQ(plate->height, kH);
+    EXPECT_EQ(sdl::PicturesDecoded(g.get()), before) << "nothing decoded on load";
+    for (int i = 0; i < 2; ++i) {
+        g->BeginFrame(kW, kH, Color::Black());
+        g->Draw(plate.get(), Rect{}, Box(0, 0, kW, kH), Color::White());
+        g->EndFrame();
+    }
+    EXPECT_EQ(Pixel(Frame(), 5, 5), 0x996633u);
+    EXPECT_EQ(sdl::PicturesDecoded(g.get()), before + 1) << "decoded once, on the first draw";
+    unused.reset();  // dropped undrawn
+
+    // A PNG header over a broken body: a size, then an error and nothing drawn.
+    const std::string broken = (dir / "broken.png").string();
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::string head(33, '\0');
+        in.read(head.data(), 33);
+        std::ofstream(broken, std::ios::binary) << head << "not a picture";
+    }
+    Log::Clear();
+    auto bad = g->LoadTexture(broken);
+    ASSERT_NE(bad, nullptr);
+    g->BeginFrame(kW, kH, Color::Black());
+    g->Draw(bad.get(), Rect{}, Box(0, 0, kW, kH), Color::White());
+    g->EndFrame();
+    EXPECT_EQ(Pixel(Frame(), 5, 5), 0u);
+    ASSERT_FALSE(Log::Lines().empty());
+    EXPECT_EQ(Log::Lines().back().level, Log::Level::Error);
+    EXPECT_EQ(Log::Lines().back().text.rfind("Cannot load image " + broken + ":", 0), 0u) << Log::Lines().back().text;
+    std::filesystem::remove_all(dir);
+}
+
 // Labels and caches may hold textures after the renderer is gone (shutdown order).
 TEST_F(SdlGraphicsTest, TexturesMayOutliveTheRenderer) {
     auto tex = g->RenderText("बाकी", TextStyle{});

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 #include "engine/UI.h"
 #include "net/APIManager.h"
@@ -180,6 +183,48 @@ TEST_F(ContentSyncTest, OversizedBodyIsRefusedByTheDownloadLimit) {
             ++refused;
     EXPECT_EQ(refused, 1);
     EXPECT_EQ(File("Hindi.json"), kOldCatalogue);
+}
+
+// The check of a downloaded catalogue runs beside the frame loop: the loader keeps stepping
+// while it runs, and the file is stored and the sync goes on when it is done.
+TEST_F(ContentSyncTest, TheLoaderKeepsSteppingWhileADownloadIsChecked) {
+    struct Latch {
+        std::mutex m;
+        std::condition_variable cv;
+        bool entered = false, released = false, releasedInTime = false;
+    };
+    auto latch = std::make_shared<Latch>();
+    Firebase_Storage::contentValidator = [latch](const std::string&, bool catalogue) {
+        if (!catalogue) return std::vector<std::string>{};
+        std::unique_lock<std::mutex> lock(latch->m);
+        latch->entered = true;
+        latch->cv.notify_all();
+        // On the main thread this would wait out its 5 s: the test's frames could not run.
+        latch->releasedInTime = latch->cv.wait_for(lock, std::chrono::seconds(5), [&] { return latch->released; });
+        return std::vector<std::string>{};
+    };
+    MakeApp(Urls());
+    Seed(kOldCatalogue, kOldConfig);
+    eng::World::Get().LoadSceneImmediate("Loader");
+    ASSERT_TRUE(app->PumpUntil([&] {
+        std::lock_guard<std::mutex> lock(latch->m);
+        return latch->entered;
+    }));
+    const auto frames = eng::Time::frameCount();
+    for (int i = 0; i < 10; ++i) eng::App::Get().Step();
+    EXPECT_EQ(eng::Time::frameCount(), frames + 10);
+    EXPECT_EQ(eng::World::Get().activeSceneName(), "Loader");
+    EXPECT_EQ(File("Hindi.json"), kOldCatalogue) << "not stored before the check is done";
+    {
+        std::lock_guard<std::mutex> lock(latch->m);
+        latch->released = true;
+    }
+    latch->cv.notify_all();
+    EXPECT_TRUE(app->PumpUntil([] { return eng::World::Get().activeSceneName() == "StartMenu"; }));
+    Firebase_Storage::contentValidator = nullptr;
+    EXPECT_TRUE(latch->releasedInTime) << "the check waited on the frame loop";
+    EXPECT_EQ(catalogueWhenMenuBuilt.value_or(""), kCatalogue);
+    EXPECT_EQ(configWhenMenuBuilt.value_or(""), kConfig);
 }
 
 }  // namespace

@@ -67,5 +67,7 @@ struct PreparedDrawFigures {
 };
 void SetPreparedDrawBudget(IGraphics* graphics, std::size_t bytes);
 PreparedDrawFigures PreparedDraws(IGraphics* graphics);
+// Loaded pictures given their pixels so far: a PNG is decoded by its first draw, not its load.
+int PicturesDecoded(IGraphics* graphics);
 
 }  // namespace eng::sdl

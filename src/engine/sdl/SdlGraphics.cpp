@@ -5,6 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#if !defined(__EMSCRIPTEN__)
+#include <condition_variable>
+#include <thread>
+#endif
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -26,7 +33,123 @@ std::uint32_t Pack(SDL_Color c) {
     return (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | c.a;
 }
 
+// Width and height from a PNG file's header, without decoding it.
+bool PngSize(const std::string& path, int& w, int& h) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char b[24];
+    if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return false;
+    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!std::equal(sig, sig + 8, b) || !std::equal(b + 12, b + 16, "IHDR")) return false;
+    auto be = [&](int at) { return (int(b[at]) << 24) | (int(b[at + 1]) << 16) | (int(b[at + 2]) << 8) | int(b[at + 3]); };
+    w = be(16);
+    h = be(20);
+    return w > 0 && h > 0;
+}
+
 }  // namespace
+
+// One picture's decode: queued, being decoded (by the worker or the main thread), or done.
+struct PictureDecode {
+    std::string path;
+    SDL_Surface* surface = nullptr;
+    enum class Stage { Queued, Decoding, Done } stage = Stage::Queued;
+    bool abandoned = false;  // its texture went before the decode ended: the worker frees it
+};
+
+// Decodes loaded pictures in load order on a thread of its own, so start-up and a screen's
+// first frame do not wait for pictures they do not draw yet. The main thread never waits for
+// a picture still queued: it decodes that one itself.
+class PictureDecoder {
+public:
+    PictureDecoder() {
+#if !defined(__EMSCRIPTEN__)
+        worker_ = std::thread([this] { Work(); });
+#endif
+    }
+    ~PictureDecoder() {
+#if !defined(__EMSCRIPTEN__)
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        worker_.join();
+#endif
+        for (auto& job : queue_)
+            if (job->surface) SDL_FreeSurface(job->surface);
+    }
+    std::shared_ptr<PictureDecode> Queue(const std::string& path) {
+        auto job = std::make_shared<PictureDecode>();
+        job->path = path;
+#if !defined(__EMSCRIPTEN__)
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            queue_.push_back(job);
+        }
+        cv_.notify_all();
+#endif
+        return job;
+    }
+    // The decoded surface, now (the caller frees it); null when the file did not decode.
+    SDL_Surface* Take(PictureDecode& job) {
+        {
+            std::unique_lock<std::mutex> lock(m_);
+#if !defined(__EMSCRIPTEN__)
+            done_.wait(lock, [&] { return job.stage != PictureDecode::Stage::Decoding; });
+#endif
+            if (job.stage == PictureDecode::Stage::Done) {
+                SDL_Surface* s = job.surface;
+                job.surface = nullptr;
+                return s;
+            }
+            job.stage = PictureDecode::Stage::Decoding;
+        }
+        SDL_Surface* s = IMG_Load(job.path.c_str());
+        std::lock_guard<std::mutex> lock(m_);
+        job.stage = PictureDecode::Stage::Done;
+        return s;
+    }
+    // The texture went before its first draw.
+    void Abandon(PictureDecode& job) {
+        std::lock_guard<std::mutex> lock(m_);
+        if (job.surface) SDL_FreeSurface(job.surface);
+        job.surface = nullptr;
+        if (job.stage == PictureDecode::Stage::Decoding) job.abandoned = true;
+        else job.stage = PictureDecode::Stage::Done;
+    }
+
+private:
+#if !defined(__EMSCRIPTEN__)
+    void Work() {
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            cv_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+            if (stop_) return;
+            auto job = queue_.front();
+            queue_.pop_front();
+            if (job->stage != PictureDecode::Stage::Queued) continue;
+            job->stage = PictureDecode::Stage::Decoding;
+            lock.unlock();
+            SDL_Surface* s = IMG_Load(job->path.c_str());
+            lock.lock();
+            if (job->abandoned) {
+                if (s) SDL_FreeSurface(s);
+            } else {
+                job->surface = s;
+            }
+            job->stage = PictureDecode::Stage::Done;
+            done_.notify_all();
+        }
+    }
+    std::thread worker_;
+    std::condition_variable cv_, done_;
+    bool stop_ = false;
+#endif
+    std::mutex m_;
+    std::deque<std::shared_ptr<PictureDecode>> queue_;
+};
+
+SdlGraphics::SdlGraphics() : decoder_(std::make_unique<PictureDecoder>()) {}
 
 SdlTexture::~SdlTexture() {
     if (owner) owner->Forget(this);
@@ -81,11 +204,14 @@ SdlGraphics::~SdlGraphics() {
     // Textures still held by labels or caches outlive us: drop their SDL side now.
     for (SdlTexture* t : live_) {
         if (t->texture) SDL_DestroyTexture(t->texture);
+        if (t->pending) decoder_->Abandon(*t->pending);
+        t->pending.reset();
         t->texture = nullptr;
         t->owner = nullptr;
     }
     live_.clear();
     if (target_) SDL_DestroyTexture(target_);
+    if (base_) SDL_DestroyTexture(base_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -102,6 +228,17 @@ TextureRef SdlGraphics::Wrap(SDL_Texture* tex) {
 }
 
 TextureRef SdlGraphics::LoadTexture(const std::string& filePath) {
+    // A PNG is only opened for its size here; it is decoded by the time it is first drawn.
+    int w = 0, h = 0;
+    if (PngSize(filePath, w, h)) {
+        auto t = std::make_shared<SdlTexture>();
+        t->owner = this;
+        t->width = w;
+        t->height = h;
+        t->pending = decoder_->Queue(filePath);
+        live_.insert(t.get());
+        return t;
+    }
     SDL_Surface* s = IMG_Load(filePath.c_str());
     if (!s) {
         Log::Error("Cannot load image " + filePath + ": " + IMG_GetError());
@@ -129,6 +266,28 @@ TextureRef SdlGraphics::RenderText(const std::string& utf8, const TextStyle& sty
     return Wrap(tex);
 }
 
+bool SdlGraphics::Decoded(const SdlTexture* ct) {
+    if (!ct->pending) return ct->texture != nullptr;
+    auto* t = const_cast<SdlTexture*>(ct);
+    std::shared_ptr<PictureDecode> job = std::move(t->pending);
+    SDL_Surface* s = decoder_->Take(*job);
+    if (!s) {
+        Log::Error("Cannot load image " + job->path + ": " + IMG_GetError());
+        return false;
+    }
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+    if (!tex) {
+        Log::Error("Cannot create a texture for " + job->path + ": " + SDL_GetError());
+        return false;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    t->texture = tex;
+    ++picturesDecoded_;
+    return true;
+}
+
 Vec2 SdlGraphics::MeasureText(const std::string& utf8, FontFace face, int pixelSize) {
     ++shapeCount_;
     return shaper_.Measure(utf8, face, pixelSize);
@@ -136,6 +295,10 @@ Vec2 SdlGraphics::MeasureText(const std::string& utf8, FontFace face, int pixelS
 
 void SdlGraphics::Forget(SdlTexture* t) {
     live_.erase(t);
+    if (t->pending) {
+        decoder_->Abandon(*t->pending);
+        t->pending.reset();
+    }
     // A later texture may get the same address: nothing prepared from this one may outlive it.
     if (!t->texture) return;
     for (auto it = prepared_.begin(); it != prepared_.end();) {
@@ -229,6 +392,13 @@ const SdlGraphics::Prepared* SdlGraphics::PreparedFor(SDL_Texture* source, const
 bool SdlGraphics::BuildPrepared(SDL_Texture* source, const SDL_Rect& part, SDL_Color c, Prepared& out) {
     const int w = out.w, h = out.h;
     const bool byHand = surface_ && !(c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255);
+    if (!source && byHand) {
+        // A plain colour: one row of it is the whole copy (what a cleared target reads back as).
+        out.pixels.assign(static_cast<std::size_t>(w),
+                          (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b);
+        out.uniform = true;
+        return true;
+    }
     // An untinted copy keeps the picture's own pixel format, so SDL's last step (a blended copy
     // from that format into the canvas) is the same one as before, rounding included.
     Uint32 format = SDL_PIXELFORMAT_ARGB8888;
@@ -355,20 +525,45 @@ void SdlGraphics::DrawPrepared(const Prepared& p, const SDL_FRect& rect) {
     auto* base = static_cast<std::uint8_t*>(surface_->pixels);
     for (int row = y0; row < y1; ++row) {
         auto* d = reinterpret_cast<std::uint32_t*>(base + static_cast<std::size_t>(row) * surface_->pitch) + x0;
-        const std::uint32_t* s = p.pixels.data() + static_cast<std::size_t>(row - y) * p.w + (x0 - x);
+        const std::uint32_t* s = p.pixels.data() + (p.uniform ? 0 : static_cast<std::size_t>(row - y) * p.w) + (x0 - x);
         BlendRow(d, s, x1 - x0);
     }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+}
+
+void SdlGraphics::FillByHand(const SDL_FRect& rect, SDL_Color c) {
+    SDL_RenderFlush(renderer_);  // what SDL has queued goes first
+    const int x = static_cast<int>(rect.x), y = static_cast<int>(rect.y);
+    const int w = static_cast<int>(rect.w), h = static_cast<int>(rect.h);
+    int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    int x1 = std::min(x + w, surface_->w), y1 = std::min(y + h, surface_->h);
+    if (clipOn_) {
+        x0 = std::max(x0, clipRect_.x);
+        y0 = std::max(y0, clipRect_.y);
+        x1 = std::min(x1, clipRect_.x + clipRect_.w);
+        y1 = std::min(y1, clipRect_.y + clipRect_.h);
+    }
+    if (x1 <= x0 || y1 <= y0) return;
+    const std::uint32_t pixel = (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+    fillRow_.assign(static_cast<std::size_t>(x1 - x0), pixel);
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
+    auto* base = static_cast<std::uint8_t*>(surface_->pixels);
+    for (int row = y0; row < y1; ++row)
+        BlendRow(reinterpret_cast<std::uint32_t*>(base + static_cast<std::size_t>(row) * surface_->pitch) + x0, fillRow_.data(), x1 - x0);
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
 }
 
 void SdlGraphics::OnTargetsReset() {
     ClearPrepared();
     if (target_) SDL_DestroyTexture(target_);
+    if (base_) SDL_DestroyTexture(base_);
+    base_ = nullptr;
+    haveBase_ = false;
     target_ = nullptr;
     targetW_ = targetH_ = 0;
 }
 
-void SdlGraphics::BeginFrame(int width, int height, Color clear) {
+bool SdlGraphics::StartFrame(int width, int height) {
     ++frame_;
     // What was drawn unprepared last frame, sorted for lookup; both vectors keep their capacity.
     std::swap(seenLastFrame_, seenThisFrame_);
@@ -384,11 +579,16 @@ void SdlGraphics::BeginFrame(int width, int height, Color clear) {
             ++it;
         }
     }
+    bool sameTarget = true;
     if (!surface_ && !directToWindow_) {
         width = std::max(1, width);
         height = std::max(1, height);
         if (!target_ || targetW_ != width || targetH_ != height) {
+            sameTarget = false;
             if (target_) SDL_DestroyTexture(target_);
+            if (base_) SDL_DestroyTexture(base_);
+            base_ = nullptr;
+            haveBase_ = false;
             target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
             if (target_) {
                 targetW_ = width;
@@ -414,6 +614,11 @@ void SdlGraphics::BeginFrame(int width, int height, Color clear) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     clipEmpty_ = false;
     clipOn_ = false;
+    return sameTarget;
+}
+
+void SdlGraphics::BeginFrame(int width, int height, Color clear) {
+    StartFrame(width, height);
     SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b), Channel(clear.a));
     if (directToWindow_) {
         SDL_Rect all{0, 0, box_.w, box_.h};
@@ -421,6 +626,58 @@ void SdlGraphics::BeginFrame(int width, int height, Color clear) {
     } else {
         SDL_RenderClear(renderer_);
     }
+}
+
+void SdlGraphics::ReapplyClip() {
+    if (clipOn_) SDL_RenderSetClipRect(renderer_, &clipRect_);
+    else SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+bool SdlGraphics::KeepBase() {
+    if (directToWindow_) return false;
+    if (surface_) {
+        SDL_RenderFlush(renderer_);
+        if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+        const std::size_t row = static_cast<std::size_t>(surface_->w);
+        basePixels_.resize(row * static_cast<std::size_t>(surface_->h));
+        auto* src = static_cast<const std::uint8_t*>(surface_->pixels);
+        for (int y = 0; y < surface_->h; ++y)
+            std::copy_n(reinterpret_cast<const std::uint32_t*>(src + static_cast<std::size_t>(y) * surface_->pitch), row,
+                        basePixels_.data() + row * static_cast<std::size_t>(y));
+        if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+        haveBase_ = true;
+        return true;
+    }
+    if (!target_) return false;
+    if (!base_) {
+        base_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, targetW_, targetH_);
+        if (!base_) return false;
+        SDL_SetTextureBlendMode(base_, SDL_BLENDMODE_NONE);
+    }
+    SDL_SetRenderTarget(renderer_, base_);
+    SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, target_);
+    ReapplyClip();  // a new target starts unclipped
+    haveBase_ = true;
+    return true;
+}
+
+bool SdlGraphics::BeginFrameOnBase(int width, int height) {
+    if (!haveBase_ || directToWindow_) return false;
+    if (!StartFrame(width, height) || !haveBase_) return false;  // a new view size: no base, BeginFrame follows
+    if (surface_) {
+        SDL_RenderFlush(renderer_);
+        if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+        const std::size_t row = static_cast<std::size_t>(surface_->w);
+        auto* dst = static_cast<std::uint8_t*>(surface_->pixels);
+        for (int y = 0; y < surface_->h; ++y)
+            std::copy_n(basePixels_.data() + row * static_cast<std::size_t>(y), row,
+                        reinterpret_cast<std::uint32_t*>(dst + static_cast<std::size_t>(y) * surface_->pitch));
+        if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+        return true;
+    }
+    SDL_RenderCopy(renderer_, base_, nullptr, nullptr);
+    return true;
 }
 
 void SdlGraphics::Draw(const Texture* tex, Rect src, const Quad& dst, Color tint) {
@@ -431,6 +688,7 @@ void SdlGraphics::Draw(const Texture* tex, Rect src, const Quad& dst, Color tint
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     if (tex) {
         const auto* st = static_cast<const SdlTexture*>(tex);
+        if (!Decoded(st)) return;
         sdlTex = st->texture;
         if (!sdlTex || st->width <= 0 || st->height <= 0) return;
         if (src.width > 0 && src.height > 0) {
@@ -457,6 +715,12 @@ void SdlGraphics::Draw(const Texture* tex, Rect src, const Quad& dst, Color tint
             if (c.a != 255 && software_) {
                 if (const Prepared* p = PreparedFor(nullptr, SDL_Rect{}, static_cast<int>(rect.w), static_cast<int>(rect.h), c)) {
                     DrawPrepared(*p, rect);
+                    return;
+                }
+                // Not prepared (yet): on the headless canvas a plain colour is blended by hand
+                // all the same, as its copy would be, rather than by SDL's slower blended fill.
+                if (surface_ && preparedBudget_ > 0) {
+                    FillByHand(rect, c);
                     return;
                 }
             }
@@ -607,6 +871,11 @@ PreparedDrawFigures PreparedDraws(IGraphics* graphics) {
     auto* g = dynamic_cast<SdlGraphics*>(graphics);
     if (!g) return {};
     return PreparedDrawFigures{g->preparedCount(), g->preparedBytes(), g->preparedBuilt()};
+}
+
+int PicturesDecoded(IGraphics* graphics) {
+    auto* g = dynamic_cast<SdlGraphics*>(graphics);
+    return g ? g->picturesDecoded() : 0;
 }
 
 int TextRunCount(IGraphics* graphics, const std::string& utf8, FontFace face, int pixelSize) {

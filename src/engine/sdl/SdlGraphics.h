@@ -18,10 +18,15 @@
 namespace eng::sdl {
 
 class SdlGraphics;
+struct PictureDecode;
+class PictureDecoder;
 
 struct SdlTexture : Texture {
     SDL_Texture* texture = nullptr;
     SdlGraphics* owner = nullptr;  // cleared when the renderer goes first
+    // A picture not decoded yet: its size is known from the file's header, its pixels come
+    // when it is first drawn (decoded meanwhile off the main thread where there are threads).
+    std::shared_ptr<PictureDecode> pending;
     ~SdlTexture() override;
 };
 
@@ -41,6 +46,8 @@ public:
     void Draw(const Texture* tex, Rect src, const Quad& dst, Color tint) override;
     void SetClip(std::optional<Rect> pixelRectYDown) override;
     void EndFrame() override;
+    bool KeepBase() override;
+    bool BeginFrameOnBase(int width, int height) override;
     bool SaveScreenshot(const std::string& pngPath) override;
     long textShapeCount() const override { return shapeCount_; }
 
@@ -48,6 +55,7 @@ public:
     void SetLetterbox(const Letterbox& box) { box_ = box; }
     const Letterbox& letterbox() const { return box_; }
     bool headless() const { return surface_ != nullptr; }
+    int picturesDecoded() const { return picturesDecoded_; }  // loaded pictures given their pixels
     int headlessWidth() const { return surface_ ? surface_->w : 0; }
     int headlessHeight() const { return surface_ ? surface_->h : 0; }
     void OnTargetsReset();  // the GPU dropped render targets: rebuild on the next frame
@@ -80,6 +88,7 @@ private:
     struct Prepared {
         SDL_Texture* texture = nullptr;      // drawn with SDL's blended copy
         std::vector<std::uint32_t> pixels;   // or blended by hand into the headless canvas
+        bool uniform = false;                // a plain colour: `pixels` is one row of it
         int w = 0, h = 0;
         long lastUsed = 0;
         std::size_t bytes = 0;
@@ -88,17 +97,26 @@ private:
     const Prepared* PreparedFor(SDL_Texture* source, const SDL_Rect& part, int w, int h, SDL_Color c);
     bool BuildPrepared(SDL_Texture* source, const SDL_Rect& part, SDL_Color c, Prepared& out);
     void DrawPrepared(const Prepared& p, const SDL_FRect& rect);
+    void FillByHand(const SDL_FRect& rect, SDL_Color c);
+    std::vector<std::uint32_t> fillRow_;
     void ClearPrepared();
     bool MakeRoom(std::size_t bytes);
 
-    SdlGraphics() = default;
+    SdlGraphics();
+    bool StartFrame(int width, int height);  // the frame target ready, prepared draws aged
+    void ReapplyClip();
     TextureRef Wrap(SDL_Texture* tex);
+    // The texture of a picture loaded but not yet drawn; false when its file did not decode.
+    bool Decoded(const SdlTexture* t);
     bool ReadPixels(Uint32 format, void* pixels, int pitch, int& width, int& height);
 
     SDL_Window* window_ = nullptr;     // not owned
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;   // headless canvas
     SDL_Texture* target_ = nullptr;    // window mode frame
+    SDL_Texture* base_ = nullptr;      // window mode: the kept bottom of a frame
+    std::vector<std::uint32_t> basePixels_;  // headless: the same, as the canvas's pixels
+    bool haveBase_ = false;
     int targetW_ = 0, targetH_ = 0;
     bool directToWindow_ = false;      // no render-target support: draw into the letterbox viewport
     bool software_ = false;            // rectangles snap to whole pixels
@@ -110,6 +128,7 @@ private:
     long shapeCount_ = 0;
     TextShaper shaper_;
     std::unordered_set<SdlTexture*> live_;
+    std::unique_ptr<PictureDecoder> decoder_;
 
     std::unordered_map<PreparedKey, Prepared, PreparedKeyHash> prepared_;
     std::vector<std::uint64_t> seenLastFrame_, seenThisFrame_;  // keys drawn unprepared (hashes)
@@ -117,6 +136,7 @@ private:
     std::size_t preparedBudget_ = std::size_t{64} << 20;
     long preparedBuilt_ = 0;
     long frame_ = 0;
+    int picturesDecoded_ = 0;
 };
 
 }  // namespace eng::sdl
