@@ -46,6 +46,7 @@ EM_JS(void, js_http_start, (int id, const char* url, const char* headersJson, in
                                credentials: "omit" })
         .then(function (r) {
             t.status = r.status;
+            t.url = r.redirected ? r.url : "";
             var declared = Number(r.headers.get("content-length") || 0);
             if (maxBytes > 0 && declared > maxBytes) {
                 t.ctl.abort();
@@ -85,6 +86,12 @@ EM_JS(int, js_http_body_size, (int id), { var t = Module.akshar.http[id]; return
 EM_JS(void, js_http_copy_body, (int id, char* to), { var t = Module.akshar.http[id]; if (t && t.body) HEAPU8.set(t.body, to); });
 EM_JS(char*, js_http_error, (int id), {
     var t = Module.akshar.http[id], s = t ? t.error : "";
+    var n = lengthBytesUTF8(s) + 1, p = _malloc(n);
+    stringToUTF8(s, p, n);
+    return p;
+});
+EM_JS(char*, js_http_redirected_to, (int id), {
+    var t = Module.akshar.http[id], s = t && t.url ? t.url : "";
     var n = lengthBytesUTF8(s) + 1, p = _malloc(n);
     stringToUTF8(s, p, n);
     return p;
@@ -165,6 +172,18 @@ public:
         const int state = js_http_state(id_);
         if (state == 0) return;
         code_ = js_http_status(id_);
+        // fetch follows redirects out of sight: the address it ended at gets the same check as
+        // each hop on the desktop. (Hops in between are plain http only where the page is: an
+        // https page's fetch refuses them as mixed content.)
+        if (char* to = js_http_redirected_to(id_)) {
+            const std::string target = to;
+            std::free(to);
+            const std::string why = !target.empty() && redirectCheck_ ? redirectCheck_(target) : "";
+            if (!why.empty()) {
+                Finish(Result::ConnectionError, "redirect refused: " + why);
+                return;
+            }
+        }
         if (state == 1 || state == 3) {
             body_.resize(static_cast<std::size_t>(js_http_body_size(id_)));
             if (!body_.empty()) js_http_copy_body(id_, body_.data());
