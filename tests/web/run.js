@@ -511,6 +511,222 @@ test("the journal or IndexedDB full alone loses nothing and alarms no one", asyn
   }
 });
 
+// --- the saved data: one owner, a read that fails, damage, blocked storage ------------------
+
+// The scene the game opens on (the consent screen for a new player), once it runs.
+async function firstScene(page) {
+  return L.until(async () => {
+    const s = await L.scene(page);
+    return s === "StartMenu" || (await L.find(page, "AcceptBtn")) ? s : null;
+  }, "the consent screen or the start menu", 20000);
+}
+
+// A visitor who accepted, solved riddle 1 and has its coins.
+async function playedOnce(page) {
+  await toStartMenu(page);
+  const before = await coins(page);
+  await openSection(page, 0);
+  const riddle = await openRiddle(page, "ghar", 0);
+  await solveByTouch(page, riddle.rightAnswer);
+  await L.until(async () => (await coins(page)) === before + riddle.cost, "the coins of the riddle", 8000);
+  await page.evaluate(() => window.akshar.idle());
+  return before + riddle.cost;
+}
+
+// The rows of section 1's list that show a solved riddle's answer.
+async function solvedRows(page, levels) {
+  await openSection(page, 0);
+  const rows = await L.objects(page, "Row_");
+  return levels.filter((l) => rows.some((r) => r.label.includes(CATALOGUE.ghar.Levels[l].rightAnswer)));
+}
+
+async function reloadTab(page) {
+  await page.reload({ waitUntil: "domcontentloaded" });
+  await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 15000 });
+}
+
+test("a failed IndexedDB read at start is retried, and never written over", async () => {
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    const page = await L.open(ctx, srv.url);
+    const earned = await playedOnce(page);
+    // From the next load on, the game's database fails to open as often as the tab says: a
+    // real open request that fails (an older version than the database has: VersionError), as
+    // Chromium's "Internal error opening backing store" fails one open and not the next.
+    await page.evaluateOnNewDocument(() => {
+      const open = IDBFactory.prototype.open;
+      IDBFactory.prototype.open = function (name) {
+        const left = Number(sessionStorage.getItem("test-idb-open-fails") || 0);
+        if (left > 0 && name === "/data") {
+          sessionStorage.setItem("test-idb-open-fails", String(left - 1));
+          return open.call(this, name, 1);
+        }
+        return open.apply(this, arguments);
+      };
+    });
+    // Fails once: the retry reads everything.
+    await page.evaluate(() => sessionStorage.setItem("test-idb-open-fails", "1"));
+    await reloadTab(page);
+    assert.equal(await firstScene(page), "StartMenu", "the player was asked for consent again");
+    assert.equal(await coins(page), earned);
+    assert.ok(page.logs.some((l) => /could not be read from IndexedDB/.test(l)), "the open did not fail");
+    assert.equal(await page.evaluate(() => document.getElementById("note").hidden), true, "the player was alarmed");
+
+    // Fails every time in this load: the game plays, saves nothing, and says so.
+    await page.evaluate(() => sessionStorage.setItem("test-idb-open-fails", "50"));
+    await reloadTab(page);
+    await firstScene(page);
+    const note = await page.evaluate(() => { const n = document.getElementById("note"); return n.hidden ? null : n.textContent; });
+    assert.ok(note && /प्रगति सहेजी नहीं जाएगी/.test(note), "no word that saving is off: " + note);
+    const read = await L.readScreen(page);
+    for (const w of ["सहेजी", "पेज"]) assert.ok(read.includes(w), `'${w}' not read on screen:\n${read}`);
+    await toStartMenu(page);  // a new player's start: consent, the start coins
+    await openSection(page, 0);
+    await openRiddle(page, "ghar", 1);
+    await reveal(page);
+    await page.evaluate(() => window.akshar.idle());
+    assert.equal(await notice(page), null, "the storage-full notice instead");
+
+    // The next normal load: everything as it was before the failed reads.
+    await page.evaluate(() => sessionStorage.removeItem("test-idb-open-fails"));
+    await reloadTab(page);
+    assert.equal(await firstScene(page), "StartMenu", "consent was lost");
+    assert.equal(await coins(page), earned, "the coins were lost");
+    assert.deepEqual(await solvedRows(page, [0]), [0], "the solved riddle was lost");
+    await page.close();
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("two tabs: one owns the saves, the other takes over, nothing either earned is lost", async () => {
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    const a = await L.open(ctx, srv.url);
+    const earnedA = await playedOnce(a);
+    // The second tab waits on a card instead of starting a second game.
+    const b = await L.open(ctx, srv.url, { started: false });
+    await b.waitForFunction(() => document.getElementById("status").dataset.state === "other-tab", { timeout: 15000 });
+    assert.equal(await b.evaluate(() => window.Module.calledRun || false), false, "the second tab started a game");
+    let read = await L.readScreen(b);
+    for (const w of ["दूसरे", "टैब"]) assert.ok(read.includes(w), `'${w}' not read on the second tab:\n${read}`);
+    // Take over: a finger on the button.
+    const box = await (await b.$("#action")).boundingBox();
+    assert.equal(await b.$eval("#action", (e) => e.textContent), "यहाँ खेलें");
+    assert.ok(box && box.height >= 48, "no take-over button a finger can use: " + JSON.stringify(box));
+    await b.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    await b.waitForFunction(() => window.Module && Module.calledRun, { timeout: 20000 });
+    await a.waitForFunction(() => document.getElementById("status").dataset.state === "taken-over", { timeout: 5000 });
+    read = await L.readScreen(a);
+    for (const w of ["दूसरे", "टैब", "सहेजी"]) assert.ok(read.includes(w), `'${w}' not read on the first tab:\n${read}`);
+    // The second tab has what the first earned, and earns on.
+    assert.equal(await firstScene(b), "StartMenu");
+    assert.equal(await coins(b), earnedA);
+    await openSection(b, 0);
+    const riddle = await openRiddle(b, "ghar", 1);
+    await solveByTouch(b, riddle.rightAnswer);
+    await L.until(async () => (await coins(b)) === earnedA + riddle.cost, "the coins of riddle 2", 8000);
+    await b.evaluate(() => window.akshar.idle());
+    // The first tab's game goes on to its next riddle and is then closed (the game saves as it
+    // pauses): none of it may reach the saved data now.
+    await L.command(a, "tap ContinueBtn");
+    await L.command(a, "frames 20");
+    const syncsA = await a.evaluate(() => window.akshar.state().syncs);
+    await a.close({ runBeforeUnload: true });
+    await L.sleep(500);
+    await b.close();
+    const c = await L.open(ctx, srv.url);
+    assert.equal(await firstScene(c), "StartMenu");
+    assert.equal(await coins(c), earnedA + riddle.cost, "coins were lost");
+    assert.deepEqual(await solvedRows(c, [0, 1]), [0, 1], "a solved riddle was lost");
+    assert.ok(syncsA > 0);
+    await c.close();
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("a damaged save journal never stops the page, and its good entries still apply", async () => {
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    const page = await L.open(ctx, srv.url);
+    await toStartMenu(page);
+    const start = await coins(page);
+    const damaged = [
+      '{"/data/settings.json": null}',
+      '{"/data/settings.json": {"n": 3, "data": 7}}',
+      '{"/data/settings.json": {"n": "3", "data": "e30="}}',
+      '{"/data/settings.json": {"n": 3, "data": "not base64 !!"}}',
+      '{"/data/../settings.json": {"n": 3, "data": "e30="}}',
+      '{"/tmp/x": {"n": 3, "data": "QQ=="}}',
+      '[null, 1]', '"text"', '7', 'null', '{"cut": {"n": 1, "da',
+    ];
+    for (const j of damaged) {
+      await page.evaluate((v) => localStorage.setItem("akshar-journal", v), j);
+      await reloadTab(page).catch((e) => { throw new Error("the page did not start with the journal " + j + ": " + e.message); });
+      assert.equal(await firstScene(page), "StartMenu", "journal " + j);
+      assert.equal(await coins(page), start, "journal " + j);
+    }
+    // A good entry beside a damaged one is applied.
+    await page.evaluate(() => localStorage.setItem("akshar-journal", JSON.stringify({ "/data/bad": null, "/data/note.txt": { n: 2, data: btoa("kept") } })));
+    await reloadTab(page);
+    assert.equal(await L.readData(page, "note.txt"), "kept");
+    await page.close();
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("site data blocked: the player is told the browser does not allow saving, not that storage is full", async () => {
+  // A profile with every site's data blocked (the setting behind "Block cookies").
+  const dir = L.newProfile();
+  fs.mkdirSync(path.join(dir, "Default"), { recursive: true });
+  fs.writeFileSync(path.join(dir, "Default", "Preferences"), JSON.stringify({ profile: { default_content_setting_values: { cookies: 2 } } }));
+  const b = await L.launch(dir);
+  try {
+    const page = await L.open(b, srv.url);
+    assert.equal(await page.evaluate(() => { try { return typeof localStorage; } catch (e) { return e.name; } }), "SecurityError");
+    await firstScene(page);
+    const note = await page.evaluate(() => { const n = document.getElementById("note"); return n.hidden ? null : n.textContent; });
+    assert.ok(note && /ब्राउज़र/.test(note) && /सहेजने नहीं देता/.test(note), "not told that the browser does not allow saving: " + note);
+    const read = await L.readScreen(page);
+    for (const w of ["ब्राउज़र", "सहेजने"]) assert.ok(read.includes(w.normalize()), `'${w}' not read on screen:\n${read}`);
+    await toStartMenu(page);
+    await openSection(page, 0);
+    await openRiddle(page, "ghar", 0);
+    await reveal(page);
+    for (let i = 0; i < 8; i++, await L.sleep(200)) assert.equal(await notice(page), null, "told that the storage is full");
+  } finally {
+    await b.close();
+  }
+});
+
+test("a download redirected to plain http is refused, one to loopback followed", async () => {
+  const marked = JSON.parse(JSON.stringify(CATALOGUE));
+  marked.ghar.Levels[0].questionText = "जाँच: " + marked.ghar.Levels[0].questionText;
+  srv.remote.set("marked.json", JSON.stringify(marked));
+  // elsewhere.test is this server under a name that is not loopback.
+  srv.remote.redirect("to-plain-http", `http://elsewhere.test:${srv.port}/remote/marked.json`);
+  srv.remote.redirect("to-loopback", `http://localhost:${srv.port}/remote/marked.json`);
+  const b = await L.launch(L.newProfile(), ["--host-resolver-rules=MAP elsewhere.test 127.0.0.1"]);
+  try {
+    const url = (name) => srv.url + "?args=" + encodeURIComponent("--catalogue-url " + srv.url + "remote/" + name);
+    const ctx = await b.createBrowserContext();
+    let page = await L.open(ctx, url("to-plain-http"));
+    await toStartMenu(page);
+    await L.sleep(1000);
+    assert.doesNotMatch((await L.readData(page, "Hindi.json")) || "", /जाँच: /, "the plain-http download was stored");
+    assert.ok(page.logs.some((l) => /redirect refused/.test(l)), "no log line about the refused redirect:\n" + page.logs.join("\n"));
+    await page.close();
+    page = await L.open(ctx, url("to-loopback"));
+    await toStartMenu(page);
+    await L.until(async () => /जाँच: /.test((await L.readData(page, "Hindi.json")) || ""), "the loopback download stored", 8000);
+    await ctx.close();
+  } finally {
+    await b.close();
+  }
+});
+
 test("the phone screenshots read back in Hindi", async () => {
   const ocr = (f) => execFileSync("tesseract", [path.join(DOCS, f), "-", "-l", "hin"], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
   const startText = ocr("web-start.png");
