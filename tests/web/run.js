@@ -156,6 +156,62 @@ async function reveal(page) {
 
 const SAVE_FAILED = "प्रगति सहेजी नहीं जा सकी। फ़ोन की जगह (स्टोरेज) भरी हो सकती है।";
 
+// The files a site's service worker keeps (the list in its sw.js).
+function siteFiles(dir) {
+  const list = JSON.parse(/const FILES = (.*);/.exec(fs.readFileSync(path.join(dir, "sw.js"), "utf8"))[1]);
+  return Array.isArray(list) ? list : Object.keys(list);
+}
+
+// A release of the site in dir as make-site.py would stamp it: each file's SHA-256 and a new
+// version in its sw.js, from the files as they are now.
+function restamp(dir) {
+  const sw = path.join(dir, "sw.js");
+  let text = fs.readFileSync(sw, "utf8");
+  const list = JSON.parse(/const FILES = (.*);/.exec(text)[1]);
+  const sha = (name) => require("crypto").createHash("sha256").update(fs.readFileSync(path.join(dir, name))).digest("hex");
+  const all = require("crypto").createHash("sha256");
+  const names = Array.isArray(list) ? list : Object.keys(list).sort();
+  const hashes = {};
+  for (const n of names) { hashes[n] = sha(n); all.update(n + "\0").update(fs.readFileSync(path.join(dir, n))); }
+  const version = all.digest("hex").slice(0, 16);
+  text = text.replace(/const VERSION = "[^"]*"/, `const VERSION = "${version}"`);
+  if (!Array.isArray(list)) text = text.replace(/const FILES = .*;/, () => "const FILES = " + JSON.stringify(hashes) + ";");
+  fs.writeFileSync(sw, text);
+  return version;
+}
+
+// A copy of the built site served in place of it while fn runs (a host being uploaded to).
+async function withSiteCopy(fn) {
+  const copy = fs.mkdtempSync(path.join(require("os").tmpdir(), "akshar-site-"));
+  fs.cpSync(SITE, copy, { recursive: true });
+  srv.setRoot(copy);
+  try {
+    return await fn(copy);
+  } finally {
+    srv.setRoot(SITE);
+    fs.rmSync(copy, { recursive: true, force: true });
+  }
+}
+
+// The page's status card: its state, message and button while shown.
+function statusCard(page) {
+  return page.evaluate(() => {
+    const s = document.getElementById("status"), a = document.getElementById("action");
+    return { state: s.dataset.state, hidden: s.hidden, text: document.getElementById("message").textContent, button: a.hidden ? null : a.textContent };
+  });
+}
+
+// Once the visit's service worker is installed and has every file.
+async function offlineReady(page, dir) {
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const n = siteFiles(dir).length;
+  await L.until(() => page.evaluate(async (count) => {
+    const k = await caches.keys();
+    return k.length === 1 && (await (await caches.open(k[0])).keys()).length === count ? k[0] : null;
+  }, n), "the service worker's cache", 20000);
+  return page.evaluate(async () => (await caches.keys()).join());
+}
+
 // --- the cases -----------------------------------------------------------------------------
 
 let srv, browser, profile, firstCoins;
@@ -218,7 +274,7 @@ test("first visit: consent, start menu, settings, directory, level list, a riddl
   await L.until(async () => (await coins(page)) === firstCoins + riddle.cost, "the coins of the riddle", 8000);
   // Installed for offline play before anything else happens.
   await page.evaluate(() => navigator.serviceWorker.ready);
-  const files = JSON.parse(/const FILES = (.*);/.exec(fs.readFileSync(path.join(SITE, "sw.js"), "utf8"))[1]);
+  const files = siteFiles(SITE);
   await L.until(() => page.evaluate(async (n) => (await caches.keys()).length === 1 &&
     (await (await caches.open((await caches.keys())[0])).keys()).length === n, files.length), "the service worker's cache", 20000);
   // Every sound decoded (OGG Vorbis in the page, under the .wav names), nothing thrown.
@@ -407,12 +463,24 @@ test("a loading state shows while the files arrive, and goes when the game runs"
     const cdp = await page.createCDPSession();
     // A slow phone line: the data file alone takes a few seconds.
     await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 100, downloadThroughput: 500 * 1024, uploadThroughput: 100 * 1024 });
+    // Every width the progress bar shows, and whether the game ran by then.
+    await page.evaluateOnNewDocument(() => {
+      window.barWidths = [];
+      new MutationObserver(() => {
+        const b = document.querySelector("#bar > div");
+        if (b) window.barWidths.push([b.style.width, !!(window.Module && Module.calledRun)]);
+      }).observe(document, { attributes: true, subtree: true, attributeFilter: ["style"] });
+    });
     await page.goto(srv.url, { waitUntil: "domcontentloaded" });
     await L.sleep(300);
     const early = await page.evaluate(() => ({ hidden: document.getElementById("status").hidden, text: document.getElementById("message").textContent, running: !!(window.Module && Module.calledRun) }));
     assert.deepEqual(early, { hidden: false, text: "लोड हो रहा है…", running: false });
     await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 60000 });
     assert.equal(await page.evaluate(() => document.getElementById("status").hidden), true);
+    // The bar moves with the download and reaches 100 % only when the game is ready.
+    const widths = await page.evaluate(() => window.barWidths);
+    assert.ok(widths.some(([w]) => parseFloat(w) > 0 && parseFloat(w) < 100), "the bar never moved: " + JSON.stringify(widths));
+    assert.deepEqual(widths.filter(([w, ran]) => parseFloat(w) >= 100 && !ran), [], "100 % before the game was ready");
   } finally {
     await ctx.close();
   }
@@ -431,11 +499,10 @@ test("a new version of the site is picked up on a later online visit", async () 
     // The next release: another page and another version in the service worker.
     const marker = "<!-- release " + Date.now() + " -->";
     fs.appendFileSync(path.join(copy, "index.html"), marker + "\n");
-    const sw = path.join(copy, "sw.js");
-    fs.writeFileSync(sw, fs.readFileSync(sw, "utf8").replace(/const VERSION = "[^"]*"/, 'const VERSION = "next"'));
+    const next = "akshar-" + restamp(copy);
     page = await L.open(ctx, srv.url);  // finds the new worker; this visit may still run the old files
     await page.evaluate(() => navigator.serviceWorker.ready);
-    await L.until(() => page.evaluate(async () => (await caches.keys()).join() === "akshar-next"), "the new version's cache", 20000);
+    await L.until(() => page.evaluate(async (n) => (await caches.keys()).join() === n, next), "the new version's cache", 20000);
     await page.close();
     page = await L.open(ctx, srv.url);
     assert.ok((await page.content()).includes(marker.slice(5, -4)), "the later visit still shows the old page");
@@ -724,6 +791,135 @@ test("a download redirected to plain http is refused, one to loopback followed",
     await ctx.close();
   } finally {
     await b.close();
+  }
+});
+
+// --- the site: updates caught half-uploaded, files that fail to arrive -----------------------
+
+test("an update caught half-uploaded is refused by the service worker; the old version plays on until the upload is whole", async () => {
+  await withSiteCopy(async (copy) => {
+    const ctx = await (await theBrowser()).createBrowserContext();
+    try {
+      let page = await L.open(ctx, srv.url);
+      const old = await offlineReady(page, copy);
+      // A page an operator hosts beside the game opens as itself, also through the worker.
+      fs.writeFileSync(path.join(copy, "privacy.html"), "<html><body>privacy policy</body></html>");
+      await page.goto(srv.url + "privacy.html");
+      assert.match(await page.content(), /privacy policy/, "the game's page instead of the policy page");
+      assert.equal((await page.goto(srv.url + "help/")).status(), 404);
+      await page.close();
+
+      // The next release, caught mid-upload: the new page and worker are there, the wasm half.
+      const marker = "release " + Date.now();
+      fs.appendFileSync(path.join(copy, "index.html"), "<!-- " + marker + " -->\n");
+      const wasm = path.join(copy, "akshar.wasm"), whole = fs.readFileSync(wasm);
+      const next = "akshar-" + restamp(copy);
+      fs.writeFileSync(wasm, whole.subarray(0, whole.length >> 1));
+      page = await L.open(ctx, srv.url);
+      await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update().catch(() => {}));
+      await L.until(() => page.evaluate(async () => !(await navigator.serviceWorker.getRegistration()).installing), "the new worker's install to end", 20000);
+      assert.equal(await page.evaluate(async () => !!(await navigator.serviceWorker.getRegistration()).waiting), false, "the cut release was installed");
+      assert.equal(await page.evaluate(async () => (await caches.keys()).join()), old, "the old version's files are not all kept");
+      await page.close();
+      // Later visits run the old version whole, offline too.
+      page = await L.open(ctx, srv.url, { offline: true });
+      assert.ok(!(await page.content()).includes(marker));
+      await firstScene(page);
+      await page.close();
+
+      // The upload finished: the next online visit takes the release.
+      fs.writeFileSync(wasm, whole);
+      page = await L.open(ctx, srv.url);
+      await L.until(() => page.evaluate(async (n) => (await caches.keys()).join() === n, next), "the whole release's cache", 20000);
+      await page.close();
+      page = await L.open(ctx, srv.url);
+      assert.ok((await page.content()).includes(marker), "the finished release is not shown");
+      await firstScene(page);
+      await page.close();
+    } finally {
+      await ctx.close();
+    }
+  });
+});
+
+test("a game file that fails to arrive ends the loading in Hindi with a retry that works", async () => {
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    const page = await ctx.newPage();
+    await page.emulate({ viewport: { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, userAgent: "Mozilla/5.0 (Linux; Android 14) Mobile" });
+    await page.setBypassServiceWorker(true);  // every file from the line, as on a first visit
+    await page.setRequestInterception(true);
+    let spoil = null;  // [file, how]
+    page.on("request", (req) => {
+      const file = new URL(req.url()).pathname.slice(1);
+      if (!spoil || file !== spoil[0]) return req.continue();
+      if (spoil[1] === "404") return req.respond({ status: 404, body: "" });
+      if (spoil[1] === "network") return req.abort("connectionreset");
+      const body = fs.readFileSync(path.join(SITE, file));
+      return req.respond({ status: 200, contentType: file.endsWith(".wasm") ? "application/wasm" : "application/octet-stream",
+                           body: body.subarray(0, body.length >> 1) });
+    });
+    let first = true;
+    for (const file of ["akshar.js", "akshar.wasm", "akshar.data"]) {
+      for (const how of ["404", "network", "cut"]) {
+        spoil = [file, how];
+        await page.goto(srv.url, { waitUntil: "domcontentloaded" });
+        await page.waitForFunction(() => document.getElementById("status").dataset.state === "failed", { timeout: 15000 })
+          .catch(() => { throw new Error(`${file} ${how}: the loading screen stays`); });
+        const card = await statusCard(page);
+        assert.equal(card.hidden, false, `${file} ${how}`);
+        assert.match(card.text, /लोड नहीं हो सका/, `${file} ${how}: ${card.text}`);
+        assert.equal(card.button, "फिर कोशिश करें", `${file} ${how}`);
+        if (first) {
+          const read = await L.readScreen(page);
+          for (const w of ["लोड", "कोशिश"]) assert.ok(read.includes(w), `'${w}' not read on screen:\n${read}`);
+          first = false;
+        }
+      }
+    }
+    // The line is back: the retry starts the game.
+    spoil = null;
+    const box = await (await page.$("#action")).boundingBox();
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 20000 });
+    await firstScene(page);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("a page that fails to start from a broken cache drops it, and the next online visit plays", async () => {
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    let page = await L.open(ctx, srv.url);
+    await offlineReady(page, SITE);
+    // The cache broken under the worker (an older worker kept a cut file, a disk error).
+    const size = fs.statSync(path.join(SITE, "akshar.wasm")).size;
+    await page.evaluate(async (n) => {
+      const c = await caches.open((await caches.keys())[0]);
+      await c.put("akshar.wasm", new Response(new Uint8Array(n >> 1), { headers: { "content-type": "application/wasm" } }));
+    }, size);
+    await page.close();
+    page = await L.open(ctx, srv.url, { started: false });
+    await page.waitForFunction(() => document.getElementById("status").dataset.state === "failed", { timeout: 15000 });
+    assert.equal((await statusCard(page)).button, "फिर कोशिश करें");
+    await L.until(() => page.evaluate(async () => {
+      for (const k of await caches.keys()) if (await (await caches.open(k)).match("akshar.wasm")) return false;
+      return true;
+    }), "the broken cache to go", 5000);
+    const box = await (await page.$("#action")).boundingBox();
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 20000 });
+    await firstScene(page);
+    // And the worker keeps the whole file again.
+    await L.until(() => page.evaluate(async (n) => {
+      const k = await caches.keys();
+      const r = k.length && (await (await caches.open(k[0])).match("akshar.wasm"));
+      return r && (await r.arrayBuffer()).byteLength === n;
+    }, size), "the whole wasm back in the cache", 10000);
+    await page.close();
+  } finally {
+    await ctx.close();
   }
 });
 
