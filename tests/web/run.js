@@ -923,6 +923,93 @@ test("a page that fails to start from a broken cache drops it, and the next onli
   }
 });
 
+// --- a phone's page: silence when hidden, Back -----------------------------------------------
+
+test("hidden, the page is silent and its mixer stops; shown, the music plays on; sound off pauses the audio device", async () => {
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    const page = await L.open(ctx, srv.url);
+    await toStartMenu(page);
+    // Every block of samples SDL's mixer writes for the browser.
+    await page.evaluate(() => {
+      const node = Module.SDL2.audio.scriptProcessorNode, mix = node.onaudioprocess;
+      window.mixes = 0;
+      node.onaudioprocess = function (e) { window.mixes++; return mix.call(this, e); };
+    });
+    const audio = () => page.evaluate(() => ({ state: Module.SDL2.audioContext.state, mixes: window.mixes }));
+    const silent = async (what) => {
+      await L.until(async () => (await audio()).state === "suspended", what + ": the audio output still runs", 5000);
+      const a = (await audio()).mixes;
+      await L.sleep(600);
+      assert.equal((await audio()).mixes, a, what + ": the mixer still writes");
+    };
+    const playing = async (what) => {
+      await L.until(async () => (await audio()).state === "running", what + ": no sound", 5000);
+      const a = (await audio()).mixes;
+      await L.until(async () => (await audio()).mixes > a + 3, what + ": the mixer does not write", 5000);
+    };
+    await playing("the start menu's music");
+    // Home button or another tab: the page is hidden.
+    const other = await ctx.newPage();
+    await other.bringToFront();
+    await L.until(() => page.evaluate(() => document.visibilityState === "hidden"), "the page hidden");
+    await silent("hidden");
+    await page.bringToFront();
+    await L.until(() => page.evaluate(() => document.visibilityState === "visible"), "the page shown");
+    await other.close();
+    await playing("shown again");
+    // Sound off in the settings: nothing to hear, so nothing runs.
+    await L.tap(page, "SettingsBtn");
+    await L.sleep(600);
+    await L.tap(page, "SoundRow");
+    assert.equal((await L.find(page, "SoundRow")).label, "ध्वनि बंद");
+    await silent("sound off");
+    await L.tap(page, "SoundRow");
+    await playing("sound on");
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("Back on a phone: closes the panel, goes back a screen, and at the start menu leaves the page", async () => {
+  srv.remote.set("before.html", "<html><body>the page before</body></html>", "text/html");
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    const before = srv.url + "remote/before.html";
+    const page = await L.open(ctx, before, { started: false });
+    await page.goto(srv.url, { waitUntil: "domcontentloaded" });
+    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
+    await toStartMenu(page);
+    const back = async () => { await page.evaluate(() => history.back()); await L.sleep(900); };
+    // A panel first.
+    await L.tap(page, "SettingsBtn");
+    await L.waitObject(page, "SettingsCloseBtn");
+    await back();
+    assert.equal(page.url(), srv.url);
+    assert.equal(await L.find(page, "SettingsCloseBtn"), null, "Back left the settings open");
+    // Then a screen.
+    await openSection(page, 0);
+    await back();
+    assert.equal(page.url(), srv.url);
+    await L.waitScene(page, "StartMenu", 5000);
+    await L.sleep(500);
+    // At the start menu with nothing open: out of the page.
+    await page.evaluate(() => history.back());
+    await L.until(() => page.url() === before, "Back to leave the page", 5000);
+    // Into the game again, and the game closes: Back leaves too.
+    await page.goto(srv.url, { waitUntil: "domcontentloaded" });
+    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
+    await toStartMenu(page);
+    await openSection(page, 0);
+    await page.evaluate(() => window.akshar.command("quit"));
+    await page.waitForFunction(() => document.getElementById("status").dataset.state === "closed", { timeout: 5000 });
+    await page.evaluate(() => history.back());
+    await L.until(() => page.url() === before, "Back to leave the closed game", 5000);
+  } finally {
+    await ctx.close();
+  }
+});
+
 test("the phone screenshots read back in Hindi", async () => {
   const ocr = (f) => execFileSync("tesseract", [path.join(DOCS, f), "-", "-l", "hin"], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
   const startText = ocr("web-start.png");

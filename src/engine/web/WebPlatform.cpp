@@ -1,6 +1,7 @@
 // The page's frame loop and the entry points the page's script calls (back key, test commands,
 // frame benchmark). Saved data lives in /data, an IndexedDB-backed folder that pre.js loads
 // before main and writes back after every change.
+#include <SDL_mixer.h>
 #include <emscripten.h>
 
 #include <algorithm>
@@ -31,6 +32,7 @@ EM_JS(void, js_scene_drawn, (const char* name), {
     (ak.drawn = ak.drawn || []).push({ scene: UTF8ToString(name), t: performance.now() });
 });
 EM_JS(void, js_gl_finish, (), { if (typeof GLctx !== "undefined" && GLctx) GLctx.finish(); });
+EM_JS(void, js_audible, (int on), { if (Module.akshar.audible) Module.akshar.audible(!!on); });
 // clang-format on
 
 bool g_backUp = false;  // the back key goes up in the frame after it went down
@@ -43,12 +45,24 @@ void PushKey(InputEvent::Type type) {
 
 std::string g_drawnScene;
 
+// Whether anything can be heard: an effect or a voice on a channel, or music not muted. The
+// page pauses the audio output while nothing can (sound off in the settings, say), so the mixer
+// does not run to write silence.
+int g_audible = -1;
+void NoteAudible() {
+    const bool on = Mix_Playing(-1) > 0 || (Mix_PlayingMusic() && Mix_VolumeMusic(-1) > 0);
+    if (static_cast<int>(on) == g_audible) return;
+    g_audible = on ? 1 : 0;
+    js_audible(g_audible);
+}
+
 void PageFrame() {
     auto& app = App::Get();
     // The scene loaded at the start of the frame is the one this frame draws.
     const bool firstOfScene = World::Get().activeSceneName() != g_drawnScene;
     if (firstOfScene) g_drawnScene = World::Get().activeSceneName();
     app.Step();
+    NoteAudible();
     if (firstOfScene) js_scene_drawn(g_drawnScene.c_str());
     if (g_backUp) {
         g_backUp = false;
@@ -109,6 +123,7 @@ EMSCRIPTEN_KEEPALIVE void akshar_pause(int paused) {
     eng::InputEvent ev{paused ? eng::InputEvent::Type::Pause : eng::InputEvent::Type::Resume, {}};
     eng::Input::Push(ev);
     eng::App::Get().Step();
+    eng::web::NoteAudible();
 }
 
 // Benchmarks: runs n frames back to back and returns the mean milliseconds per frame. With
