@@ -31,6 +31,10 @@ def main():
     put(os.path.join(HERE, "manifest.webmanifest"), "manifest.webmanifest")
     for icon in sorted(os.listdir(os.path.join(HERE, "icons"))):
         put(os.path.join(HERE, "icons", icon), "icons/" + icon)
+    # The install prompt's pictures: served, not kept for offline play.
+    os.makedirs(os.path.join(out, "screenshots"))
+    for shot in sorted(os.listdir(os.path.join(HERE, "screenshots"))):
+        shutil.copyfile(os.path.join(HERE, "screenshots", shot), os.path.join(out, "screenshots", shot))
 
     digest = hashlib.sha256()
     hashes = {}
