@@ -1010,6 +1010,75 @@ test("Back on a phone: closes the panel, goes back a screen, and at the start me
   }
 });
 
+test("a still page's loop waits on a timer (about ten Steps a second), and a finger wakes it", async () => {
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    const page = await L.open(ctx, srv.url);
+    await toStartMenu(page);
+    await L.sleep(1500);  // the menu settles
+    const loop = () => page.evaluate(() => window.akshar.state());
+    const a = await loop();
+    await L.sleep(2000);
+    const b = await loop();
+    // At most one Step per 0.1 s while still (and a little slack for a late timer); no
+    // animation frames between them.
+    assert.ok(b.steps - a.steps <= 24, `${b.steps - a.steps} Steps in 2 s on a still start menu`);
+    assert.ok(b.ticks - a.ticks <= 26, `${b.ticks - a.ticks} ticks in 2 s on a still start menu`);
+    assert.equal(b.waiting, true, "the loop is not waiting on a timer");
+    // A finger on the screen: the loop is at the next animation frame, and the tap plays.
+    await L.tap(page, "SettingsBtn");
+    await L.waitObject(page, "SettingsCloseBtn", 3000);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("installable as अक्षर: the manifest's names, a maskable icon of its own, screenshots, a launcher icon that reads at 48 px", async () => {
+  const m = JSON.parse(fs.readFileSync(path.join(SITE, "manifest.webmanifest"), "utf8"));
+  assert.equal(m.name, "अक्षर");
+  assert.equal(m.short_name, "अक्षर");
+  // A PNG's size from its header, against what the manifest says.
+  const pngSize = (f) => { const b = fs.readFileSync(path.join(SITE, f)); return b.readUInt32BE(16) + "x" + b.readUInt32BE(20); };
+  for (const i of m.icons) assert.equal(pngSize(i.src), i.sizes, i.src);
+  const purposes = m.icons.map((i) => i.purpose);
+  assert.ok(purposes.includes("maskable") && purposes.includes("any") && purposes.every((p) => p === "any" || p === "maskable"),
+    "one icon serves both as any and maskable: " + purposes.join(", "));
+  assert.ok(m.screenshots && m.screenshots.length > 0, "no screenshots");
+  for (const s of m.screenshots) assert.ok(fs.existsSync(path.join(SITE, s.src)), s.src + " is not in the site");
+  // The launcher's 48 px: the 192 px icon drawn that small in the page, then enlarged for the
+  // reader.
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    const page = await ctx.newPage();
+    await page.goto(srv.url + "manifest.webmanifest");
+    const icon = m.icons.find((i) => i.purpose === "any" && i.sizes === "192x192").src;
+    const png = await page.evaluate(async (src) => {
+      const img = new Image();
+      img.src = src;
+      await img.decode();
+      const small = document.createElement("canvas");
+      small.width = small.height = 48;
+      const sg = small.getContext("2d");
+      sg.fillStyle = "#fff";  // the launcher's background around the rounded corners
+      sg.fillRect(0, 0, 48, 48);
+      sg.imageSmoothingQuality = "high";
+      sg.drawImage(img, 0, 0, 48, 48);
+      const big = document.createElement("canvas");
+      big.width = big.height = 192;
+      const g = big.getContext("2d");
+      g.imageSmoothingEnabled = false;
+      g.drawImage(small, 0, 0, 192, 192);
+      return big.toDataURL("image/png").split(",")[1];
+    }, srv.url + icon);
+    const dir = fs.mkdtempSync(path.join(require("os").tmpdir(), "akshar-icon-"));
+    fs.writeFileSync(path.join(dir, "icon48.png"), Buffer.from(png, "base64"));
+    const read = execFileSync("tesseract", [path.join(dir, "icon48.png"), "-", "-l", "hin", "--psm", "7"], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
+    assert.equal(read.trim().normalize(), "अक्षर".normalize(), "the 48 px icon reads as: " + read);
+  } finally {
+    await ctx.close();
+  }
+});
+
 test("the phone screenshots read back in Hindi", async () => {
   const ocr = (f) => execFileSync("tesseract", [path.join(DOCS, f), "-", "-l", "hin"], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
   const startText = ocr("web-start.png");
