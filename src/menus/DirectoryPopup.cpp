@@ -45,8 +45,9 @@ void DirectoryPopup::OnEnable() {
 }
 
 eng::Routine DirectoryPopup::PulseTimer() {
+    // A few pulses draw the eye; a pulse forever keeps a phone drawing while nothing happens.
     co_await eng::Seconds{1.f};
-    for (;;) {
+    for (int i = 0; i < kPulses; ++i) {
         AnimateDirectoryButtons();
         co_await eng::Seconds{3.f};
     }

@@ -41,6 +41,7 @@ public:
 
 private:
     eng::Routine PulseTimer();
+    static constexpr int kPulses = 3;  // then the directory is still
     void OnLockedTap(eng::GameObject* tile);
     static void OnOpenTap(const std::string& sectionKey);
 };
