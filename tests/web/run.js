@@ -1079,6 +1079,107 @@ test("installable as अक्षर: the manifest's names, a maskable icon of i
   }
 });
 
+test("the phone's Hindi voice reads the riddle and its answer; without one the speaker button stays hidden", async () => {
+  // No voice in the shared browser (no speech service), as on a phone without a Hindi voice.
+  {
+    const ctx = await (await theBrowser()).createBrowserContext();
+    try {
+      const page = await L.open(ctx, srv.url);
+      await toStartMenu(page);
+      await openSection(page, 0);
+      await openRiddle(page, "ghar", 0);
+      assert.equal(await page.evaluate(() => speechSynthesis.getVoices().length), 0);
+      assert.equal(await L.find(page, "SpeakBtn"), null, "a speaker button without a voice");
+    } finally {
+      await ctx.close();
+    }
+  }
+  // A phone with a Hindi voice. (speech-dispatcher's espeak-ng voices took minutes to be listed
+  // in headless chromium here, when at all, so the phone's speech service is a stand-in that
+  // lists voices as a phone does and records what it is handed, starting each utterance.)
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    const page = await ctx.newPage();
+    await page.emulate({ viewport: { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, userAgent: "Mozilla/5.0 (Linux; Android 14) Mobile" });
+    await page.evaluateOnNewDocument(() => {
+      const voices = [{ name: "English", lang: "en-US", localService: true }, { name: "हिन्दी", lang: "hi-IN", localService: true }];
+      window.handed = [];
+      window.SpeechSynthesisUtterance = function (text) { this.text = text; };
+      const synth = {
+        speaking: false, pending: false,
+        getVoices: () => voices.slice(),
+        addEventListener: () => {},
+        cancel: () => { synth.speaking = false; },
+        speak: (u) => {
+          window.handed.push({ text: u.text, voice: u.voice && u.voice.name, lang: u.lang });
+          synth.speaking = true;
+          setTimeout(() => u.onstart && u.onstart(), 50);
+        },
+      };
+      Object.defineProperty(window, "speechSynthesis", { value: synth });
+    });
+    await page.goto(srv.url);
+    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
+    await toStartMenu(page);
+    await openSection(page, 0);
+    const riddle = await openRiddle(page, "ghar", 0);
+    await L.waitObject(page, "SpeakBtn", 5000);
+    await L.tap(page, "SpeakBtn");
+    const handed = () => page.evaluate(() => window.handed);
+    const first = await L.until(async () => (await handed())[0], "the riddle handed to the voice", 5000);
+    assert.deepEqual(first, { text: riddle.questionText, voice: "हिन्दी", lang: "hi-IN" });
+    await L.until(() => page.evaluate(() => (Module.akshar.spoken || [])[0] && Module.akshar.spoken[0].started), "the voice to start", 5000);
+    await solveByTouch(page, riddle.rightAnswer);
+    const answer = await L.until(async () => (await handed()).find((u) => u.text === riddle.rightAnswer), "the answer read aloud", 5000);
+    assert.equal(answer.voice, "हिन्दी");
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("every letter the catalogue and the game's texts use has a glyph in the fonts the page packs", async () => {
+  // The letters: the packed catalogue, the packed configuration files, the game's own strings.
+  const letters = new Set();
+  const add = (text) => { for (const c of text) if (c.codePointAt(0) > 0x20) letters.add(c); };
+  for (const f of fs.readdirSync(path.join(ROOT, "assets")).filter((f) => f.endsWith(".json"))) add(fs.readFileSync(path.join(ROOT, "assets", f), "utf8"));
+  const walk = (d) => fs.readdirSync(d, { withFileTypes: true }).flatMap((e) => e.isDirectory() ? walk(path.join(d, e.name)) : [path.join(d, e.name)]);
+  for (const f of walk(path.join(ROOT, "src")).filter((f) => /\.(cpp|h)$/.test(f)))
+    for (const m of fs.readFileSync(f, "utf8").matchAll(/"((?:[^"\\\n]|\\.)*)"/g)) add(m[1].replace(/[\x00-\x7f]/g, ""));
+  // The fonts as the page has them: read out of its file system.
+  const ctx = await (await theBrowser()).createBrowserContext();
+  const dir = fs.mkdtempSync(path.join(require("os").tmpdir(), "akshar-fonts-"));
+  try {
+    const page = await L.open(ctx, srv.url);
+    const fonts = await page.evaluate(() => {
+      const d = "/usr/share/fonts/truetype/noto";
+      return Module.FS.readdir(d).filter((n) => n.endsWith(".ttf")).map((n) => {
+        const b = Module.FS.readFile(d + "/" + n);
+        let s = "";
+        for (let i = 0; i < b.length; i += 0x8000) s += String.fromCharCode.apply(null, b.subarray(i, i + 0x8000));
+        return [n, btoa(s)];
+      });
+    });
+    assert.ok(fonts.length > 0);
+    for (const [n, b64] of fonts) fs.writeFileSync(path.join(dir, n), Buffer.from(b64, "base64"));
+    fs.writeFileSync(path.join(dir, "letters.txt"), [...letters].join(""));
+    // Debian's python, with fonttools (scripts/setup --web).
+    const missing = execFileSync("/usr/bin/python3", ["-c", `
+import glob, sys
+from fontTools.ttLib import TTFont
+d = sys.argv[1]
+have = set()
+for f in glob.glob(d + "/*.ttf"):
+    have |= set(TTFont(f).getBestCmap())
+text = open(d + "/letters.txt", encoding="utf-8").read()
+print("".join(sorted(set(c for c in text if ord(c) not in have))))
+`, dir], { encoding: "utf8" }).trim();
+    assert.equal(missing, "", "letters with no glyph in the packed fonts: " + [...missing].map((c) => "U+" + c.codePointAt(0).toString(16)).join(" "));
+  } finally {
+    await ctx.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
 test("the phone screenshots read back in Hindi", async () => {
   const ocr = (f) => execFileSync("tesseract", [path.join(DOCS, f), "-", "-l", "hin"], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
   const startText = ocr("web-start.png");
