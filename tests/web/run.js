@@ -1028,6 +1028,15 @@ test("a still page's loop waits on a timer (about ten Steps a second), and a fin
     // A finger on the screen: the loop is at the next animation frame, and the tap plays.
     await L.tap(page, "SettingsBtn");
     await L.waitObject(page, "SettingsCloseBtn", 3000);
+    await L.tap(page, "SettingsCloseBtn");
+    // The sections directory pulses a few times, then is still too.
+    await L.tap(page, "PlayBtn");
+    await L.waitObject(page, "Section_0", 3000);
+    await L.sleep(11000);
+    const c = await loop();
+    await L.sleep(2000);
+    const d = await loop();
+    assert.ok(d.steps - c.steps <= 24 && d.waiting, `${d.steps - c.steps} Steps in 2 s on the directory after its pulses`);
   } finally {
     await ctx.close();
   }
@@ -1177,6 +1186,56 @@ print("".join(sorted(set(c for c in text if ord(c) not in have))))
   } finally {
     await ctx.close();
     fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test("share: the riddle's picture goes to the phone's share sheet (a download without one), never into the saved folder", async () => {
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    for (const sheet of [true, false]) {
+      const page = await ctx.newPage();
+      await page.emulate({ viewport: { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, userAgent: "Mozilla/5.0 (Linux; Android 14) Mobile" });
+      page.logs = [];
+      page.on("console", (m) => page.logs.push(m.text()));
+      await page.evaluateOnNewDocument((withSheet) => {
+        window.handed = [];
+        const keep = async (how, file, text) => {
+          const b = new Uint8Array(await file.arrayBuffer());
+          window.handed.push({ how, name: file.name, type: file.type, size: b.length, png: b[1] === 0x50 && b[2] === 0x4e && b[3] === 0x47, text });
+        };
+        if (withSheet) {
+          navigator.canShare = (d) => !!(d && d.files);
+          navigator.share = (d) => { keep("share", d.files[0], d.text); return Promise.resolve(); };
+        }
+        const click = HTMLAnchorElement.prototype.click;
+        HTMLAnchorElement.prototype.click = function () {
+          if (this.download) fetch(this.href).then((r) => r.blob()).then((b) => keep("download", new File([b], this.download, { type: b.type }), ""));
+          else click.call(this);
+        };
+      }, sheet);
+      await page.goto(srv.url);
+      await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
+      await toStartMenu(page);
+      await openSection(page, 0);
+      const riddle = await openRiddle(page, "ghar", sheet ? 0 : 1);
+      await solveByTouch(page, riddle.rightAnswer);
+      await L.sleep(1200);  // the panel's buttons pop in
+      await L.tap(page, "ShareBtn");
+      const got = await L.until(async () => (await page.evaluate(() => window.handed))[0], "the picture handed over", 8000)
+        .catch((e) => { throw new Error(e.message + "\n" + page.logs.filter((l) => /share|Share/.test(l)).join("\n")); });
+      assert.equal(got.how, sheet ? "share" : "download");
+      assert.ok(got.png && got.type === "image/png" && got.size > 10000 && /\.png$/.test(got.name), JSON.stringify(got));
+      if (sheet) assert.ok(got.text.length > 0, "no line of text with the picture");
+      await page.evaluate(() => window.akshar.idle());
+      const kept = await page.evaluate(() => {
+        const shares = Module.FS.analyzePath("/data/shares").exists ? Module.FS.readdir("/data/shares").filter((n) => n[0] !== ".") : [];
+        return { shares, journal: Object.keys(JSON.parse(localStorage.getItem("akshar-journal") || "{}")).filter((k) => k.includes("shares")) };
+      });
+      assert.deepEqual(kept, { shares: [], journal: [] }, "the picture was kept in the saved folder: " + JSON.stringify(kept));
+      await page.close();
+    }
+  } finally {
+    await ctx.close();
   }
 });
 

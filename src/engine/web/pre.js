@@ -222,7 +222,24 @@ Module.preRun.push(function () {
     });
   };
   function inData(p) { return typeof p === "string" && p.indexOf("/data/") === 0; }
+  // A share picture the game writes goes to the page (the phone's share sheet, else a
+  // download) and out of the saved folder: kept, each was half a megabyte every start read back.
+  var rawUnlink = null;
+  function handOver(p) {
+    var bytes;
+    try {
+      bytes = FS.readFile(p);
+      (rawUnlink || FS.unlink).call(FS, p);
+    } catch (e) {
+      return;  // already handed over
+    }
+    if (Module.onSharePicture) Module.onSharePicture(bytes, p.slice(p.lastIndexOf("/") + 1));
+  }
   function changed(p) {
+    if (typeof p === "string" && p.indexOf("/data/shares/") === 0) {
+      if (/^\/data\/shares\/[^/]+\.png$/.test(p)) Promise.resolve().then(function () { handOver(p); });
+      return;  // its temporary file neither
+    }
     if (!inData(p) || !ak.saving) return;
     ak.touched[p] = ++ak.changes;
     ak.pending[p] = ak.changes;
@@ -232,6 +249,7 @@ Module.preRun.push(function () {
   }
   function watch() {
     var rename = FS.rename, unlink = FS.unlink, close = FS.close;
+    rawUnlink = unlink;
     FS.rename = function (from, to) {
       var r = rename.apply(FS, arguments);
       changed(from);
