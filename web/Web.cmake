@@ -70,7 +70,7 @@ function(akshar_web_executable target)
     -lidbfs.js
     "SHELL:--js-library ${AKSHAR_SOURCE_DIR}/src/engine/web/library_akshar.js"
     "SHELL:--pre-js ${AKSHAR_SOURCE_DIR}/src/engine/web/pre.js"
-    -sEXPORTED_FUNCTIONS=_main,_akshar_command,_akshar_back,_akshar_pause,_akshar_bench_frames
+    -sEXPORTED_FUNCTIONS=_main,_akshar_command,_akshar_back,_akshar_pause,_akshar_bench_frames,_akshar_tick,_akshar_stop
     -sEXPORTED_RUNTIME_METHODS=ccall,FS,IDBFS,UTF8ToString,addRunDependency,removeRunDependency
     "SHELL:--preload-file ${_assets_dir}@/assets"
     ${_fonts})

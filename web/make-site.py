@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Assembles the static site: the page, the game's script, wasm and data file, the manifest,
-the icons and the service worker with the version (a hash of every file) and its file list.
+the icons and the service worker with the version (a hash of every file) and its file list with
+each file's SHA-256 (the worker caches a file only when it matches).
 
 Usage: make-site.py BUILD_SRC_DIR OUT_DIR
 """
@@ -30,16 +31,23 @@ def main():
     put(os.path.join(HERE, "manifest.webmanifest"), "manifest.webmanifest")
     for icon in sorted(os.listdir(os.path.join(HERE, "icons"))):
         put(os.path.join(HERE, "icons", icon), "icons/" + icon)
+    # The install prompt's pictures: served, not kept for offline play.
+    os.makedirs(os.path.join(out, "screenshots"))
+    for shot in sorted(os.listdir(os.path.join(HERE, "screenshots"))):
+        shutil.copyfile(os.path.join(HERE, "screenshots", shot), os.path.join(out, "screenshots", shot))
 
     digest = hashlib.sha256()
+    hashes = {}
     for name in sorted(files):
-        digest.update(name.encode() + b"\0")
         with open(os.path.join(out, name), "rb") as f:
-            digest.update(f.read())
+            body = f.read()
+        digest.update(name.encode() + b"\0")
+        digest.update(body)
+        hashes[name] = hashlib.sha256(body).hexdigest()
     version = digest.hexdigest()[:16]
     with open(os.path.join(HERE, "sw.js"), encoding="utf-8") as f:
         sw = f.read()
-    sw = sw.replace("@VERSION@", version).replace("@FILES@", json.dumps(sorted(files)))
+    sw = sw.replace("@VERSION@", version).replace("@FILES@", json.dumps(hashes, sort_keys=True))
     with open(os.path.join(out, "sw.js"), "w", encoding="utf-8") as f:
         f.write(sw)
     with open(os.path.join(out, "version.txt"), "w", encoding="utf-8") as f:

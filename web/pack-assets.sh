@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Prepares what the page packs: the game's assets with the sounds as OGG Vorbis (under their own
 # names: SDL_mixer tells the format from the file's first bytes, so the game loads them as
-# before) and the fonts, the Latin face cut down to the Latin letters, punctuation and symbols.
+# before) and the fonts, the Latin face cut down to the Latin letters, punctuation and symbols,
+# the symbol faces to their common blocks.
 # Only files whose source is newer are redone, so an unchanged tree relinks nothing.
 #   web/pack-assets.sh OUT_DIR        writes OUT_DIR/assets and OUT_DIR/fonts
 set -euo pipefail
@@ -32,6 +33,9 @@ for w in "$root"/assets/sounds/*.wav; do
   fi
 done
 
+# The symbol faces only for the symbol blocks a text might use (arrows, maths, shapes, signs,
+# dingbats): the rest of them (chess, braille, old scripts...) is most of their size.
+symbols="U+0020,U+00A0,U+00D7,U+00F7,U+2190-21FF,U+2200-22FF,U+2300-23FF,U+25A0-25FF,U+2600-27BF,U+2B00-2BFF"
 latin="U+0020-007E,U+00A0-017F,U+0192,U+02C6-02DD,U+2000-206F,U+20A0-20CF,U+2100-215F,U+2190-21FF,U+2200-22FF,U+25A0-25FF,U+2600-26FF,U+FEFF,U+FFFD"
 for f in NotoSansDevanagari-Regular NotoSansDevanagari-Bold NotoSans-Regular NotoSans-Bold \
          NotoSansSymbols2-Regular NotoSansSymbols-Regular NotoSansSymbols-Bold; do
@@ -40,7 +44,8 @@ for f in NotoSansDevanagari-Regular NotoSansDevanagari-Bold NotoSans-Regular Not
   newer "$src" "$dst" || continue
   case "$f" in
     NotoSans-*) pyftsubset "$src" --unicodes="$latin" --layout-features='*' --notdef-outline --output-file="$dst.tmp" ;;
-    *) cp "$src" "$dst.tmp" ;;
+    NotoSansSymbols*) pyftsubset "$src" --unicodes="$symbols" --layout-features='*' --notdef-outline --output-file="$dst.tmp" ;;
+    *) cp "$src" "$dst.tmp" ;;  # Devanagari whole: a downloaded riddle may use any letter
   esac
   mv "$dst.tmp" "$dst"
 done

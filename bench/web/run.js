@@ -63,7 +63,8 @@ async function browserFrameMs(browser, url, lines) {
 
 (async () => {
   const srv = await start(SITE, 11);
-  const files = JSON.parse(/const FILES = (.*);/.exec(fs.readFileSync(path.join(SITE, "sw.js"), "utf8"))[1]).concat(["sw.js"]);
+  const listed = JSON.parse(/const FILES = (.*);/.exec(fs.readFileSync(path.join(SITE, "sw.js"), "utf8"))[1]);
+  const files = (Array.isArray(listed) ? listed : Object.keys(listed)).concat(["sw.js"]);
   // A static host compresses once, ahead of time.
   for (const f of files) await fetch(srv.url + f, { headers: { "accept-encoding": "br" } }).then((r) => r.arrayBuffer());
   srv.log.length = 0;

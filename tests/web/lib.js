@@ -16,19 +16,21 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function newProfile() { return fs.mkdtempSync(path.join(os.tmpdir(), "akshar-web-profile-")); }
 
-async function launch(profile) {
+// args: more of chromium's switches (a host name mapped to the test server, say).
+async function launch(profile, args = []) {
   return puppeteer.launch({
     executablePath: CHROMIUM,
     headless: true,
     userDataDir: profile,
     args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-first-run",
-           "--disable-background-networking"],
+           "--disable-background-networking", ...args],
   });
 }
 
 // A phone-shaped tab on url (or another viewport; insets emulate a notch and a home bar, CSS
-// pixels); console lines are kept in page.logs.
-async function open(browser, url, { offline = false, viewport = null, insets = null } = {}) {
+// pixels); console lines are kept in page.logs. started: false returns once the page is loaded,
+// without waiting for the game to run.
+async function open(browser, url, { offline = false, viewport = null, insets = null, started = true } = {}) {
   const page = await browser.newPage();
   await page.emulate(PHONE);
   if (viewport) await page.setViewport(viewport);
@@ -41,8 +43,19 @@ async function open(browser, url, { offline = false, viewport = null, insets = n
   page.on("pageerror", (e) => page.logs.push("pageerror: " + e.message));
   if (offline) await page.setOfflineMode(true);
   await page.goto(url, { waitUntil: "domcontentloaded" });
-  await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
+  if (started) await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
   return page;
+}
+
+// What tesseract reads in Hindi on the page's screenshot now.
+async function readScreen(page) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "akshar-web-read-"));
+  const shot = path.join(dir, "screen.png");
+  await page.screenshot({ path: shot });
+  const text = require("child_process").execFileSync("tesseract", [shot, "-", "-l", "hin"],
+    { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
+  fs.rmSync(dir, { recursive: true, force: true });
+  return text.normalize();
 }
 
 // The colours ("r,g,b") of the page's own screenshot at points given in device pixels.
@@ -128,4 +141,4 @@ async function readData(page, name) {
   }, name);
 }
 
-module.exports = { launch, open, pixelsAt, command, scene, objects, find, tap, until, waitScene, waitObject, readData, newProfile, sleep };
+module.exports = { launch, open, readScreen, pixelsAt, command, scene, objects, find, tap, until, waitScene, waitObject, readData, newProfile, sleep };

@@ -156,6 +156,62 @@ async function reveal(page) {
 
 const SAVE_FAILED = "प्रगति सहेजी नहीं जा सकी। फ़ोन की जगह (स्टोरेज) भरी हो सकती है।";
 
+// The files a site's service worker keeps (the list in its sw.js).
+function siteFiles(dir) {
+  const list = JSON.parse(/const FILES = (.*);/.exec(fs.readFileSync(path.join(dir, "sw.js"), "utf8"))[1]);
+  return Array.isArray(list) ? list : Object.keys(list);
+}
+
+// A release of the site in dir as make-site.py would stamp it: each file's SHA-256 and a new
+// version in its sw.js, from the files as they are now.
+function restamp(dir) {
+  const sw = path.join(dir, "sw.js");
+  let text = fs.readFileSync(sw, "utf8");
+  const list = JSON.parse(/const FILES = (.*);/.exec(text)[1]);
+  const sha = (name) => require("crypto").createHash("sha256").update(fs.readFileSync(path.join(dir, name))).digest("hex");
+  const all = require("crypto").createHash("sha256");
+  const names = Array.isArray(list) ? list : Object.keys(list).sort();
+  const hashes = {};
+  for (const n of names) { hashes[n] = sha(n); all.update(n + "\0").update(fs.readFileSync(path.join(dir, n))); }
+  const version = all.digest("hex").slice(0, 16);
+  text = text.replace(/const VERSION = "[^"]*"/, `const VERSION = "${version}"`);
+  if (!Array.isArray(list)) text = text.replace(/const FILES = .*;/, () => "const FILES = " + JSON.stringify(hashes) + ";");
+  fs.writeFileSync(sw, text);
+  return version;
+}
+
+// A copy of the built site served in place of it while fn runs (a host being uploaded to).
+async function withSiteCopy(fn) {
+  const copy = fs.mkdtempSync(path.join(require("os").tmpdir(), "akshar-site-"));
+  fs.cpSync(SITE, copy, { recursive: true });
+  srv.setRoot(copy);
+  try {
+    return await fn(copy);
+  } finally {
+    srv.setRoot(SITE);
+    fs.rmSync(copy, { recursive: true, force: true });
+  }
+}
+
+// The page's status card: its state, message and button while shown.
+function statusCard(page) {
+  return page.evaluate(() => {
+    const s = document.getElementById("status"), a = document.getElementById("action");
+    return { state: s.dataset.state, hidden: s.hidden, text: document.getElementById("message").textContent, button: a.hidden ? null : a.textContent };
+  });
+}
+
+// Once the visit's service worker is installed and has every file.
+async function offlineReady(page, dir) {
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const n = siteFiles(dir).length;
+  await L.until(() => page.evaluate(async (count) => {
+    const k = await caches.keys();
+    return k.length === 1 && (await (await caches.open(k[0])).keys()).length === count ? k[0] : null;
+  }, n), "the service worker's cache", 20000);
+  return page.evaluate(async () => (await caches.keys()).join());
+}
+
 // --- the cases -----------------------------------------------------------------------------
 
 let srv, browser, profile, firstCoins;
@@ -218,7 +274,7 @@ test("first visit: consent, start menu, settings, directory, level list, a riddl
   await L.until(async () => (await coins(page)) === firstCoins + riddle.cost, "the coins of the riddle", 8000);
   // Installed for offline play before anything else happens.
   await page.evaluate(() => navigator.serviceWorker.ready);
-  const files = JSON.parse(/const FILES = (.*);/.exec(fs.readFileSync(path.join(SITE, "sw.js"), "utf8"))[1]);
+  const files = siteFiles(SITE);
   await L.until(() => page.evaluate(async (n) => (await caches.keys()).length === 1 &&
     (await (await caches.open((await caches.keys())[0])).keys()).length === n, files.length), "the service worker's cache", 20000);
   // Every sound decoded (OGG Vorbis in the page, under the .wav names), nothing thrown.
@@ -407,12 +463,24 @@ test("a loading state shows while the files arrive, and goes when the game runs"
     const cdp = await page.createCDPSession();
     // A slow phone line: the data file alone takes a few seconds.
     await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 100, downloadThroughput: 500 * 1024, uploadThroughput: 100 * 1024 });
+    // Every width the progress bar shows, and whether the game ran by then.
+    await page.evaluateOnNewDocument(() => {
+      window.barWidths = [];
+      new MutationObserver(() => {
+        const b = document.querySelector("#bar > div");
+        if (b) window.barWidths.push([b.style.width, !!(window.Module && Module.calledRun)]);
+      }).observe(document, { attributes: true, subtree: true, attributeFilter: ["style"] });
+    });
     await page.goto(srv.url, { waitUntil: "domcontentloaded" });
     await L.sleep(300);
     const early = await page.evaluate(() => ({ hidden: document.getElementById("status").hidden, text: document.getElementById("message").textContent, running: !!(window.Module && Module.calledRun) }));
     assert.deepEqual(early, { hidden: false, text: "लोड हो रहा है…", running: false });
     await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 60000 });
     assert.equal(await page.evaluate(() => document.getElementById("status").hidden), true);
+    // The bar moves with the download and reaches 100 % only when the game is ready.
+    const widths = await page.evaluate(() => window.barWidths);
+    assert.ok(widths.some(([w]) => parseFloat(w) > 0 && parseFloat(w) < 100), "the bar never moved: " + JSON.stringify(widths));
+    assert.deepEqual(widths.filter(([w, ran]) => parseFloat(w) >= 100 && !ran), [], "100 % before the game was ready");
   } finally {
     await ctx.close();
   }
@@ -431,11 +499,10 @@ test("a new version of the site is picked up on a later online visit", async () 
     // The next release: another page and another version in the service worker.
     const marker = "<!-- release " + Date.now() + " -->";
     fs.appendFileSync(path.join(copy, "index.html"), marker + "\n");
-    const sw = path.join(copy, "sw.js");
-    fs.writeFileSync(sw, fs.readFileSync(sw, "utf8").replace(/const VERSION = "[^"]*"/, 'const VERSION = "next"'));
+    const next = "akshar-" + restamp(copy);
     page = await L.open(ctx, srv.url);  // finds the new worker; this visit may still run the old files
     await page.evaluate(() => navigator.serviceWorker.ready);
-    await L.until(() => page.evaluate(async () => (await caches.keys()).join() === "akshar-next"), "the new version's cache", 20000);
+    await L.until(() => page.evaluate(async (n) => (await caches.keys()).join() === n, next), "the new version's cache", 20000);
     await page.close();
     page = await L.open(ctx, srv.url);
     assert.ok((await page.content()).includes(marker.slice(5, -4)), "the later visit still shows the old page");
@@ -508,6 +575,667 @@ test("the journal or IndexedDB full alone loses nothing and alarms no one", asyn
     } finally {
       await ctx.close();
     }
+  }
+});
+
+// --- the saved data: one owner, a read that fails, damage, blocked storage ------------------
+
+// The scene the game opens on (the consent screen for a new player), once it runs.
+async function firstScene(page) {
+  return L.until(async () => {
+    const s = await L.scene(page);
+    return s === "StartMenu" || (await L.find(page, "AcceptBtn")) ? s : null;
+  }, "the consent screen or the start menu", 20000);
+}
+
+// A visitor who accepted, solved riddle 1 and has its coins.
+async function playedOnce(page) {
+  await toStartMenu(page);
+  const before = await coins(page);
+  await openSection(page, 0);
+  const riddle = await openRiddle(page, "ghar", 0);
+  await solveByTouch(page, riddle.rightAnswer);
+  await L.until(async () => (await coins(page)) === before + riddle.cost, "the coins of the riddle", 8000);
+  await page.evaluate(() => window.akshar.idle());
+  return before + riddle.cost;
+}
+
+// The rows of section 1's list that show a solved riddle's answer.
+async function solvedRows(page, levels) {
+  await openSection(page, 0);
+  const rows = await L.objects(page, "Row_");
+  return levels.filter((l) => rows.some((r) => r.label.includes(CATALOGUE.ghar.Levels[l].rightAnswer)));
+}
+
+async function reloadTab(page) {
+  await page.reload({ waitUntil: "domcontentloaded" });
+  await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 15000 });
+}
+
+test("a failed IndexedDB read at start is retried, and never written over", async () => {
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    const page = await L.open(ctx, srv.url);
+    const earned = await playedOnce(page);
+    // From the next load on, the game's database fails to open as often as the tab says: a
+    // real open request that fails (an older version than the database has: VersionError), as
+    // Chromium's "Internal error opening backing store" fails one open and not the next.
+    await page.evaluateOnNewDocument(() => {
+      const open = IDBFactory.prototype.open;
+      IDBFactory.prototype.open = function (name) {
+        const left = Number(sessionStorage.getItem("test-idb-open-fails") || 0);
+        if (left > 0 && name === "/data") {
+          sessionStorage.setItem("test-idb-open-fails", String(left - 1));
+          return open.call(this, name, 1);
+        }
+        return open.apply(this, arguments);
+      };
+    });
+    // Fails once: the retry reads everything.
+    await page.evaluate(() => sessionStorage.setItem("test-idb-open-fails", "1"));
+    await reloadTab(page);
+    assert.equal(await firstScene(page), "StartMenu", "the player was asked for consent again");
+    assert.equal(await coins(page), earned);
+    assert.ok(page.logs.some((l) => /could not be read from IndexedDB/.test(l)), "the open did not fail");
+    assert.equal(await page.evaluate(() => document.getElementById("note").hidden), true, "the player was alarmed");
+
+    // Fails every time in this load: the game plays, saves nothing, and says so.
+    await page.evaluate(() => sessionStorage.setItem("test-idb-open-fails", "50"));
+    await reloadTab(page);
+    await firstScene(page);
+    const note = await page.evaluate(() => { const n = document.getElementById("note"); return n.hidden ? null : n.textContent; });
+    assert.ok(note && /प्रगति सहेजी नहीं जाएगी/.test(note), "no word that saving is off: " + note);
+    const read = await L.readScreen(page);
+    for (const w of ["सहेजी", "पेज"]) assert.ok(read.includes(w), `'${w}' not read on screen:\n${read}`);
+    await toStartMenu(page);  // a new player's start: consent, the start coins
+    await openSection(page, 0);
+    await openRiddle(page, "ghar", 1);
+    await reveal(page);
+    await page.evaluate(() => window.akshar.idle());
+    assert.equal(await notice(page), null, "the storage-full notice instead");
+
+    // The next normal load: everything as it was before the failed reads.
+    await page.evaluate(() => sessionStorage.removeItem("test-idb-open-fails"));
+    await reloadTab(page);
+    assert.equal(await firstScene(page), "StartMenu", "consent was lost");
+    assert.equal(await coins(page), earned, "the coins were lost");
+    assert.deepEqual(await solvedRows(page, [0]), [0], "the solved riddle was lost");
+    await page.close();
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("two tabs: one owns the saves, the other takes over, nothing either earned is lost", async () => {
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    const a = await L.open(ctx, srv.url);
+    const earnedA = await playedOnce(a);
+    // The second tab waits on a card instead of starting a second game.
+    const b = await L.open(ctx, srv.url, { started: false });
+    await b.waitForFunction(() => document.getElementById("status").dataset.state === "other-tab", { timeout: 15000 });
+    assert.equal(await b.evaluate(() => window.Module.calledRun || false), false, "the second tab started a game");
+    let read = await L.readScreen(b);
+    for (const w of ["दूसरे", "टैब"]) assert.ok(read.includes(w), `'${w}' not read on the second tab:\n${read}`);
+    // Take over: a finger on the button.
+    const box = await (await b.$("#action")).boundingBox();
+    assert.equal(await b.$eval("#action", (e) => e.textContent), "यहाँ खेलें");
+    assert.ok(box && box.height >= 48, "no take-over button a finger can use: " + JSON.stringify(box));
+    await b.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    await b.waitForFunction(() => window.Module && Module.calledRun, { timeout: 20000 });
+    await a.waitForFunction(() => document.getElementById("status").dataset.state === "taken-over", { timeout: 5000 });
+    read = await L.readScreen(a);
+    for (const w of ["दूसरे", "टैब", "सहेजी"]) assert.ok(read.includes(w), `'${w}' not read on the first tab:\n${read}`);
+    // The second tab has what the first earned, and earns on.
+    assert.equal(await firstScene(b), "StartMenu");
+    assert.equal(await coins(b), earnedA);
+    await openSection(b, 0);
+    const riddle = await openRiddle(b, "ghar", 1);
+    await solveByTouch(b, riddle.rightAnswer);
+    await L.until(async () => (await coins(b)) === earnedA + riddle.cost, "the coins of riddle 2", 8000);
+    await b.evaluate(() => window.akshar.idle());
+    // The first tab's game goes on to its next riddle and is then closed (the game saves as it
+    // pauses): none of it may reach the saved data now.
+    await L.command(a, "tap ContinueBtn");
+    await L.command(a, "frames 20");
+    const syncsA = await a.evaluate(() => window.akshar.state().syncs);
+    await a.close({ runBeforeUnload: true });
+    await L.sleep(500);
+    await b.close();
+    const c = await L.open(ctx, srv.url);
+    assert.equal(await firstScene(c), "StartMenu");
+    assert.equal(await coins(c), earnedA + riddle.cost, "coins were lost");
+    assert.deepEqual(await solvedRows(c, [0, 1]), [0, 1], "a solved riddle was lost");
+    assert.ok(syncsA > 0);
+    await c.close();
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("a damaged save journal never stops the page, and its good entries still apply", async () => {
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    const page = await L.open(ctx, srv.url);
+    await toStartMenu(page);
+    const start = await coins(page);
+    const damaged = [
+      '{"/data/settings.json": null}',
+      '{"/data/settings.json": {"n": 3, "data": 7}}',
+      '{"/data/settings.json": {"n": "3", "data": "e30="}}',
+      '{"/data/settings.json": {"n": 3, "data": "not base64 !!"}}',
+      '{"/data/../settings.json": {"n": 3, "data": "e30="}}',
+      '{"/tmp/x": {"n": 3, "data": "QQ=="}}',
+      '[null, 1]', '"text"', '7', 'null', '{"cut": {"n": 1, "da',
+    ];
+    for (const j of damaged) {
+      await page.evaluate((v) => localStorage.setItem("akshar-journal", v), j);
+      await reloadTab(page).catch((e) => { throw new Error("the page did not start with the journal " + j + ": " + e.message); });
+      assert.equal(await firstScene(page), "StartMenu", "journal " + j);
+      assert.equal(await coins(page), start, "journal " + j);
+    }
+    // A good entry beside a damaged one is applied.
+    await page.evaluate(() => localStorage.setItem("akshar-journal", JSON.stringify({ "/data/bad": null, "/data/note.txt": { n: 2, data: btoa("kept") } })));
+    await reloadTab(page);
+    assert.equal(await L.readData(page, "note.txt"), "kept");
+    await page.close();
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("site data blocked: the player is told the browser does not allow saving, not that storage is full", async () => {
+  // A profile with every site's data blocked (the setting behind "Block cookies").
+  const dir = L.newProfile();
+  fs.mkdirSync(path.join(dir, "Default"), { recursive: true });
+  fs.writeFileSync(path.join(dir, "Default", "Preferences"), JSON.stringify({ profile: { default_content_setting_values: { cookies: 2 } } }));
+  const b = await L.launch(dir);
+  try {
+    const page = await L.open(b, srv.url);
+    assert.equal(await page.evaluate(() => { try { return typeof localStorage; } catch (e) { return e.name; } }), "SecurityError");
+    await firstScene(page);
+    const note = await page.evaluate(() => { const n = document.getElementById("note"); return n.hidden ? null : n.textContent; });
+    assert.ok(note && /ब्राउज़र/.test(note) && /सहेजने नहीं देता/.test(note), "not told that the browser does not allow saving: " + note);
+    const read = await L.readScreen(page);
+    for (const w of ["ब्राउज़र", "सहेजने"]) assert.ok(read.includes(w.normalize()), `'${w}' not read on screen:\n${read}`);
+    await toStartMenu(page);
+    await openSection(page, 0);
+    await openRiddle(page, "ghar", 0);
+    await reveal(page);
+    for (let i = 0; i < 8; i++, await L.sleep(200)) assert.equal(await notice(page), null, "told that the storage is full");
+  } finally {
+    await b.close();
+  }
+});
+
+test("a download redirected to plain http is refused, one to loopback followed", async () => {
+  const marked = JSON.parse(JSON.stringify(CATALOGUE));
+  marked.ghar.Levels[0].questionText = "जाँच: " + marked.ghar.Levels[0].questionText;
+  srv.remote.set("marked.json", JSON.stringify(marked));
+  // elsewhere.test is this server under a name that is not loopback.
+  srv.remote.redirect("to-plain-http", `http://elsewhere.test:${srv.port}/remote/marked.json`);
+  srv.remote.redirect("to-loopback", `http://localhost:${srv.port}/remote/marked.json`);
+  const b = await L.launch(L.newProfile(), ["--host-resolver-rules=MAP elsewhere.test 127.0.0.1"]);
+  try {
+    const url = (name) => srv.url + "?args=" + encodeURIComponent("--catalogue-url " + srv.url + "remote/" + name);
+    const ctx = await b.createBrowserContext();
+    let page = await L.open(ctx, url("to-plain-http"));
+    await toStartMenu(page);
+    await L.sleep(1000);
+    assert.doesNotMatch((await L.readData(page, "Hindi.json")) || "", /जाँच: /, "the plain-http download was stored");
+    assert.ok(page.logs.some((l) => /redirect refused/.test(l)), "no log line about the refused redirect:\n" + page.logs.join("\n"));
+    await page.close();
+    page = await L.open(ctx, url("to-loopback"));
+    await toStartMenu(page);
+    await L.until(async () => /जाँच: /.test((await L.readData(page, "Hindi.json")) || ""), "the loopback download stored", 8000);
+    await ctx.close();
+  } finally {
+    await b.close();
+  }
+});
+
+// --- the site: updates caught half-uploaded, files that fail to arrive -----------------------
+
+test("an update caught half-uploaded is refused by the service worker; the old version plays on until the upload is whole", async () => {
+  await withSiteCopy(async (copy) => {
+    const ctx = await (await theBrowser()).createBrowserContext();
+    try {
+      let page = await L.open(ctx, srv.url);
+      const old = await offlineReady(page, copy);
+      // A page an operator hosts beside the game opens as itself, also through the worker.
+      fs.writeFileSync(path.join(copy, "privacy.html"), "<html><body>privacy policy</body></html>");
+      await page.goto(srv.url + "privacy.html");
+      assert.match(await page.content(), /privacy policy/, "the game's page instead of the policy page");
+      assert.equal((await page.goto(srv.url + "help/")).status(), 404);
+      await page.close();
+
+      // The next release, caught mid-upload: the new page and worker are there, the wasm half.
+      const marker = "release " + Date.now();
+      fs.appendFileSync(path.join(copy, "index.html"), "<!-- " + marker + " -->\n");
+      const wasm = path.join(copy, "akshar.wasm"), whole = fs.readFileSync(wasm);
+      const next = "akshar-" + restamp(copy);
+      fs.writeFileSync(wasm, whole.subarray(0, whole.length >> 1));
+      page = await L.open(ctx, srv.url);
+      await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update().catch(() => {}));
+      await L.until(() => page.evaluate(async () => !(await navigator.serviceWorker.getRegistration()).installing), "the new worker's install to end", 20000);
+      assert.equal(await page.evaluate(async () => !!(await navigator.serviceWorker.getRegistration()).waiting), false, "the cut release was installed");
+      assert.equal(await page.evaluate(async () => (await caches.keys()).join()), old, "the old version's files are not all kept");
+      await page.close();
+      // Later visits run the old version whole, offline too.
+      page = await L.open(ctx, srv.url, { offline: true });
+      assert.ok(!(await page.content()).includes(marker));
+      await firstScene(page);
+      await page.close();
+
+      // The upload finished: the next online visit takes the release.
+      fs.writeFileSync(wasm, whole);
+      page = await L.open(ctx, srv.url);
+      await L.until(() => page.evaluate(async (n) => (await caches.keys()).join() === n, next), "the whole release's cache", 20000);
+      await page.close();
+      page = await L.open(ctx, srv.url);
+      assert.ok((await page.content()).includes(marker), "the finished release is not shown");
+      await firstScene(page);
+      await page.close();
+    } finally {
+      await ctx.close();
+    }
+  });
+});
+
+test("a game file that fails to arrive ends the loading in Hindi with a retry that works", async () => {
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    const page = await ctx.newPage();
+    await page.emulate({ viewport: { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, userAgent: "Mozilla/5.0 (Linux; Android 14) Mobile" });
+    await page.setBypassServiceWorker(true);  // every file from the line, as on a first visit
+    await page.setRequestInterception(true);
+    let spoil = null;  // [file, how]
+    page.on("request", (req) => {
+      const file = new URL(req.url()).pathname.slice(1);
+      if (!spoil || file !== spoil[0]) return req.continue();
+      if (spoil[1] === "404") return req.respond({ status: 404, body: "" });
+      if (spoil[1] === "network") return req.abort("connectionreset");
+      const body = fs.readFileSync(path.join(SITE, file));
+      return req.respond({ status: 200, contentType: file.endsWith(".wasm") ? "application/wasm" : "application/octet-stream",
+                           body: body.subarray(0, body.length >> 1) });
+    });
+    let first = true;
+    for (const file of ["akshar.js", "akshar.wasm", "akshar.data"]) {
+      for (const how of ["404", "network", "cut"]) {
+        spoil = [file, how];
+        await page.goto(srv.url, { waitUntil: "domcontentloaded" });
+        await page.waitForFunction(() => document.getElementById("status").dataset.state === "failed", { timeout: 15000 })
+          .catch(() => { throw new Error(`${file} ${how}: the loading screen stays`); });
+        const card = await statusCard(page);
+        assert.equal(card.hidden, false, `${file} ${how}`);
+        assert.match(card.text, /लोड नहीं हो सका/, `${file} ${how}: ${card.text}`);
+        assert.equal(card.button, "फिर कोशिश करें", `${file} ${how}`);
+        if (first) {
+          const read = await L.readScreen(page);
+          for (const w of ["लोड", "कोशिश"]) assert.ok(read.includes(w), `'${w}' not read on screen:\n${read}`);
+          first = false;
+        }
+      }
+    }
+    // The line is back: the retry starts the game.
+    spoil = null;
+    const box = await (await page.$("#action")).boundingBox();
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 20000 });
+    await firstScene(page);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("a page that fails to start from a broken cache drops it, and the next online visit plays", async () => {
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    let page = await L.open(ctx, srv.url);
+    await offlineReady(page, SITE);
+    // The cache broken under the worker (an older worker kept a cut file, a disk error).
+    const size = fs.statSync(path.join(SITE, "akshar.wasm")).size;
+    await page.evaluate(async (n) => {
+      const c = await caches.open((await caches.keys())[0]);
+      await c.put("akshar.wasm", new Response(new Uint8Array(n >> 1), { headers: { "content-type": "application/wasm" } }));
+    }, size);
+    await page.close();
+    page = await L.open(ctx, srv.url, { started: false });
+    await page.waitForFunction(() => document.getElementById("status").dataset.state === "failed", { timeout: 15000 });
+    assert.equal((await statusCard(page)).button, "फिर कोशिश करें");
+    await L.until(() => page.evaluate(async () => {
+      for (const k of await caches.keys()) if (await (await caches.open(k)).match("akshar.wasm")) return false;
+      return true;
+    }), "the broken cache to go", 5000);
+    const box = await (await page.$("#action")).boundingBox();
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 20000 });
+    await firstScene(page);
+    // And the worker keeps the whole file again.
+    await L.until(() => page.evaluate(async (n) => {
+      const k = await caches.keys();
+      const r = k.length && (await (await caches.open(k[0])).match("akshar.wasm"));
+      return r && (await r.arrayBuffer()).byteLength === n;
+    }, size), "the whole wasm back in the cache", 10000);
+    await page.close();
+  } finally {
+    await ctx.close();
+  }
+});
+
+// --- a phone's page: silence when hidden, Back -----------------------------------------------
+
+test("hidden, the page is silent and its mixer stops; shown, the music plays on; sound off pauses the audio device", async () => {
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    const page = await L.open(ctx, srv.url);
+    await toStartMenu(page);
+    // Every block of samples SDL's mixer writes for the browser.
+    await page.evaluate(() => {
+      const node = Module.SDL2.audio.scriptProcessorNode, mix = node.onaudioprocess;
+      window.mixes = 0;
+      node.onaudioprocess = function (e) { window.mixes++; return mix.call(this, e); };
+    });
+    const audio = () => page.evaluate(() => ({ state: Module.SDL2.audioContext.state, mixes: window.mixes }));
+    const silent = async (what) => {
+      await L.until(async () => (await audio()).state === "suspended", what + ": the audio output still runs", 5000);
+      const a = (await audio()).mixes;
+      await L.sleep(600);
+      assert.equal((await audio()).mixes, a, what + ": the mixer still writes");
+    };
+    const playing = async (what) => {
+      await L.until(async () => (await audio()).state === "running", what + ": no sound", 5000);
+      const a = (await audio()).mixes;
+      await L.until(async () => (await audio()).mixes > a + 3, what + ": the mixer does not write", 5000);
+    };
+    await playing("the start menu's music");
+    // Home button or another tab: the page is hidden.
+    const other = await ctx.newPage();
+    await other.bringToFront();
+    await L.until(() => page.evaluate(() => document.visibilityState === "hidden"), "the page hidden");
+    await silent("hidden");
+    await page.bringToFront();
+    await L.until(() => page.evaluate(() => document.visibilityState === "visible"), "the page shown");
+    await other.close();
+    await playing("shown again");
+    // Sound off in the settings: nothing to hear, so nothing runs.
+    await L.tap(page, "SettingsBtn");
+    await L.sleep(600);
+    await L.tap(page, "SoundRow");
+    assert.equal((await L.find(page, "SoundRow")).label, "ध्वनि बंद");
+    await silent("sound off");
+    await L.tap(page, "SoundRow");
+    await playing("sound on");
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("Back on a phone: closes the panel, goes back a screen, and at the start menu leaves the page", async () => {
+  srv.remote.set("before.html", "<html><body>the page before</body></html>", "text/html");
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    const before = srv.url + "remote/before.html";
+    const page = await L.open(ctx, before, { started: false });
+    await page.goto(srv.url, { waitUntil: "domcontentloaded" });
+    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
+    await toStartMenu(page);
+    const back = async () => { await page.evaluate(() => history.back()); await L.sleep(900); };
+    // A panel first.
+    await L.tap(page, "SettingsBtn");
+    await L.waitObject(page, "SettingsCloseBtn");
+    await back();
+    assert.equal(page.url(), srv.url);
+    assert.equal(await L.find(page, "SettingsCloseBtn"), null, "Back left the settings open");
+    // Then a screen.
+    await openSection(page, 0);
+    await back();
+    assert.equal(page.url(), srv.url);
+    await L.waitScene(page, "StartMenu", 5000);
+    await L.sleep(500);
+    // At the start menu with nothing open: out of the page.
+    await page.evaluate(() => history.back());
+    await L.until(() => page.url() === before, "Back to leave the page", 5000);
+    // Into the game again, and the game closes: Back leaves too.
+    await page.goto(srv.url, { waitUntil: "domcontentloaded" });
+    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
+    await toStartMenu(page);
+    await openSection(page, 0);
+    await page.evaluate(() => window.akshar.command("quit"));
+    await page.waitForFunction(() => document.getElementById("status").dataset.state === "closed", { timeout: 5000 });
+    await page.evaluate(() => history.back());
+    await L.until(() => page.url() === before, "Back to leave the closed game", 5000);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("a still page's loop waits on a timer (about ten Steps a second), and a finger wakes it", async () => {
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    const page = await L.open(ctx, srv.url);
+    await toStartMenu(page);
+    await L.sleep(1500);  // the menu settles
+    const loop = () => page.evaluate(() => window.akshar.state());
+    const a = await loop();
+    await L.sleep(2000);
+    const b = await loop();
+    // At most one Step per 0.1 s while still (and a little slack for a late timer); no
+    // animation frames between them.
+    assert.ok(b.steps - a.steps <= 24, `${b.steps - a.steps} Steps in 2 s on a still start menu`);
+    assert.ok(b.ticks - a.ticks <= 26, `${b.ticks - a.ticks} ticks in 2 s on a still start menu`);
+    assert.equal(b.waiting, true, "the loop is not waiting on a timer");
+    // A finger on the screen: the loop is at the next animation frame, and the tap plays.
+    await L.tap(page, "SettingsBtn");
+    await L.waitObject(page, "SettingsCloseBtn", 3000);
+    await L.tap(page, "SettingsCloseBtn");
+    // The sections directory pulses a few times, then is still too.
+    await L.tap(page, "PlayBtn");
+    await L.waitObject(page, "Section_0", 3000);
+    await L.sleep(11000);
+    const c = await loop();
+    await L.sleep(2000);
+    const d = await loop();
+    assert.ok(d.steps - c.steps <= 24 && d.waiting, `${d.steps - c.steps} Steps in 2 s on the directory after its pulses`);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("installable as अक्षर: the manifest's names, a maskable icon of its own, screenshots, a launcher icon that reads at 48 px", async () => {
+  const m = JSON.parse(fs.readFileSync(path.join(SITE, "manifest.webmanifest"), "utf8"));
+  assert.equal(m.name, "अक्षर");
+  assert.equal(m.short_name, "अक्षर");
+  // A PNG's size from its header, against what the manifest says.
+  const pngSize = (f) => { const b = fs.readFileSync(path.join(SITE, f)); return b.readUInt32BE(16) + "x" + b.readUInt32BE(20); };
+  for (const i of m.icons) assert.equal(pngSize(i.src), i.sizes, i.src);
+  const purposes = m.icons.map((i) => i.purpose);
+  assert.ok(purposes.includes("maskable") && purposes.includes("any") && purposes.every((p) => p === "any" || p === "maskable"),
+    "one icon serves both as any and maskable: " + purposes.join(", "));
+  assert.ok(m.screenshots && m.screenshots.length > 0, "no screenshots");
+  for (const s of m.screenshots) assert.ok(fs.existsSync(path.join(SITE, s.src)), s.src + " is not in the site");
+  // The launcher's 48 px: the 192 px icon drawn that small in the page, then enlarged for the
+  // reader.
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    const page = await ctx.newPage();
+    await page.goto(srv.url + "manifest.webmanifest");
+    const icon = m.icons.find((i) => i.purpose === "any" && i.sizes === "192x192").src;
+    const png = await page.evaluate(async (src) => {
+      const img = new Image();
+      img.src = src;
+      await img.decode();
+      const small = document.createElement("canvas");
+      small.width = small.height = 48;
+      const sg = small.getContext("2d");
+      sg.fillStyle = "#fff";  // the launcher's background around the rounded corners
+      sg.fillRect(0, 0, 48, 48);
+      sg.imageSmoothingQuality = "high";
+      sg.drawImage(img, 0, 0, 48, 48);
+      const big = document.createElement("canvas");
+      big.width = big.height = 192;
+      const g = big.getContext("2d");
+      g.imageSmoothingEnabled = false;
+      g.drawImage(small, 0, 0, 192, 192);
+      return big.toDataURL("image/png").split(",")[1];
+    }, srv.url + icon);
+    const dir = fs.mkdtempSync(path.join(require("os").tmpdir(), "akshar-icon-"));
+    fs.writeFileSync(path.join(dir, "icon48.png"), Buffer.from(png, "base64"));
+    const read = execFileSync("tesseract", [path.join(dir, "icon48.png"), "-", "-l", "hin", "--psm", "7"], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
+    assert.equal(read.trim().normalize(), "अक्षर".normalize(), "the 48 px icon reads as: " + read);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("the phone's Hindi voice reads the riddle and its answer; without one the speaker button stays hidden", async () => {
+  // No voice in the shared browser (no speech service), as on a phone without a Hindi voice.
+  {
+    const ctx = await (await theBrowser()).createBrowserContext();
+    try {
+      const page = await L.open(ctx, srv.url);
+      await toStartMenu(page);
+      await openSection(page, 0);
+      await openRiddle(page, "ghar", 0);
+      assert.equal(await page.evaluate(() => speechSynthesis.getVoices().length), 0);
+      assert.equal(await L.find(page, "SpeakBtn"), null, "a speaker button without a voice");
+    } finally {
+      await ctx.close();
+    }
+  }
+  // A phone with a Hindi voice. (speech-dispatcher's espeak-ng voices took minutes to be listed
+  // in headless chromium here, when at all, so the phone's speech service is a stand-in that
+  // lists voices as a phone does and records what it is handed, starting each utterance.)
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    const page = await ctx.newPage();
+    await page.emulate({ viewport: { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, userAgent: "Mozilla/5.0 (Linux; Android 14) Mobile" });
+    await page.evaluateOnNewDocument(() => {
+      const voices = [{ name: "English", lang: "en-US", localService: true }, { name: "हिन्दी", lang: "hi-IN", localService: true }];
+      window.handed = [];
+      window.SpeechSynthesisUtterance = function (text) { this.text = text; };
+      const synth = {
+        speaking: false, pending: false,
+        getVoices: () => voices.slice(),
+        addEventListener: () => {},
+        cancel: () => { synth.speaking = false; },
+        speak: (u) => {
+          window.handed.push({ text: u.text, voice: u.voice && u.voice.name, lang: u.lang });
+          synth.speaking = true;
+          setTimeout(() => u.onstart && u.onstart(), 50);
+        },
+      };
+      Object.defineProperty(window, "speechSynthesis", { value: synth });
+    });
+    await page.goto(srv.url);
+    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
+    await toStartMenu(page);
+    await openSection(page, 0);
+    const riddle = await openRiddle(page, "ghar", 0);
+    await L.waitObject(page, "SpeakBtn", 5000);
+    await L.tap(page, "SpeakBtn");
+    const handed = () => page.evaluate(() => window.handed);
+    const first = await L.until(async () => (await handed())[0], "the riddle handed to the voice", 5000);
+    assert.deepEqual(first, { text: riddle.questionText, voice: "हिन्दी", lang: "hi-IN" });
+    await L.until(() => page.evaluate(() => (Module.akshar.spoken || [])[0] && Module.akshar.spoken[0].started), "the voice to start", 5000);
+    await solveByTouch(page, riddle.rightAnswer);
+    const answer = await L.until(async () => (await handed()).find((u) => u.text === riddle.rightAnswer), "the answer read aloud", 5000);
+    assert.equal(answer.voice, "हिन्दी");
+  } finally {
+    await ctx.close();
+  }
+});
+
+test("every letter the catalogue and the game's texts use has a glyph in the fonts the page packs", async () => {
+  // The letters: the packed catalogue, the packed configuration files, the game's own strings.
+  const letters = new Set();
+  const add = (text) => { for (const c of text) if (c.codePointAt(0) > 0x20) letters.add(c); };
+  for (const f of fs.readdirSync(path.join(ROOT, "assets")).filter((f) => f.endsWith(".json"))) add(fs.readFileSync(path.join(ROOT, "assets", f), "utf8"));
+  const walk = (d) => fs.readdirSync(d, { withFileTypes: true }).flatMap((e) => e.isDirectory() ? walk(path.join(d, e.name)) : [path.join(d, e.name)]);
+  for (const f of walk(path.join(ROOT, "src")).filter((f) => /\.(cpp|h)$/.test(f)))
+    for (const m of fs.readFileSync(f, "utf8").matchAll(/"((?:[^"\\\n]|\\.)*)"/g)) add(m[1].replace(/[\x00-\x7f]/g, ""));
+  // The fonts as the page has them: read out of its file system.
+  const ctx = await (await theBrowser()).createBrowserContext();
+  const dir = fs.mkdtempSync(path.join(require("os").tmpdir(), "akshar-fonts-"));
+  try {
+    const page = await L.open(ctx, srv.url);
+    const fonts = await page.evaluate(() => {
+      const d = "/usr/share/fonts/truetype/noto";
+      return Module.FS.readdir(d).filter((n) => n.endsWith(".ttf")).map((n) => {
+        const b = Module.FS.readFile(d + "/" + n);
+        let s = "";
+        for (let i = 0; i < b.length; i += 0x8000) s += String.fromCharCode.apply(null, b.subarray(i, i + 0x8000));
+        return [n, btoa(s)];
+      });
+    });
+    assert.ok(fonts.length > 0);
+    for (const [n, b64] of fonts) fs.writeFileSync(path.join(dir, n), Buffer.from(b64, "base64"));
+    fs.writeFileSync(path.join(dir, "letters.txt"), [...letters].join(""));
+    // Debian's python, with fonttools (scripts/setup --web).
+    const missing = execFileSync("/usr/bin/python3", ["-c", `
+import glob, sys
+from fontTools.ttLib import TTFont
+d = sys.argv[1]
+have = set()
+for f in glob.glob(d + "/*.ttf"):
+    have |= set(TTFont(f).getBestCmap())
+text = open(d + "/letters.txt", encoding="utf-8").read()
+print("".join(sorted(set(c for c in text if ord(c) not in have))))
+`, dir], { encoding: "utf8" }).trim();
+    assert.equal(missing, "", "letters with no glyph in the packed fonts: " + [...missing].map((c) => "U+" + c.codePointAt(0).toString(16)).join(" "));
+  } finally {
+    await ctx.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test("share: the riddle's picture goes to the phone's share sheet (a download without one), never into the saved folder", async () => {
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    for (const sheet of [true, false]) {
+      const page = await ctx.newPage();
+      await page.emulate({ viewport: { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, userAgent: "Mozilla/5.0 (Linux; Android 14) Mobile" });
+      page.logs = [];
+      page.on("console", (m) => page.logs.push(m.text()));
+      await page.evaluateOnNewDocument((withSheet) => {
+        window.handed = [];
+        const keep = async (how, file, text) => {
+          const b = new Uint8Array(await file.arrayBuffer());
+          window.handed.push({ how, name: file.name, type: file.type, size: b.length, png: b[1] === 0x50 && b[2] === 0x4e && b[3] === 0x47, text });
+        };
+        if (withSheet) {
+          navigator.canShare = (d) => !!(d && d.files);
+          navigator.share = (d) => { keep("share", d.files[0], d.text); return Promise.resolve(); };
+        }
+        const click = HTMLAnchorElement.prototype.click;
+        HTMLAnchorElement.prototype.click = function () {
+          if (this.download) fetch(this.href).then((r) => r.blob()).then((b) => keep("download", new File([b], this.download, { type: b.type }), ""));
+          else click.call(this);
+        };
+      }, sheet);
+      await page.goto(srv.url);
+      await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
+      await toStartMenu(page);
+      await openSection(page, 0);
+      const riddle = await openRiddle(page, "ghar", sheet ? 0 : 1);
+      await solveByTouch(page, riddle.rightAnswer);
+      await L.sleep(1200);  // the panel's buttons pop in
+      await L.tap(page, "ShareBtn");
+      const got = await L.until(async () => (await page.evaluate(() => window.handed))[0], "the picture handed over", 8000)
+        .catch((e) => { throw new Error(e.message + "\n" + page.logs.filter((l) => /share|Share/.test(l)).join("\n")); });
+      assert.equal(got.how, sheet ? "share" : "download");
+      assert.ok(got.png && got.type === "image/png" && got.size > 10000 && /\.png$/.test(got.name), JSON.stringify(got));
+      if (sheet) assert.ok(got.text.length > 0, "no line of text with the picture");
+      await page.evaluate(() => window.akshar.idle());
+      const kept = await page.evaluate(() => {
+        const shares = Module.FS.analyzePath("/data/shares").exists ? Module.FS.readdir("/data/shares").filter((n) => n[0] !== ".") : [];
+        return { shares, journal: Object.keys(JSON.parse(localStorage.getItem("akshar-journal") || "{}")).filter((k) => k.includes("shares")) };
+      });
+      assert.deepEqual(kept, { shares: [], journal: [] }, "the picture was kept in the saved folder: " + JSON.stringify(kept));
+      await page.close();
+    }
+  } finally {
+    await ctx.close();
   }
 });
 

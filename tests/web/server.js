@@ -21,9 +21,13 @@ function start(root, quality = 5) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, "http://127.0.0.1");
     if (url.pathname.startsWith("/remote/")) {
+      // Downloads may come from another name for this server (CORS, as a content host allows).
+      const cors = { "access-control-allow-origin": "*", "access-control-allow-headers": "*" };
+      if (req.method === "OPTIONS") { res.writeHead(204, cors); res.end(); return; }
       const r = remote.get(url.pathname.slice(8));
-      if (!r) { res.writeHead(404); res.end(); return; }
-      res.writeHead(200, { "content-type": r.type, "cache-control": "no-store" });
+      if (!r) { res.writeHead(404, cors); res.end(); return; }
+      if (r.location) { res.writeHead(302, { ...cors, location: r.location, "cache-control": "no-store" }); res.end(); return; }
+      res.writeHead(200, { ...cors, "content-type": r.type, "cache-control": "no-store" });
       res.end(r.body);
       return;
     }
@@ -65,7 +69,11 @@ function start(root, quality = 5) {
       resolve({
         url: `http://127.0.0.1:${port}/`,
         log,
-        remote: { set: (name, body, type = "application/json") => remote.set(name, { body, type }) },
+        port,
+        remote: {
+          set: (name, body, type = "application/json") => remote.set(name, { body, type }),
+          redirect: (name, location) => remote.set(name, { location }),
+        },
         setRoot: (dir) => { root = dir; },  // a new version of the site, same address
         close: () => new Promise((done) => { server.closeAllConnections && server.closeAllConnections(); server.close(done); }),
       });

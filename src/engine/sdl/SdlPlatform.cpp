@@ -265,7 +265,7 @@ bool InitDesktopPlatform(const AppConfig& config) {
 
     state->audio = MakeMixerAudio();
 #ifdef __EMSCRIPTEN__
-    state->speech = MakeNullSpeech();  // no espeak-ng in the page: the speaker button hides
+    state->speech = web::MakePageSpeech();  // the phone's voice; none: the speaker button hides
     state->browser = web::MakePageBrowser();
     state->haptics = web::MakePageHaptics();
     state->http = web::MakeFetchHttp();

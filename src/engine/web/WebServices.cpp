@@ -46,6 +46,7 @@ EM_JS(void, js_http_start, (int id, const char* url, const char* headersJson, in
                                credentials: "omit" })
         .then(function (r) {
             t.status = r.status;
+            t.url = r.redirected ? r.url : "";
             var declared = Number(r.headers.get("content-length") || 0);
             if (maxBytes > 0 && declared > maxBytes) {
                 t.ctl.abort();
@@ -89,10 +90,52 @@ EM_JS(char*, js_http_error, (int id), {
     stringToUTF8(s, p, n);
     return p;
 });
+EM_JS(char*, js_http_redirected_to, (int id), {
+    var t = Module.akshar.http[id], s = t && t.url ? t.url : "";
+    var n = lengthBytesUTF8(s) + 1, p = _malloc(n);
+    stringToUTF8(s, p, n);
+    return p;
+});
 EM_JS(void, js_http_forget, (int id, int abort), {
     var t = Module.akshar.http[id];
     if (t && abort && !t.state) { t.aborted = true; t.ctl.abort(); }
     delete Module.akshar.http[id];
+});
+// The phone's voices: a Hindi one, chosen again whenever the list changes (it fills in after
+// the page loads). Module.akshar.spoken keeps what was handed to it, for the tests.
+EM_JS(int, js_speech_available, (), {
+    var ak = Module.akshar;
+    if (!ak.speech) {
+        ak.speech = { voice: null };
+        var pick = function () {
+            var all = [];
+            try { all = speechSynthesis.getVoices() || []; } catch (e) {}
+            var hi = all.filter(function (v) { return /^hi([-_]|$)/i.test(v.lang); });
+            ak.speech.voice = hi.filter(function (v) { return v.localService; })[0] || hi[0] || null;
+        };
+        if (typeof speechSynthesis !== "undefined") {
+            pick();
+            speechSynthesis.addEventListener("voiceschanged", pick);
+        }
+    }
+    return ak.speech.voice ? 1 : 0;
+});
+EM_JS(void, js_speak, (const char* text, float volume), {
+    var ak = Module.akshar, voice = ak.speech && ak.speech.voice;
+    if (!voice) return;
+    speechSynthesis.cancel();
+    var u = new SpeechSynthesisUtterance(UTF8ToString(text));
+    u.voice = voice;
+    u.lang = voice.lang;
+    u.volume = Math.max(0, Math.min(1, volume));
+    var record = { text: u.text, voice: voice.name, lang: voice.lang, started: false };
+    u.onstart = function () { record.started = true; };
+    (ak.spoken = ak.spoken || []).push(record);
+    speechSynthesis.speak(u);
+});
+EM_JS(void, js_speech_stop, (), { if (typeof speechSynthesis !== "undefined") speechSynthesis.cancel(); });
+EM_JS(int, js_speech_speaking, (), {
+    return typeof speechSynthesis !== "undefined" && (speechSynthesis.speaking || speechSynthesis.pending) ? 1 : 0;
 });
 // clang-format on
 
@@ -113,6 +156,31 @@ public:
 
 private:
     std::unique_ptr<IDataFolder> files_;
+};
+
+// The browser speaks and plays the voice itself: the clip handed back only stands for the
+// reading (the game checks that one started), it carries no samples.
+class PageSpeech : public ISpeech {
+public:
+    bool available() override { return js_speech_available() != 0; }
+    VoiceClipRef Speak(const std::string& text, float volume) override {
+        if (text.empty() || !available()) return nullptr;
+        js_speak(text.c_str(), volume);
+        ++count_;
+        return Prepare(text);
+    }
+    VoiceClipRef Prepare(const std::string& text) override {
+        if (text.empty() || !available()) return nullptr;
+        auto clip = std::make_shared<VoiceClip>(16000);
+        clip->Finish(true);
+        return clip;
+    }
+    void Stop() override { js_speech_stop(); }
+    bool speaking() override { return js_speech_speaking() != 0; }
+    int synthesisCount() const override { return count_; }
+
+private:
+    int count_ = 0;
 };
 
 class PageHaptics : public IHaptics {
@@ -165,6 +233,18 @@ public:
         const int state = js_http_state(id_);
         if (state == 0) return;
         code_ = js_http_status(id_);
+        // fetch follows redirects out of sight: the address it ended at gets the same check as
+        // each hop on the desktop. (Hops in between are plain http only where the page is: an
+        // https page's fetch refuses them as mixed content.)
+        if (char* to = js_http_redirected_to(id_)) {
+            const std::string target = to;
+            std::free(to);
+            const std::string why = !target.empty() && redirectCheck_ ? redirectCheck_(target) : "";
+            if (!why.empty()) {
+                Finish(Result::ConnectionError, "redirect refused: " + why);
+                return;
+            }
+        }
         if (state == 1 || state == 3) {
             body_.resize(static_cast<std::size_t>(js_http_body_size(id_)));
             if (!body_.empty()) js_http_copy_body(id_, body_.data());
@@ -225,6 +305,7 @@ std::unique_ptr<IBrowser> MakePageBrowser() {
     });
 }
 std::unique_ptr<IHaptics> MakePageHaptics() { return std::make_unique<PageHaptics>(); }
+std::unique_ptr<ISpeech> MakePageSpeech() { return std::make_unique<PageSpeech>(); }
 std::unique_ptr<INetwork> MakePageNetwork(bool offline) { return std::make_unique<PageNetwork>(offline); }
 std::unique_ptr<IHttp> MakeFetchHttp() { return std::make_unique<FetchHttp>(); }
 std::unique_ptr<IDataFolder> MakePageDataFolder(const std::string& absolutePath) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/Services.h"
+#include "engine/Speech.h"
 
 namespace eng::web {
 
@@ -10,6 +11,8 @@ std::unique_ptr<IBrowser> MakePageBrowser();    // a new tab, never this page
 std::unique_ptr<IHaptics> MakePageHaptics();    // navigator.vibrate where the device has it
 std::unique_ptr<INetwork> MakePageNetwork(bool offline);  // navigator.onLine
 std::unique_ptr<IHttp> MakeFetchHttp();         // the browser's fetch
+// The phone's own voice (Web Speech API): a voice whose lang starts with "hi", else none.
+std::unique_ptr<ISpeech> MakePageSpeech();
 // The saved-data folder the page keeps (pre.js); lastWriteKept() is the page's last word on it.
 std::unique_ptr<IDataFolder> MakePageDataFolder(const std::string& absolutePath);
 
