@@ -40,8 +40,11 @@ struct Player {
     Units placed;
     bool rejected = false;
 
-    explicit Player(const Units& units) : board(Board(units)) {}
+    int slots = Romanization::kAnySlots;  // the empty answer slots the player sees
+
+    explicit Player(const Units& units, int emptySlots = Romanization::kAnySlots) : board(Board(units)), slots(emptySlots) {}
     void Apply(const Romanization::TypingResult& r) {
+        slots -= static_cast<int>(r.placed.size());
         for (int i : r.placed) {
             EXPECT_TRUE(board[static_cast<std::size_t>(i)].free) << "placed a tile twice: " << board[static_cast<std::size_t>(i)].unit;
             board[static_cast<std::size_t>(i)].free = false;
@@ -54,13 +57,13 @@ struct Player {
         std::u32string u = utf8::utf8to32(text);
         for (char32_t c : u) {
             if (c == U' ') {
-                Apply(typing.Commit(board));
+                Apply(typing.Commit(board, slots));
                 continue;
             }
-            Apply(typing.Type(utf8::utf32to8(std::u32string(1, c)), board));
+            Apply(typing.Type(utf8::utf32to8(std::u32string(1, c)), board, slots));
         }
     }
-    void Commit() { Apply(typing.Commit(board)); }
+    void Commit() { Apply(typing.Commit(board, slots)); }
 };
 
 struct Riddle {
@@ -146,7 +149,7 @@ TEST(KeyboardTyping, TypedSpellingsPlaceTheMeantTile) {
         {{"क", "ख", "ग"}, "k ", {"क"}},
         {{"क", "ख", "ग"}, "kkh", {"क", "ख"}},          // the second k finishes the first
         {{"आ", "अ", "ई", "इ"}, "A", {"आ"}},
-        {{"आ", "अ", "ई", "इ"}, "aa", {"आ"}},
+        {{"आ", "अ", "ई", "इ"}, "aa ", {"आ"}},          // until Space, अ + a half-typed आ is still possible
         {{"आ", "अ", "ई", "इ"}, "a ", {"अ"}},            // the ITRANS spelling beats the loose one
         {{"आ", "अ", "ई", "इ"}, "ee", {"ई"}},
         {{"आ", "अ", "ई", "इ"}, "I", {"ई"}},
@@ -212,18 +215,28 @@ TEST(KeyboardTyping, AmbiguousPrefixPlacesNothingAndHighlights) {
     EXPECT_EQ(slip.buffer(), "C");
     EXPECT_TRUE(slip.Backspace(chh));
     EXPECT_FALSE(slip.Backspace(chh));
-    // A complete letter followed by one that fits nothing is still placed.
+    // A letter that fits nothing is refused; the complete letter before it stays pending for
+    // Enter instead of being placed (or lost) by the slip.
     KeyboardTyping done;
     r = done.Type("kq", board);
-    EXPECT_EQ(r.placed, std::vector<int>{0});
+    EXPECT_TRUE(r.placed.empty());
     EXPECT_TRUE(r.rejected);
+    EXPECT_EQ(r.refused, "q");
+    EXPECT_EQ(done.buffer(), "k");
+    EXPECT_EQ(done.Commit(board).placed, std::vector<int>{0});
 
-    // Devanagari that can no longer become a free unit starts over from the new character.
+    // Devanagari that can no longer become a free unit is refused; what was typed stays until
+    // Backspace takes it, and is never dropped by the next letter.
     KeyboardTyping deva;
     auto b2 = Board({"कि", "ता"});
     r = deva.Type("कु", b2);
     EXPECT_TRUE(r.placed.empty());
     EXPECT_TRUE(r.rejected);
+    EXPECT_EQ(deva.buffer(), "क");
+    r = deva.Type("ता", b2);
+    EXPECT_TRUE(r.placed.empty());
+    EXPECT_TRUE(r.rejected);
+    EXPECT_TRUE(deva.Backspace(b2));
     r = deva.Type("ता", b2);
     EXPECT_EQ(r.placed, std::vector<int>{1});
 }
@@ -240,7 +253,8 @@ TEST(KeyboardTyping, EveryCatalogueAnswerTypesInBothScripts) {
         deva.Commit();
         EXPECT_EQ(deva.placed, r.units) << r.answer << " in Devanagari placed " << Join(deva.placed);
 
-        Player latin(board);
+        const int slots = static_cast<int>(r.units.size());
+        Player latin(board, slots);
         std::string typed;
         for (auto& u : r.units) {
             auto sp = Romanization::RomanizationsOf(u);
@@ -249,6 +263,20 @@ TEST(KeyboardTyping, EveryCatalogueAnswerTypesInBothScripts) {
         }
         latin.Type(typed);
         latin.Commit();
+        // Chat writes no word-final inherent a, so a final `a` is ा where the board holds both
+        // letters and the word shows nothing only ITRANS writes ("kela" is केला). ITRANS
+        // typists then end on the bare consonant, which is an exact spelling too.
+        Units twin = r.units;
+        twin.back() += "ा";
+        const bool bothOnBoard = std::find(board.begin(), board.end(), twin.back()) != board.end();
+        if (latin.placed != r.units && bothOnBoard && typed.back() == 'a') {
+            EXPECT_EQ(latin.placed, twin) << r.answer << " typed '" << typed << "' placed " << Join(latin.placed);
+            Player bare(board, slots);
+            bare.Type(typed.substr(0, typed.size() - 1));
+            bare.Commit();
+            EXPECT_EQ(bare.placed, r.units) << r.answer << " typed without its final a placed " << Join(bare.placed);
+            continue;
+        }
         EXPECT_EQ(latin.placed, r.units) << r.answer << " typed '" << typed << "' placed " << Join(latin.placed);
     }
 }
@@ -279,7 +307,10 @@ TEST(KeyboardTyping, EveryCatalogueUnitSelectableAndPrefixesSafe) {
         ASSERT_FALSE(spellings.empty()) << u;
         bool someSelects = false;
         for (auto& s : spellings) {
-            Player p(all);
+            // A stand-in (`s` for श, a dropped nasal) gives way to a plainer reading of the same
+            // letters, which may be placed as soon as it is typed.
+            if (s.tier == Romanization::Tier::StandIn) continue;
+            Player p(all, 1);  // one empty slot: the spelling of one letter
             p.Type(s.text);
             p.Commit();
             ASSERT_LE(p.placed.size(), 1u) << "'" << s.text << "' placed " << Join(p.placed);
@@ -302,12 +333,15 @@ TEST(KeyboardTyping, EveryCatalogueUnitSelectableAndPrefixesSafe) {
             int sharing = 0;
             for (const auto& v : all) {
                 if (v == u) continue;
-                auto sv = Romanization::RomanizationsOf(v);
-                if (std::any_of(sv.begin(), sv.end(), [&](auto& o) { return o.rfind(pre, 0) == 0; })) ++sharing;
+                auto sv = Romanization::SpellingsOf(v);
+                if (std::any_of(sv.begin(), sv.end(), [&](auto& o) {
+                        return o.tier != Romanization::Tier::StandIn && o.text.rfind(pre, 0) == 0;
+                    }))
+                    ++sharing;
             }
             if (sharing == 0) continue;
             KeyboardTyping t;
-            auto r = t.Type(pre, Board(all));
+            auto r = t.Type(pre, Board(all), 1);
             EXPECT_TRUE(r.placed.empty()) << "prefix '" << pre << "' of " << u << " placed a tile";
         }
     }
