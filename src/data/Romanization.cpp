@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <map>
+#include <tuple>
 #include <string_view>
 
 #include <utf8cpp/utf8.h>
@@ -30,6 +31,9 @@ enum Flag : unsigned {
     kAfterVowel = 32,  // व as `o`, as in "gaon": only after a vowel
     kBareConjunct = 64,  // a conjunct without its inherent a: unwritten inside a word as a rule
     kShortVowel = 128,   // the letter's vowel is a short a, i or u
+    kLong = 256,         // a long ी or ू written short, as chat writes it ("roti", "suraj")
+    kVowelA = 512,       // अ written `a`
+    kVowelAa = 1024,     // आ written `a`
 };
 
 struct Alt {
@@ -53,6 +57,7 @@ Alts& operator+=(Alts& a, const Alts& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
+Alts operator+(Alts a, const Alts& b) { return a += b; }
 
 // Consonants without their vowel.
 const std::map<char32_t, Alts>& Consonants() {
@@ -115,9 +120,9 @@ const std::map<char32_t, Alts>& Matras() {
     static const std::map<char32_t, Alts> t = [] {
         std::map<char32_t, Alts> m = {
             {0x093F, S({"i"}, {}, {"ee", "e"}, kShortVowel)},
-            {0x0940, S({"I", "ii"}, {"ee", "i"}, {"ei", "e"})},
+            {0x0940, S({"I", "ii"}, {"ee"}, {"ei", "e"}) + S({}, {"i"}, {}, kLong)},
             {0x0941, S({"u"}, {}, {"oo", "o"}, kShortVowel)},
-            {0x0942, S({"U", "uu"}, {"oo", "u"}, {"o"})},
+            {0x0942, S({"U", "uu"}, {"oo"}, {"o"}) + S({}, {"u"}, {}, kLong)},
             {0x0943, S({"R^i", "RRi"}, {"ri", "ru"})},
             {0x0944, S({"R^I", "RRI"}, {"ree"})},
             {0x0945, S({"e.c"}, {"e", "ai"})},
@@ -138,8 +143,8 @@ const std::map<char32_t, Alts>& Matras() {
 
 const std::map<char32_t, Alts>& Vowels() {
     static const std::map<char32_t, Alts> t = {
-        {0x0905, S({"a"})},
-        {0x0906, S({"A", "aa"}, {"a"})},
+        {0x0905, S({"a"}, {}, {}, kVowelA)},
+        {0x0906, S({"A", "aa"}) + S({}, {"a"}, {}, kVowelAa)},
         {0x0907, S({"i"}, {}, {"e", "ee"})},
         {0x0908, S({"I", "ii"}, {"ee", "i", "ei"}, {"e"})},
         {0x0909, S({"u"}, {}, {"oo"})},
@@ -502,10 +507,11 @@ public:
         int end;
         int cost;
         unsigned flags;
+        int itransCost;  // the cost read as ITRANS, whatever the word looks like so far
     };
 
     Split(const std::string& text, const std::vector<BoardTile>& tiles, int slots, bool itrans, bool wordStart, char before)
-        : text_(text), slots_(slots), n_(static_cast<int>(text.size())) {
+        : text_(text), before_(before), slots_(slots), n_(static_cast<int>(text.size())) {
         std::map<std::string_view, std::size_t> group;
         for (int i = 0; i < static_cast<int>(tiles.size()); ++i) {
             if (!tiles[static_cast<std::size_t>(i)].free) continue;
@@ -558,6 +564,7 @@ public:
     struct Best {
         std::vector<Seg> segs;
         int cost = kInf;
+        int itransCost = kInf;
         bool tie = false;
         bool found() const { return !segs.empty(); }
     };
@@ -591,6 +598,7 @@ public:
         struct Cand {
             int unit, end, cost;
             unsigned flags;
+            int itransCost;
         };
         std::vector<Cand> cands;
         std::vector<int> used(units_.size(), 0);
@@ -600,12 +608,12 @@ public:
             ++used[static_cast<std::size_t>(s.unit)];
             const bool ok = Reachable(s.end, used, slots_ - 1, limit, budget);
             --used[static_cast<std::size_t>(s.unit)];
-            if (ok) cands.push_back({s.unit, s.end, s.cost, s.flags});
+            if (ok) cands.push_back({s.unit, s.end, s.cost, s.flags, s.itransCost});
         }
         bool halfTyped = false;
         for (int g : opens_[0]) {
             if (!OpenWithin(0, g, limit)) continue;
-            cands.push_back({g, n_, kInf, 0});
+            cands.push_back({g, n_, kInf, 0, kInf});
             halfTyped = true;
         }
         if (cands.empty()) return -1;
@@ -627,6 +635,11 @@ public:
                 }
             }
             if (second <= cheapest) return -1;
+            // Placed before the word is done only when ITRANS would read it so too: a capital
+            // or a double vowel later on must not find the tile placed the chat way.
+            const int mine = MinItrans(cands, unit);
+            for (const Cand& c : cands)
+                if (c.unit != unit && c.itransCost <= mine) return -1;
         } else {
             bool complete = false;
             for (const Cand& c : cands) {
@@ -731,12 +744,22 @@ private:
             ((a.flags & (kBare | kBareConjunct)) || (!a.text.empty() && a.text.back() == 'a')))
             return;
         int cost = a.cost + extra;
+        const int itransCost = cost + ((end < n_ && (a.flags & kBare)) ? kEveryday : 0);
+        if (!itrans) {
+            // Chat drops the y of "takia" and "pahia".
+            if (a.flags & kAfterIE) cost -= kEveryday;
+            const char prev = i > 0 ? text_[static_cast<std::size_t>(i - 1)] : before_;
+            if (IsVowelChar(prev) && (a.flags & kVowelA)) cost += kEveryday;  // "kachua": ua is ुआ
+            if (IsVowelChar(prev) && (a.flags & kVowelAa)) cost -= kEveryday;
+        }
         if (end == n_) {
-            if (!itrans && (a.flags & kShortA)) cost -= kEveryday;  // "tala": a final a is ा
+            // Chat writes no word-final inherent a: a final a is ा ("tala" is ताला).
             if (!itrans && (a.flags & kInherentA)) cost += 2 * kEveryday;
+            if (!itrans && (a.flags & kShortA)) cost -= kEveryday;
         } else if (a.flags & kBare) {
             cost += kEveryday;  // "machli": a dropped inherent a inside a word
         }
+        cost = std::max(cost, 0);
         auto& list = segs_[static_cast<std::size_t>(i)];
         for (Seg& s : list)
             if (s.unit == g && s.end == end) {
@@ -744,10 +767,19 @@ private:
                     s.cost = cost;
                     s.flags = a.flags;
                 }
+                s.itransCost = std::min(s.itransCost, itransCost);
                 return;
             }
-        list.push_back({g, end, cost, a.flags});
+        list.push_back({g, end, cost, a.flags, itransCost});
     }
+    template <class C>
+    static int MinItrans(const std::vector<C>& cands, int unit) {
+        int m = kInf;
+        for (const C& c : cands)
+            if (c.unit == unit) m = std::min(m, c.itransCost);
+        return m;
+    }
+
     // Whether the text from `i` can be split with the tiles left (each tile once), the last
     // piece possibly half typed, with pieces cheaper than `limit`.
     bool Reachable(int i, std::vector<int>& used, int slots, int limit, long& budget) const {
@@ -800,12 +832,18 @@ private:
     void Search(int i, int cost, std::vector<Seg>& path, std::vector<int>& used, Best& best, bool itrans, long& budget) const {
         if (--budget < 0) return;
         if (i == n_) {
+            // Cheapest first, then fewest tiles, then the way ITRANS reads it.
             const int c = cost + WordPenalty(path, itrans);
-            if (c < best.cost || (c == best.cost && path.size() < best.segs.size())) {
+            int strict = 0;
+            for (const Seg& s : path) strict += s.itransCost;
+            const auto key = std::make_tuple(c, path.size(), strict);
+            const auto bestKey = std::make_tuple(best.cost, best.segs.size(), best.itransCost);
+            if (!best.found() || key < bestKey) {
                 best.cost = c;
+                best.itransCost = strict;
                 best.segs = path;
                 best.tie = false;
-            } else if (c == best.cost && path.size() == best.segs.size() && !SameUnits(path, best.segs)) {
+            } else if (key == bestKey && !SameUnits(path, best.segs)) {
                 best.tie = true;
             }
             return;
@@ -849,6 +887,7 @@ private:
     }
 
     const std::string& text_;
+    char before_;
     int placedBefore_ = 0;      // tiles of this word placed already
     unsigned placedFlags_ = 0;  // how the last of them was spelt
     int slots_;
