@@ -301,9 +301,10 @@ void BuildGameScene() {
         {"HintRemove", "button_red", "icon_hint_remove", "हटाएँ"},
         {"HintReveal", "button_teal", "icon_hint_reveal", "संकेत"},
     };
-    const Vec2 hintSize{214, 100};
+    // Their bottom edge stays above the banner's strip (100 units at the bottom of the screen).
+    const Vec2 hintSize{214, 96};
     for (int i = 0; i < 3; ++i) {
-        auto* b = ui::ButtonWidget(canvas, specs[i].name, specs[i].art, specs[i].caption, hintSize, {-230.f + 230.f * i, -500},
+        auto* b = ui::ButtonWidget(canvas, specs[i].name, specs[i].art, specs[i].caption, hintSize, {-230.f + 230.f * i, -484},
                                    specs[i].icon, 32);
         PriceBadge(b->gameObject(), puzzle::ConfigHintCost(i), hintSize);
         mgr->buttons.push_back(b);
@@ -312,15 +313,15 @@ void BuildGameScene() {
     // Between the board and the hints: the Latin letters typed so far on the left, the free
     // shuffle on the right, clear of the "ask a friend" button's path in the middle.
     auto* keyboard = canvas->AddComponent<KeyboardPlay>();
-    auto* typedPill = ui::Picture(canvas, "TypedPill", "panel_dark", {150, 60}, {-262, -412})->gameObject();
-    keyboard->typedText = ui::Label(typedPill, "TypedText", "", 40, {136, 56}, {0, 2}, ui::color::Gold, true);
+    auto* typedPill = ui::Picture(canvas, "TypedPill", "panel_dark", {150, 56}, {-262, -406})->gameObject();
+    keyboard->typedText = ui::Label(typedPill, "TypedText", "", 40, {136, 52}, {0, 2}, ui::color::Gold, true);
     keyboard->typedText->bestFit = true;
     keyboard->typedText->minFontSize = 22;
     keyboard->typedPill = typedPill;
     typedPill->SetActive(false);  // shown while letters are on their way to a tile
     mgr->keyboard = keyboard;
     auto* shuffle = canvas->AddComponent<BoardShuffle>();
-    shuffle->button = ui::ButtonWidget(canvas, "ShuffleBtn", "button_teal", "मिलाएँ", {150, 60}, {262, -412}, "", 30);
+    shuffle->button = ui::ButtonWidget(canvas, "ShuffleBtn", "button_teal", "मिलाएँ", {150, 56}, {262, -406}, "", 30);
     shuffle->button->gameObject()->SetActive(false);  // shown with the board
     shuffle->keyboard = keyboard;
     mgr->shuffle = shuffle;

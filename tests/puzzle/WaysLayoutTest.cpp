@@ -9,6 +9,7 @@
 #include "engine/Speech.h"
 #include "puzzle/KeyboardPlay.h"
 #include "puzzle/PlaySettings.h"
+#include "support/AdStatics.h"
 
 using namespace puzzletest;
 
@@ -77,4 +78,41 @@ TEST_F(WaysLayoutTest, NewButtonsFitEveryWindowInNormalAndLargeLetters) {
             }
         }
     }
+}
+
+namespace {
+struct Online : eng::INetwork {
+    bool IsReachable() override { return true; }
+};
+}  // namespace
+
+// The banner sits at the bottom of the window; the hint buttons stay clear of it on every shape.
+TEST_F(WaysLayoutTest, HintButtonsClearTheBanner) {
+    Online online;
+    eng::Services::Get().network = &online;
+    testsupport::ResetAdStatics();
+    {
+        eng::BuildScope scope;
+        CreateAdvertising();
+    }
+    struct Window {
+        int w, h;
+    };
+    for (const bool large : {false, true}) {
+        PlaySettings::SetLargeText(large);
+        for (const Window win : {Window{450, 800}, Window{720, 1280}, Window{450, 1000}, Window{600, 800}}) {
+            eng::Screen::SetSize(win.w, win.h);
+            Open(0);
+            SCOPED_TRACE(std::string(large ? "large" : "normal") + " " + std::to_string(win.w) + "x" + std::to_string(win.h));
+            Tamarind::Advertising::ShowBannerAd();  // as the screen asks on opening, once the ads are up
+            for (int i = 0; i < 300 && !Visible("BannerAd"); ++i) driver_.Frames(1);
+            ASSERT_TRUE(Visible("BannerAd")) << "no banner came up";
+            const eng::Rect banner = OnScreen(eng::Driver::Find("BannerAd"));
+            for (const char* name : {"HintSolve", "HintRemove", "HintReveal", "ShuffleBtn"}) {
+                const eng::Rect r = OnScreen(eng::Driver::Find(name));
+                EXPECT_FALSE(Overlap(r, banner)) << name << " " << Show(r) << " lies under the banner " << Show(banner);
+            }
+        }
+    }
+    eng::Services::Get().network = nullptr;
 }
