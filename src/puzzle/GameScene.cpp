@@ -1,5 +1,6 @@
 // "GameScene": one riddle. Top bar, the question, the answer slots, the letter board, the hints,
 // and the panels of completion, hints, coins and the already solved riddle.
+#include <algorithm>
 #include <string>
 
 #include "data/DataManager.h"
@@ -266,7 +267,17 @@ void BuildGameScene() {
     // The answer rows, in the room between the buttons above (bottom edge at 120) and the top
     // of a full letter board (drawn at kBoardScale around kBoardY).
     constexpr float kBoardTop = kBoardY + LettersBoard::kHeight * kBoardScale * 0.5f;
-    const float kAnswerTop = 120.f - 4 - grow, kAnswerBottom = kBoardTop + 4;
+    // The board centres its rows, so a board of fewer rows leaves room above its tiles: large
+    // letters take that back for the answer, whose slots must not shrink as the question grows.
+    float answerBottom = kBoardTop + 4;
+    if (large) {
+        const auto* store = Store();
+        const int tiles = store ? store->howMuchLettersOnBoard : LettersBoard::kColumns * LettersBoard::kRows;
+        const int rows = std::clamp((tiles + LettersBoard::kColumns - 1) / LettersBoard::kColumns, 1, LettersBoard::kRows);
+        const float used = rows * LettersBoard::kCellSize + (rows - 1) * LettersBoard::kSpacing;
+        answerBottom = kBoardY + used * kBoardScale * 0.5f + 4;
+    }
+    const float kAnswerTop = 120.f - 4 - grow, kAnswerBottom = answerBottom;
     auto* fields = ui::Node(canvas, "LettersFields", {690, kAnswerTop - kAnswerBottom}, {0, (kAnswerTop + kAnswerBottom) * 0.5f});
     auto* v = fields->AddComponent<eng::VerticalLayoutGroup>();
     v->spacing = 10;

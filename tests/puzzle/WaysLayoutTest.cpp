@@ -116,3 +116,26 @@ TEST_F(WaysLayoutTest, HintButtonsClearTheBanner) {
     }
     eng::Services::Get().network = nullptr;
 }
+
+// Large letters grow the answer's slots with the text, or keep them: never smaller than in
+// normal letters, on any window.
+TEST_F(WaysLayoutTest, LargeLettersNeverShrinkTheAnswerSlots) {
+    struct Window {
+        int w, h;
+    };
+    for (const Window win : {Window{450, 800}, Window{720, 1280}, Window{450, 1000}, Window{600, 800}}) {
+        eng::Screen::SetSize(win.w, win.h);
+        for (int row : {0, 1}) {
+            SCOPED_TRACE(std::to_string(win.w) + "x" + std::to_string(win.h) + " riddle " + std::to_string(row + 1));
+            eng::Rect slot[2];
+            for (const bool large : {false, true}) {
+                PlaySettings::SetLargeText(large);
+                Open(row);
+                slot[large] = OnScreen(ui_->letterFieldsList[0]->gameObject());
+            }
+            EXPECT_GE(slot[1].width, slot[0].width) << "normal " << Show(slot[0]) << ", large " << Show(slot[1]);
+            EXPECT_GE(slot[1].height, slot[0].height) << "normal " << Show(slot[0]) << ", large " << Show(slot[1]);
+        }
+    }
+    PlaySettings::SetLargeText(false);
+}
