@@ -321,8 +321,8 @@ void BuildGameScene() {
         mgr->buttons.push_back(b);
     }
 
-    // Between the board and the hints: the Latin letters typed so far on the left, the free
-    // shuffle on the right, clear of the "ask a friend" button's path in the middle.
+    // Between the board and the hints: the free shuffle on the right, clear of the "ask a
+    // friend" button's path in the middle. The letters typed so far show on the answer row.
     auto* keyboard = canvas->AddComponent<KeyboardPlay>();
     auto* typedPill = ui::Picture(canvas, "TypedPill", "panel_dark", {150, 56}, {-262, -406})->gameObject();
     keyboard->typedText = ui::Label(typedPill, "TypedText", "", 40, {136, 52}, {0, 2}, ui::color::Gold, true);

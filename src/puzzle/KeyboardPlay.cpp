@@ -215,5 +215,29 @@ void KeyboardPlay::ShowBuffer() {
     if (want == shown_) return;
     shown_ = want;
     typedText->SetText(want);
-    if (typedPill) typedPill->SetActive(!want.empty());
+    if (!typedPill) return;
+    typedPill->SetActive(!want.empty());
+    if (!want.empty()) PlacePill();
+}
+
+// The pill sits on the answer row where the typed letters will land: over the first empty
+// slot, reaching right over the empty ones after it (or left, from a slot in the row's right
+// half, so it stays on screen).
+void KeyboardPlay::PlacePill() {
+    if (!board_ || !typedPill) return;
+    LetterField* at = nullptr;
+    for (auto* f : board_->letterFieldsList)
+        if (f && f->isEmpty) {
+            at = f;
+            break;
+        }
+    if (!at && !board_->letterFieldsList.empty()) at = board_->letterFieldsList.back();
+    if (!at) return;
+    eng::Vec2 c[4];
+    at->gameObject()->transform()->GetWorldCorners(c);
+    const float middleY = (c[0].y + c[1].y) * 0.5f;
+    auto* rt = typedPill->transform();
+    const bool right = (c[0].x + c[2].x) * 0.5f > 0;
+    rt->pivot = {right ? 1.f : 0.f, 0.5f};
+    rt->SetPosition({right ? c[2].x : c[0].x, middleY, 0});
 }

@@ -54,6 +54,7 @@ private:
     void RefreshCandidates();
     void GiveBackLast();
     void ShowBuffer();
+    void PlacePill();
     void Detach();
     int FreeCount() const;
 

@@ -139,3 +139,43 @@ TEST_F(WaysLayoutTest, LargeLettersNeverShrinkTheAnswerSlots) {
     }
     PlaySettings::SetLargeText(false);
 }
+
+// The letters typed so far show on the answer row, where they will land: over the first empty
+// slot, inside the view, on no tile and no button.
+TEST_F(WaysLayoutTest, TypedLettersShowOnTheAnswerRow) {
+    struct Window {
+        int w, h;
+    };
+    for (const bool large : {false, true}) {
+        PlaySettings::SetLargeText(large);
+        for (const Window win : {Window{450, 800}, Window{720, 1280}, Window{450, 1000}}) {
+            eng::Screen::SetSize(win.w, win.h);
+            Open(1);  // चाँद तारे
+            SCOPED_TRACE(std::string(large ? "large" : "normal") + " " + std::to_string(win.w) + "x" + std::to_string(win.h));
+            for (const char* typed : {"ch", "aa", "nd t"}) {  // ends pending on the second word
+                ASSERT_TRUE(driver_.TypeText(typed));
+                driver_.Frames(1);
+            }
+            ASSERT_TRUE(Visible("TypedPill")) << "pending: " << ui_->keyboard->buffer();
+            const eng::Rect pill = OnScreen(ui_->keyboard->typedPill);
+            LetterField* next = nullptr;
+            for (auto* f : ui_->letterFieldsList)
+                if (f->isEmpty && !next) next = f;
+            ASSERT_NE(next, nullptr);
+            const eng::Rect slot = OnScreen(next->gameObject());
+            EXPECT_TRUE(Overlap(pill, slot)) << "pill " << Show(pill) << ", next slot " << Show(slot);
+            EXPECT_GE(pill.center().y, slot.y);
+            EXPECT_LE(pill.center().y, slot.yMax());
+            EXPECT_TRUE(Inside(pill, eng::Rect{0, 0, static_cast<float>(win.w), static_cast<float>(win.h)})) << Show(pill);
+            for (auto* f : ui_->letterFieldsList) {
+                if (!f->isEmpty) {
+                    EXPECT_FALSE(Overlap(pill, OnScreen(f->gameObject()))) << "on a filled slot";
+                }
+            }
+            for (auto* l : ui_->letterList) EXPECT_FALSE(Overlap(pill, OnScreen(l->gameObject()))) << "on a tile";
+            for (const char* name : {"PrevBtn", "RevealBtn", "NextBtn", "ShuffleBtn"})
+                EXPECT_FALSE(Overlap(pill, OnScreen(eng::Driver::Find(name)))) << "on " << name;
+        }
+    }
+    PlaySettings::SetLargeText(false);
+}
