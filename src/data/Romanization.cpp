@@ -634,7 +634,9 @@ public:
                     second = std::min(second, c.cost);
                 }
             }
-            if (second <= cheapest) return -1;
+            // Only a reading that wins by a stand-in is certain before the word is done: a
+            // cheaper everyday one may still lose to how the word ends ("chata" is छाता).
+            if (second < cheapest + kStandIn) return -1;
             // Placed before the word is done only when ITRANS would read it so too: a capital
             // or a double vowel later on must not find the tile placed the chat way.
             const int mine = MinItrans(cands, unit);
@@ -821,9 +823,16 @@ private:
     // Chat drops an inner inherent a where speech does: "kamala" with its a's is ITRANS कमल,
     // not कमला (which chat writes "kamla").
     // A two-letter word with a short first vowel reads as ITRANS: "pula" is पुल, "dila" दिल.
+    // Hindi words end in ी and ू far more than in ि and ु: a word's final i or u is the long one.
     int WordPenalty(const std::vector<Seg>& path, bool itrans) const {
         const int pieces = placedBefore_ + static_cast<int>(path.size());
-        if (itrans || pieces < 2 || path.empty() || !(path.back().flags & kShortA)) return 0;
+        if (itrans || pieces < 2 || path.empty()) return 0;
+        const Seg& last = path.back();
+        if ((last.flags & kShortVowel) && !(last.flags & kInherentA) && last.end == n_) {
+            const char c = text_[static_cast<std::size_t>(n_ - 1)];
+            if (c == 'i' || c == 'u') return 2 * kEveryday;
+        }
+        if (!(last.flags & kShortA)) return 0;
         const unsigned before = path.size() >= 2 ? path[path.size() - 2].flags : placedFlags_;
         if (pieces == 2) return (before & kShortVowel) ? 3 * kEveryday : 0;
         return (before & kInherentA) ? 3 * kEveryday : 0;
