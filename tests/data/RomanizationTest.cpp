@@ -184,6 +184,60 @@ TEST(KeyboardTyping, TypedSpellingsPlaceTheMeantTile) {
     }
 }
 
+// Words as people type them in chat and in everyday Devanagari, on hand-made boards where the
+// answer's letters sit among look-alikes (the same consonant with another vowel sign, the nukta
+// twin, the conjunct's base); the answer row has as many empty slots as the answer has letters.
+// Space at the end is Enter.
+TEST(KeyboardTyping, EverydaySpellingsAmongLookAlikes) {
+    struct Case {
+        Units board;
+        const char* typed;
+        Units placed;
+    } cases[] = {
+        {{"ता", "ला", "ल", "ति", "ली"}, "tala ", {"ता", "ला"}},    // a final a is ा
+        {{"ता", "ला", "ल", "ति", "ली"}, "Tala ", {"ता", "ला"}},    // a phone's capital
+        {{"के", "ला", "ल", "कि"}, "kela ", {"के", "ला"}},
+        {{"दी", "प", "क", "डी", "री", "ड़ी", "ड़ि", "पा", "कि"}, "deepak ", {"दी", "प", "क"}},  // exact d beats d for ड
+        {{"दी", "प", "क", "डी", "री", "ड़ी", "ड़ि", "पा", "कि"}, "dipak ", {"दी", "प", "क"}},
+        {{"चा", "य", "चि", "ची", "या"}, "chai ", {"चा", "य"}},       // ai as ा + य
+        {{"ई", "द", "इ", "दी"}, "eid ", {"ई", "द"}},
+        {{"ल", "ह", "सु", "न", "सू", "ना"}, "lehsun ", {"ल", "ह", "सु", "न"}},  // eh for the a before h
+        {{"मे", "हँ", "दी", "ह", "म", "दि"}, "mehendi ", {"मे", "हँ", "दी"}},
+        {{"छा", "ता", "छि", "टा"}, "chata ", {"छा", "ता"}},          // ch for छ
+        {{"छु", "ट्टी", "चु", "टी"}, "chutti ", {"चु", "ट्टी"}},       // ...but च where both are free
+        {{"खि", "ड़", "की", "ख", "कि", "ड"}, "khirki ", {"खि", "ड़", "की"}},  // r for ड़, a final i is ी
+        {{"प", "हा", "ड़", "पि", "ड"}, "pahar ", {"प", "हा", "ड़"}},
+        {{"म", "छ", "ली", "मा", "छा", "लि"}, "machli ", {"म", "छ", "ली"}},
+        {{"त", "कि", "या", "की", "य"}, "takia ", {"त", "कि", "या"}},  // ia for िया
+        {{"प", "हि", "या", "पा", "ही", "य"}, "pahia ", {"प", "हि", "या"}},
+        {{"गाँ", "व", "वा"}, "gaon ", {"गाँ", "व"}},                 // o for व
+        {{"ज", "न्म", "दि", "न", "जा", "म", "दी"}, "janamdin ", {"ज", "न्म", "दि", "न"}},  // an inserted a
+        {{"ब", "र्फ़", "र", "फ़", "बा"}, "baraf ", {"ब", "र्फ़"}},
+        {{"बा", "द", "ल", "ब", "दा"}, "baadal ", {"बा", "द", "ल"}},
+        // Devanagari as phones write it: no nukta, anusvara for chandrabindu, joiners.
+        {{"द", "र", "वा", "ज़ा", "दा", "रा", "ज़"}, "दरवाजा ", {"द", "र", "वा", "ज़ा"}},
+        {{"चाँ", "द", "चा", "दा"}, "चांद ", {"चाँ", "द"}},
+        {{"गाँ", "व", "गा", "वा"}, "गांव ", {"गाँ", "व"}},
+        {{"चाँ", "द", "चा", "दा"}, "चाँ\u200Cद ", {"चाँ", "द"}},
+    };
+    for (const auto& c : cases) {
+        int slots = static_cast<int>(c.placed.size());
+        Player p(c.board, slots);
+        p.Type(c.typed);
+        EXPECT_EQ(p.placed, c.placed) << "typed '" << c.typed << "' on " << Join(c.board) << " placed " << Join(p.placed);
+        EXPECT_FALSE(p.rejected) << c.typed;
+    }
+
+    // A tie keeps every typed letter: "dee" waits for the rest of the word instead of placing
+    // nothing and letting "pak" take the slot.
+    Player tie({"दी", "प", "क", "डी", "री", "ड़ी", "ड़ि"}, 3);
+    tie.Type("dee");
+    EXPECT_TRUE(tie.placed.empty());
+    EXPECT_EQ(tie.typing.buffer(), "dee");
+    tie.Type("pak ");
+    EXPECT_EQ(tie.placed, (Units{"दी", "प", "क"}));
+}
+
 TEST(KeyboardTyping, AmbiguousPrefixPlacesNothingAndHighlights) {
     KeyboardTyping t;
     auto board = Board({"क", "ख", "म", "कि"});
