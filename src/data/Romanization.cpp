@@ -203,9 +203,6 @@ std::u32string Normalize(const std::u32string& s) {
         if (c >= 0x0958 && c <= 0x095F) {
             out += base[c - 0x0958];
             out += kNukta;
-        } else if (c == 0x0929 || c == 0x0931 || c == 0x0934) {
-            out += c - 1;
-            out += kNukta;
         } else if (c == 0x200C || c == 0x200D) {
             continue;
         } else {
