@@ -31,7 +31,6 @@ enum Flag : unsigned {
     kAfterVowel = 32,  // व as `o`, as in "gaon": only after a vowel
     kBareConjunct = 64,  // a conjunct without its inherent a: unwritten inside a word as a rule
     kShortVowel = 128,   // the letter's vowel is a short a, i or u
-    kLong = 256,         // a long ी or ू written short, as chat writes it ("roti", "suraj")
     kVowelA = 512,       // अ written `a`
     kVowelAa = 1024,     // आ written `a`
 };
@@ -120,9 +119,9 @@ const std::map<char32_t, Alts>& Matras() {
     static const std::map<char32_t, Alts> t = [] {
         std::map<char32_t, Alts> m = {
             {0x093F, S({"i"}, {}, {"ee", "e"}, kShortVowel)},
-            {0x0940, S({"I", "ii"}, {"ee"}, {"ei", "e"}) + S({}, {"i"}, {}, kLong)},
+            {0x0940, S({"I", "ii"}, {"ee", "i"}, {"ei", "e"})},
             {0x0941, S({"u"}, {}, {"oo", "o"}, kShortVowel)},
-            {0x0942, S({"U", "uu"}, {"oo"}, {"o"}) + S({}, {"u"}, {}, kLong)},
+            {0x0942, S({"U", "uu"}, {"oo", "u"}, {"o"})},
             {0x0943, S({"R^i", "RRi"}, {"ri", "ru"})},
             {0x0944, S({"R^I", "RRI"}, {"ree"})},
             {0x0945, S({"e.c"}, {"e", "ai"})},
