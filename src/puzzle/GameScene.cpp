@@ -1,5 +1,6 @@
 // "GameScene": one riddle. Top bar, the question, the answer slots, the letter board, the hints,
 // and the panels of completion, hints, coins and the already solved riddle.
+#include <algorithm>
 #include <string>
 
 #include "data/DataManager.h"
@@ -267,7 +268,17 @@ void BuildGameScene() {
     // The answer rows, in the room between the buttons above (bottom edge at 120) and the top
     // of a full letter board (drawn at kBoardScale around kBoardY).
     constexpr float kBoardTop = kBoardY + LettersBoard::kHeight * kBoardScale * 0.5f;
-    const float kAnswerTop = 120.f - 4 - grow, kAnswerBottom = kBoardTop + 4;
+    // The board centres its rows, so a board of fewer rows leaves room above its tiles: large
+    // letters take that back for the answer, whose slots must not shrink as the question grows.
+    float answerBottom = kBoardTop + 4;
+    if (large) {
+        const auto* store = Store();
+        const int tiles = store ? store->howMuchLettersOnBoard : LettersBoard::kColumns * LettersBoard::kRows;
+        const int rows = std::clamp((tiles + LettersBoard::kColumns - 1) / LettersBoard::kColumns, 1, LettersBoard::kRows);
+        const float used = rows * LettersBoard::kCellSize + (rows - 1) * LettersBoard::kSpacing;
+        answerBottom = kBoardY + used * kBoardScale * 0.5f + 4;
+    }
+    const float kAnswerTop = 120.f - 4 - grow, kAnswerBottom = answerBottom;
     auto* fields = ui::Node(canvas, "LettersFields", {690, kAnswerTop - kAnswerBottom}, {0, (kAnswerTop + kAnswerBottom) * 0.5f});
     auto* v = fields->AddComponent<eng::VerticalLayoutGroup>();
     v->spacing = 10;
@@ -302,26 +313,27 @@ void BuildGameScene() {
         {"HintRemove", "button_red", "icon_hint_remove", "हटाएँ"},
         {"HintReveal", "button_teal", "icon_hint_reveal", "संकेत"},
     };
-    const Vec2 hintSize{214, 100};
+    // Their bottom edge stays above the banner's strip (100 units at the bottom of the screen).
+    const Vec2 hintSize{214, 96};
     for (int i = 0; i < 3; ++i) {
-        auto* b = ui::ButtonWidget(canvas, specs[i].name, specs[i].art, specs[i].caption, hintSize, {-230.f + 230.f * i, -500},
+        auto* b = ui::ButtonWidget(canvas, specs[i].name, specs[i].art, specs[i].caption, hintSize, {-230.f + 230.f * i, -484},
                                    specs[i].icon, 32);
         PriceBadge(b->gameObject(), puzzle::ConfigHintCost(i), hintSize);
         mgr->buttons.push_back(b);
     }
 
-    // Between the board and the hints: the Latin letters typed so far on the left, the free
-    // shuffle on the right, clear of the "ask a friend" button's path in the middle.
+    // Between the board and the hints: the free shuffle on the right, clear of the "ask a
+    // friend" button's path in the middle. The letters typed so far show on the answer row.
     auto* keyboard = canvas->AddComponent<KeyboardPlay>();
-    auto* typedPill = ui::Picture(canvas, "TypedPill", "panel_dark", {150, 60}, {-262, -412})->gameObject();
-    keyboard->typedText = ui::Label(typedPill, "TypedText", "", 40, {136, 56}, {0, 2}, ui::color::Gold, true);
+    auto* typedPill = ui::Picture(canvas, "TypedPill", "panel_dark", {150, 56}, {-262, -406})->gameObject();
+    keyboard->typedText = ui::Label(typedPill, "TypedText", "", 40, {136, 52}, {0, 2}, ui::color::Gold, true);
     keyboard->typedText->bestFit = true;
     keyboard->typedText->minFontSize = 22;
     keyboard->typedPill = typedPill;
     typedPill->SetActive(false);  // shown while letters are on their way to a tile
     mgr->keyboard = keyboard;
     auto* shuffle = canvas->AddComponent<BoardShuffle>();
-    shuffle->button = ui::ButtonWidget(canvas, "ShuffleBtn", "button_teal", "मिलाएँ", {150, 60}, {262, -412}, "", 30);
+    shuffle->button = ui::ButtonWidget(canvas, "ShuffleBtn", "button_teal", "मिलाएँ", {150, 56}, {262, -406}, "", 30);
     shuffle->button->gameObject()->SetActive(false);  // shown with the board
     shuffle->keyboard = keyboard;
     mgr->shuffle = shuffle;

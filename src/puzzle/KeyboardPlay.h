@@ -13,9 +13,10 @@ struct PuzzleBoard;
 
 // Typing the answer on a physical keyboard. Devanagari and Latin letters place tiles through
 // the tile's own button, so a typed letter sounds, fills and checks the row exactly as a tap;
-// while a Latin prefix still fits several tiles they are tinted and nothing is placed.
-// Backspace first takes back a typed letter, then gives back the rightmost placed tile (never
-// a revealed one). Text input is on while the board is on screen.
+// while the typed letters are pending (shown by the answer row) the tiles they may end on are
+// tinted. A refused letter shows in red and the typed letters shake. Backspace first takes back
+// a typed letter, then gives back the rightmost placed tile (never a revealed one). Text input
+// is on while the board is on screen; nothing is taken while anything covers the board.
 class KeyboardPlay : public eng::Component {
 public:
     static constexpr eng::Color kHighlight = eng::Color(1.f, 0.62f, 0.18f, 1);  // saffron over the cream tile
@@ -30,8 +31,14 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-    // The tiles moved (a shuffle): the tint is worked out again.
+    // The tiles moved (a shuffle): the pending letters go.
     void BoardChanged();
+    // A tap on a tile or slot: the pending letters go (taps the typing makes itself excepted).
+    void Tapped();
+    // Drops the pending letters; false when there were none (Escape then goes on to leave).
+    bool ClearPending();
+    // Whether typed keys reach the board now.
+    bool Accepting() const;
 
     // Free tiles currently tinted as candidates (indices into the controller's letterList).
     const std::vector<int>& highlighted() const { return lit_; }
@@ -39,13 +46,15 @@ public:
 
 private:
     std::vector<Romanization::BoardTile> Tiles() const;
-    bool Accepting() const;
+    int EmptySlots() const;
     void OnText(const std::string& text);
+    void Refuse(const std::string& refused);
     void Apply(const Romanization::TypingResult& r);
     void Highlight(const std::vector<int>& tiles);
     void RefreshCandidates();
     void GiveBackLast();
     void ShowBuffer();
+    void PlacePill();
     void Detach();
     int FreeCount() const;
 
@@ -57,5 +66,8 @@ private:
     std::vector<eng::Weak<Letter>> litTiles_;
     std::vector<eng::Color> litColors_;
     int freeCount_ = -1;
+    bool clicking_ = false;  // the typing is pressing a tile's or slot's button itself
     std::string shown_;
+    float refusedUntil_ = -1;  // while the refused letters show
+    eng::Color typedColor_;
 };

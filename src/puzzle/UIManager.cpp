@@ -166,6 +166,7 @@ eng::Button* CloseButtonOf(eng::GameObject* go, eng::Button* Panel::*close) {
 // Back closes the panel on top first; with none open it leaves for the level list.
 void UIManager::Update() {
     if (!eng::Input::GetKeyDown(eng::Key::Escape)) return;
+    if (keyboard && keyboard->Accepting() && keyboard->ClearPending()) return;  // typed letters go first
     if (common::BackClosesTopPanel({{earnCoinsPanel, CloseButtonOf(earnCoinsPanel, &CoinsPopup::close)},
                                    {hintsPanel, CloseButtonOf(hintsPanel, &HintPopup::close)},
                                    {sharePanel, CloseButtonOf(sharePanel, &SharePanel::backBtn)}}))
@@ -263,6 +264,7 @@ std::vector<Letter*> UIManager::CreateLetterList(const std::vector<std::string>&
         go->SetName("Letter_" + std::to_string(i++));
         StaticBehaviors::SetDisplayText(tile->textField, unit);
         tile->Clicked.Subscribe([this](Letter* l) {
+            if (keyboard) keyboard->Tapped();
             StaticBehaviors::LetterClick(l, letterFieldsList, [this](bool ok) { CheckResult(ok); });
         });
         result.push_back(tile);
@@ -323,7 +325,10 @@ std::vector<LetterField*> UIManager::CreateLetterFields(const std::vector<std::s
         if (!b) b = go->AddComponent<eng::Button>();
         b->transition = eng::Button::Transition::None;
         field->button = b;
-        b->onClick.Subscribe([field] { StaticBehaviors::Clear(field); });
+        b->onClick.Subscribe([this, field] {
+            if (keyboard) keyboard->Tapped();
+            StaticBehaviors::Clear(field);
+        });
         field->SwipedToClear.Subscribe([this] { StaticBehaviors::ClearAll(letterFieldsList); });
         ++inRow;
         addPiece(kSlotWidth);

@@ -40,8 +40,11 @@ struct Player {
     Units placed;
     bool rejected = false;
 
-    explicit Player(const Units& units) : board(Board(units)) {}
+    int slots = Romanization::kAnySlots;  // the empty answer slots the player sees
+
+    explicit Player(const Units& units, int emptySlots = Romanization::kAnySlots) : board(Board(units)), slots(emptySlots) {}
     void Apply(const Romanization::TypingResult& r) {
+        slots -= static_cast<int>(r.placed.size());
         for (int i : r.placed) {
             EXPECT_TRUE(board[static_cast<std::size_t>(i)].free) << "placed a tile twice: " << board[static_cast<std::size_t>(i)].unit;
             board[static_cast<std::size_t>(i)].free = false;
@@ -54,13 +57,13 @@ struct Player {
         std::u32string u = utf8::utf8to32(text);
         for (char32_t c : u) {
             if (c == U' ') {
-                Apply(typing.Commit(board));
+                Apply(typing.Commit(board, slots));
                 continue;
             }
-            Apply(typing.Type(utf8::utf32to8(std::u32string(1, c)), board));
+            Apply(typing.Type(utf8::utf32to8(std::u32string(1, c)), board, slots));
         }
     }
-    void Commit() { Apply(typing.Commit(board)); }
+    void Commit() { Apply(typing.Commit(board, slots)); }
 };
 
 struct Riddle {
@@ -146,13 +149,13 @@ TEST(KeyboardTyping, TypedSpellingsPlaceTheMeantTile) {
         {{"क", "ख", "ग"}, "k ", {"क"}},
         {{"क", "ख", "ग"}, "kkh", {"क", "ख"}},          // the second k finishes the first
         {{"आ", "अ", "ई", "इ"}, "A", {"आ"}},
-        {{"आ", "अ", "ई", "इ"}, "aa", {"आ"}},
+        {{"आ", "अ", "ई", "इ"}, "aa ", {"आ"}},          // until Space, अ + a half-typed आ is still possible
         {{"आ", "अ", "ई", "इ"}, "a ", {"अ"}},            // the ITRANS spelling beats the loose one
         {{"आ", "अ", "ई", "इ"}, "ee", {"ई"}},
         {{"आ", "अ", "ई", "इ"}, "I", {"ई"}},
         {{"न", "ण", "म"}, "na ", {"न"}},
         {{"न", "ण", "म"}, "Na", {"ण"}},
-        {{"न", "ण", "म"}, "nam", {"न", "म"}},
+        {{"न", "ण", "म"}, "nam ", {"न", "म"}},
         {{"क्ष", "क", "मा"}, "kshamaa", {"क्ष", "मा"}},
         {{"ज़", "ज", "फ़", "फ"}, "z", {"ज़"}},
         {{"ज़", "ज", "फ़", "फ"}, "ja ", {"ज"}},
@@ -179,6 +182,60 @@ TEST(KeyboardTyping, TypedSpellingsPlaceTheMeantTile) {
         p.Type(c.typed);
         EXPECT_EQ(p.placed, c.placed) << "typed '" << c.typed << "' on " << Join(c.board) << " placed " << Join(p.placed);
     }
+}
+
+// Words as people type them in chat and in everyday Devanagari, on hand-made boards where the
+// answer's letters sit among look-alikes (the same consonant with another vowel sign, the nukta
+// twin, the conjunct's base); the answer row has as many empty slots as the answer has letters.
+// Space at the end is Enter.
+TEST(KeyboardTyping, EverydaySpellingsAmongLookAlikes) {
+    struct Case {
+        Units board;
+        const char* typed;
+        Units placed;
+    } cases[] = {
+        {{"ता", "ला", "ल", "ति", "ली"}, "tala ", {"ता", "ला"}},    // a final a is ा
+        {{"ता", "ला", "ल", "ति", "ली"}, "Tala ", {"ता", "ला"}},    // a phone's capital
+        {{"के", "ला", "ल", "कि"}, "kela ", {"के", "ला"}},
+        {{"दी", "प", "क", "डी", "री", "ड़ी", "ड़ि", "पा", "कि"}, "deepak ", {"दी", "प", "क"}},  // exact d beats d for ड
+        {{"दी", "प", "क", "डी", "री", "ड़ी", "ड़ि", "पा", "कि"}, "dipak ", {"दी", "प", "क"}},
+        {{"चा", "य", "चि", "ची", "या"}, "chai ", {"चा", "य"}},       // ai as ा + य
+        {{"ई", "द", "इ", "दी"}, "eid ", {"ई", "द"}},
+        {{"ल", "ह", "सु", "न", "सू", "ना"}, "lehsun ", {"ल", "ह", "सु", "न"}},  // eh for the a before h
+        {{"मे", "हँ", "दी", "ह", "म", "दि"}, "mehendi ", {"मे", "हँ", "दी"}},
+        {{"छा", "ता", "छि", "टा"}, "chata ", {"छा", "ता"}},          // ch for छ
+        {{"छु", "ट्टी", "चु", "टी"}, "chutti ", {"चु", "ट्टी"}},       // ...but च where both are free
+        {{"खि", "ड़", "की", "ख", "कि", "ड"}, "khirki ", {"खि", "ड़", "की"}},  // r for ड़, a final i is ी
+        {{"प", "हा", "ड़", "पि", "ड"}, "pahar ", {"प", "हा", "ड़"}},
+        {{"म", "छ", "ली", "मा", "छा", "लि"}, "machli ", {"म", "छ", "ली"}},
+        {{"त", "कि", "या", "की", "य"}, "takia ", {"त", "कि", "या"}},  // ia for िया
+        {{"प", "हि", "या", "पा", "ही", "य"}, "pahia ", {"प", "हि", "या"}},
+        {{"गाँ", "व", "वा"}, "gaon ", {"गाँ", "व"}},                 // o for व
+        {{"ज", "न्म", "दि", "न", "जा", "म", "दी"}, "janamdin ", {"ज", "न्म", "दि", "न"}},  // an inserted a
+        {{"ब", "र्फ़", "र", "फ़", "बा"}, "baraf ", {"ब", "र्फ़"}},
+        {{"बा", "द", "ल", "ब", "दा"}, "baadal ", {"बा", "द", "ल"}},
+        // Devanagari as phones write it: no nukta, anusvara for chandrabindu, joiners.
+        {{"द", "र", "वा", "ज़ा", "दा", "रा", "ज़"}, "दरवाजा ", {"द", "र", "वा", "ज़ा"}},
+        {{"चाँ", "द", "चा", "दा"}, "चांद ", {"चाँ", "द"}},
+        {{"गाँ", "व", "गा", "वा"}, "गांव ", {"गाँ", "व"}},
+        {{"चाँ", "द", "चा", "दा"}, "चाँ\u200Cद ", {"चाँ", "द"}},
+    };
+    for (const auto& c : cases) {
+        int slots = static_cast<int>(c.placed.size());
+        Player p(c.board, slots);
+        p.Type(c.typed);
+        EXPECT_EQ(p.placed, c.placed) << "typed '" << c.typed << "' on " << Join(c.board) << " placed " << Join(p.placed);
+        EXPECT_FALSE(p.rejected) << c.typed;
+    }
+
+    // A tie keeps every typed letter: "dee" waits for the rest of the word instead of placing
+    // nothing and letting "pak" take the slot.
+    Player tie({"दी", "प", "क", "डी", "री", "ड़ी", "ड़ि"}, 3);
+    tie.Type("dee");
+    EXPECT_TRUE(tie.placed.empty());
+    EXPECT_EQ(tie.typing.buffer(), "dee");
+    tie.Type("pak ");
+    EXPECT_EQ(tie.placed, (Units{"दी", "प", "क"}));
 }
 
 TEST(KeyboardTyping, AmbiguousPrefixPlacesNothingAndHighlights) {
@@ -212,18 +269,28 @@ TEST(KeyboardTyping, AmbiguousPrefixPlacesNothingAndHighlights) {
     EXPECT_EQ(slip.buffer(), "C");
     EXPECT_TRUE(slip.Backspace(chh));
     EXPECT_FALSE(slip.Backspace(chh));
-    // A complete letter followed by one that fits nothing is still placed.
+    // A letter that fits nothing is refused; the complete letter before it stays pending for
+    // Enter instead of being placed (or lost) by the slip.
     KeyboardTyping done;
     r = done.Type("kq", board);
-    EXPECT_EQ(r.placed, std::vector<int>{0});
+    EXPECT_TRUE(r.placed.empty());
     EXPECT_TRUE(r.rejected);
+    EXPECT_EQ(r.refused, "q");
+    EXPECT_EQ(done.buffer(), "k");
+    EXPECT_EQ(done.Commit(board).placed, std::vector<int>{0});
 
-    // Devanagari that can no longer become a free unit starts over from the new character.
+    // Devanagari that can no longer become a free unit is refused; what was typed stays until
+    // Backspace takes it, and is never dropped by the next letter.
     KeyboardTyping deva;
     auto b2 = Board({"कि", "ता"});
     r = deva.Type("कु", b2);
     EXPECT_TRUE(r.placed.empty());
     EXPECT_TRUE(r.rejected);
+    EXPECT_EQ(deva.buffer(), "क");
+    r = deva.Type("ता", b2);
+    EXPECT_TRUE(r.placed.empty());
+    EXPECT_TRUE(r.rejected);
+    EXPECT_TRUE(deva.Backspace(b2));
     r = deva.Type("ता", b2);
     EXPECT_EQ(r.placed, std::vector<int>{1});
 }
@@ -240,7 +307,8 @@ TEST(KeyboardTyping, EveryCatalogueAnswerTypesInBothScripts) {
         deva.Commit();
         EXPECT_EQ(deva.placed, r.units) << r.answer << " in Devanagari placed " << Join(deva.placed);
 
-        Player latin(board);
+        const int slots = static_cast<int>(r.units.size());
+        Player latin(board, slots);
         std::string typed;
         for (auto& u : r.units) {
             auto sp = Romanization::RomanizationsOf(u);
@@ -249,6 +317,20 @@ TEST(KeyboardTyping, EveryCatalogueAnswerTypesInBothScripts) {
         }
         latin.Type(typed);
         latin.Commit();
+        // Chat writes no word-final inherent a, so a final `a` is ा where the board holds both
+        // letters and the word shows nothing only ITRANS writes ("kela" is केला). ITRANS
+        // typists then end on the bare consonant, which is an exact spelling too.
+        Units twin = r.units;
+        twin.back() += "ा";
+        const bool bothOnBoard = std::find(board.begin(), board.end(), twin.back()) != board.end();
+        if (latin.placed != r.units && bothOnBoard && typed.back() == 'a') {
+            EXPECT_EQ(latin.placed, twin) << r.answer << " typed '" << typed << "' placed " << Join(latin.placed);
+            Player bare(board, slots);
+            bare.Type(typed.substr(0, typed.size() - 1));
+            bare.Commit();
+            EXPECT_EQ(bare.placed, r.units) << r.answer << " typed without its final a placed " << Join(bare.placed);
+            continue;
+        }
         EXPECT_EQ(latin.placed, r.units) << r.answer << " typed '" << typed << "' placed " << Join(latin.placed);
     }
 }
@@ -279,7 +361,10 @@ TEST(KeyboardTyping, EveryCatalogueUnitSelectableAndPrefixesSafe) {
         ASSERT_FALSE(spellings.empty()) << u;
         bool someSelects = false;
         for (auto& s : spellings) {
-            Player p(all);
+            // A stand-in (`s` for श, a dropped nasal) gives way to a plainer reading of the same
+            // letters, which may be placed as soon as it is typed.
+            if (s.tier == Romanization::Tier::StandIn) continue;
+            Player p(all, 1);  // one empty slot: the spelling of one letter
             p.Type(s.text);
             p.Commit();
             ASSERT_LE(p.placed.size(), 1u) << "'" << s.text << "' placed " << Join(p.placed);
@@ -302,12 +387,15 @@ TEST(KeyboardTyping, EveryCatalogueUnitSelectableAndPrefixesSafe) {
             int sharing = 0;
             for (const auto& v : all) {
                 if (v == u) continue;
-                auto sv = Romanization::RomanizationsOf(v);
-                if (std::any_of(sv.begin(), sv.end(), [&](auto& o) { return o.rfind(pre, 0) == 0; })) ++sharing;
+                auto sv = Romanization::SpellingsOf(v);
+                if (std::any_of(sv.begin(), sv.end(), [&](auto& o) {
+                        return o.tier != Romanization::Tier::StandIn && o.text.rfind(pre, 0) == 0;
+                    }))
+                    ++sharing;
             }
             if (sharing == 0) continue;
             KeyboardTyping t;
-            auto r = t.Type(pre, Board(all));
+            auto r = t.Type(pre, Board(all), 1);
             EXPECT_TRUE(r.placed.empty()) << "prefix '" << pre << "' of " << u << " placed a tile";
         }
     }

@@ -171,7 +171,14 @@ TEST_F(KeyboardPlayTest, EscapeStillGoesBackAndAPanelOverTheBoardTakesNoTyping) 
     driver_.TypeText("ता");
     EXPECT_EQ(Row()[0], "ता");
 
+    // Escape first drops the typed letters; then it leaves.
     driver_.TypeText("l");
+    ASSERT_EQ(Keyboard()->buffer(), "l");
+    driver_.PressKey(eng::Key::Escape);
+    driver_.Frames(3);
+    EXPECT_EQ(driver_.SceneName(), "GameScene");
+    EXPECT_EQ(Keyboard()->buffer(), "");
+    EXPECT_FALSE(Visible("TypedPill"));
     driver_.PressKey(eng::Key::Escape);
     driver_.Frames(3);
     EXPECT_EQ(driver_.SceneName(), "PuzzlesScene");
