@@ -50,11 +50,6 @@ public:
 
     // State, for the desktop driver and tests.
     static bool initialized() { return _initialized; }
-    // An interstitial or rewarded ad covers the screen (the game takes no input under it).
-    static bool IsFullScreenAdShowing() {
-        return (_interstitial && _interstitial->IsShowing()) || (_rewarded && _rewarded->IsShowing()) ||
-               (_rewardedInterstitial && _rewardedInterstitial->IsShowing());
-    }
     static bool autoLoadRunning();
     static Banner* banner() { return _banner.get(); }
     static Interstitial* interstitial() { return _interstitial.get(); }

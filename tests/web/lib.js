@@ -105,6 +105,7 @@ async function objects(page, prefix) {
       label: f.slice(6).join(" "),
       x: geo.left + (bx + x + w / 2) * k,
       y: geo.top + (by + y + h / 2) * k,
+      rect: { x: geo.left + (bx + x) * k, y: geo.top + (by + y) * k, width: w * k, height: h * k },
     };
   });
 }
