@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <utf8.h>
 
+#include "data/DailyRiddle.h"
 #include "data/LevelManager.h"
 #include "data/Romanization.h"
 #include "data/StaticBehaviors.h"
@@ -258,10 +259,48 @@ bool ParseObject(const std::string& text, Problems& p, const char* notAnObject, 
     return true;
 }
 
+// (section key, date) of each date a section's dailyPins gives more than once.
+using TwicePinned = std::vector<std::pair<std::string, std::string>>;
+
+// ParseObject for a catalogue, noting each date given twice in one dailyPins: a JSON reader keeps
+// the last of them without a word, so the game would play a riddle the operator may not have meant.
+bool ParseCatalogue(const std::string& text, Problems& p, Json& root, TwicePinned& twice) {
+    std::string keys[3];  // the member being read at depths 1 (section) and 2 (its member)
+    bool inPins = false;
+    std::set<std::string> dates;
+    const Json::parser_callback_t notePins = [&](int depth, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::key) {
+            const auto& key = parsed.get_ref<const std::string&>();
+            if (depth <= 2)
+                keys[depth] = key;
+            else if (inPins && depth == 3 && !dates.insert(key).second)
+                twice.emplace_back(keys[1], key);
+        } else if (depth == 2 && event == Json::parse_event_t::object_start) {
+            inPins = keys[2] == "dailyPins";
+            dates.clear();
+        } else if (depth == 2 && event == Json::parse_event_t::object_end) {
+            inPins = false;
+        }
+        return true;
+    };
+    try {
+        root = Json::parse(text, notePins);
+    } catch (const Json::exception& e) {
+        p.Add(std::string("not valid JSON: ") + e.what());
+        return false;
+    }
+    if (!root.is_object()) {
+        p.Add("top level must be an object with one member per section");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace {
-std::vector<std::string> CheckCatalogueJson(const Json& root, const GlyphChecker* glyphs, CatalogueSummary* summary);
+std::vector<std::string> CheckCatalogueJson(const Json& root, const TwicePinned& twice, const GlyphChecker* glyphs,
+                                            CatalogueSummary* summary);
 std::vector<std::string> KeepsProgress(const Json& old, const Json& now);
 }  // namespace
 
@@ -269,13 +308,87 @@ std::vector<std::string> CheckCatalogueText(const std::string& text, const Glyph
                                             CatalogueSummary* summary) {
     Problems p("catalogue: ");
     Json root;
-    if (!ParseObject(text, p, "top level must be an object with one member per section", root)) return p.Take();
-    return CheckCatalogueJson(root, glyphs, summary);
+    TwicePinned twice;
+    if (!ParseCatalogue(text, p, root, twice)) return p.Take();
+    return CheckCatalogueJson(root, twice, glyphs, summary);
 }
 
 namespace {
 
-std::vector<std::string> CheckCatalogueJson(const Json& root, const GlyphChecker* glyphs, CatalogueSummary* summary) {
+const std::string* TextOf(const Json& riddle, const char* name);
+
+struct KeptPin {
+    std::string section, date;
+    int day = 0;
+    long long riddle = 0;  // 1-based
+};
+
+// The operator's pins as the game takes them (daily::ReadPins): the same order, the same rules in
+// the same sequence, so every pin it would drop is named here and the kept ones come back. The
+// game reads them from its own parse of the file; a checker on a phone cannot afford a second one,
+// so the rules are mirrored, and tests/tools/ContentCheckTest.cpp holds both to one table.
+std::vector<KeptPin> ReadPins(const Json& root, const TwicePinned& twice, Problems* p) {
+    auto add = [&](const std::string& line) {
+        if (p) p->Add(line);
+    };
+    std::vector<KeptPin> kept;
+    for (const auto& [key, section] : root.items()) {
+        if (!section.is_object()) continue;
+        auto pins = section.find("dailyPins");
+        if (pins == section.end() || pins->is_null()) continue;  // null reads as none, as everywhere
+        const std::string where = "section '" + key + "': dailyPins ";
+        if (!pins->is_object()) {
+            add(where + "must be an object of dates and riddle numbers");
+            continue;
+        }
+        for (const auto& [k, date] : twice)
+            if (k == key) add(where + date + " is given twice; a JSON reader keeps only the last");
+        const auto levels = section.find("Levels");
+        const Json* riddles = levels != section.end() && levels->is_array() ? &*levels : nullptr;
+        const long long count = riddles ? static_cast<long long>(riddles->size()) : 0;
+        for (const auto& [date, number] : pins->items()) {
+            int day = 0;
+            if (!daily::ParseIsoDate(date, day)) {
+                add(where + "'" + date + "' is not a calendar date written YYYY-MM-DD");
+                continue;
+            }
+            const std::string at = where + date + ": ";
+            if (!number.is_number_integer()) {
+                add(at + "the riddle number must be an integer");
+                continue;
+            }
+            // As the game reads it: a number past the signed range wraps and is no riddle either.
+            const long long n = number.get<long long>();
+            if (n < 1 || n > count) {
+                add(at + "riddle " + number.dump() + " is not in the section, which has " +
+                    (count ? std::to_string(count) : std::string("none")));
+                continue;
+            }
+            const std::string* answer = TextOf((*riddles)[static_cast<std::size_t>(n - 1)], "rightAnswer");
+            if (!answer || answer->find_first_not_of(' ') == std::string::npos) {
+                add(at + "riddle " + std::to_string(n) + " has no answer");
+                continue;
+            }
+            auto sameDay = std::find_if(kept.begin(), kept.end(), [&](const KeptPin& q) { return q.day == day; });
+            if (sameDay != kept.end()) {
+                add(at + "the date is pinned already (section '" + sameDay->section + "' riddle " +
+                    std::to_string(sameDay->riddle) + ")");
+                continue;
+            }
+            auto sameRiddle = std::find_if(kept.begin(), kept.end(),
+                                           [&](const KeptPin& q) { return q.section == key && q.riddle == n; });
+            if (sameRiddle != kept.end()) {
+                add(at + "riddle " + std::to_string(n) + " is pinned already for " + sameRiddle->date);
+                continue;
+            }
+            kept.push_back({key, date, day, n});
+        }
+    }
+    return kept;
+}
+
+std::vector<std::string> CheckCatalogueJson(const Json& root, const TwicePinned& twice, const GlyphChecker* glyphs,
+                                            CatalogueSummary* summary) {
     Problems p("catalogue: ");
     if (root.empty()) p.Add("no sections");
 
@@ -323,6 +436,7 @@ std::vector<std::string> CheckCatalogueJson(const Json& root, const GlyphChecker
             CheckRiddle(riddle, number, key, glyphs, typing, answers, p);
         }
     }
+    ReadPins(root, twice, &p);
     if (summary) *summary = counts;
     return p.Take();
 }
@@ -331,13 +445,18 @@ std::vector<std::string> CheckCatalogueJson(const Json& root, const GlyphChecker
 
 namespace {
 
-const char* const kIntMembers[] = {"startCoins", "interstitialCount", "prevNextAdCount", "CrossPromoCount",
-                                   "AskRatingCount"};
+struct IntMember {
+    const char* name;
+    int most;
+};
+const IntMember kIntMembers[] = {{"startCoins", kMaxStartCoins},   {"interstitialCount", kMaxAdCount},
+                                 {"prevNextAdCount", kMaxAdCount}, {"CrossPromoCount", kMaxAdCount},
+                                 {"AskRatingCount", kMaxAdCount},  {"dailyStreakBonus", kMaxStreakBonus}};
 const char* const kIntArrayMembers[] = {"unlockPuzzlesCount", "hintsCost", "dialyRewardCoins"};
 const char* const kAllMembers[] = {"startCoins",         "interstitialCount", "prevNextAdCount",
                                    "CrossPromoCount",    "CanShowCrossPromo", "AskRatingCount",
                                    "unlockPuzzlesCount", "hintsCost",         "dialyRewardCoins",
-                                   "remoteNotificationsData"};
+                                   "remoteNotificationsData", "dailyStreakBonus"};
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -378,7 +497,7 @@ std::vector<std::string> CheckConfigText(const std::string& text) {
                 p.Add("member '" + name + "' differs from '" + known + "' only in letter case; the game ignores it");
     }
 
-    for (const char* name : kIntMembers) {
+    for (const auto& [name, hi] : kIntMembers) {
         auto it = root.find(name);
         if (it == root.end()) continue;
         if (!IsInt32(*it)) {
@@ -386,7 +505,6 @@ std::vector<std::string> CheckConfigText(const std::string& text) {
             continue;
         }
         const int v = it->get<int>();
-        const int hi = std::string_view(name) == "startCoins" ? kMaxStartCoins : kMaxAdCount;
         if (v < 0)
             p.Add(std::string(name) + " is negative (" + std::to_string(v) + ")");
         else if (v > hi)
@@ -755,6 +873,13 @@ std::vector<std::string> CheckCatalogueWarnings(const std::string& text) {
         }
     }
 
+    // A kept pin before day 0 takes its riddle out of every date's walk, yet only a clock set back shows it.
+    for (const auto& pin : ReadPins(root, {}, nullptr))
+        if (pin.day < daily::kEpochDay)
+            p.Add("section '" + pin.section + "': dailyPins " + pin.date + " is before " + daily::IsoDate(daily::kEpochDay) +
+                  ", the first day of the riddle of the day: riddle " + std::to_string(pin.riddle) +
+                  " leaves every other date and only a clock set back shows it");
+
     // Every one-word answer, to find it inside a longer answer.
     std::vector<const Riddle*> single;
     for (const auto& s : sections)
@@ -928,8 +1053,9 @@ std::vector<std::string> CheckDownload(const std::string& text, bool catalogue, 
     // One parse of each file serves both checks: on a phone the parse is most of the time.
     Problems p("catalogue: ");
     Json root;
-    if (!ParseObject(text, p, "top level must be an object with one member per section", root)) return p.Take();
-    auto problems = CheckCatalogueJson(root, nullptr, nullptr);
+    TwicePinned twice;
+    if (!ParseCatalogue(text, p, root, twice)) return p.Take();
+    auto problems = CheckCatalogueJson(root, twice, nullptr, nullptr);
     Json old;
     Problems ignored("");
     if (problems.empty() && localCatalogue && ParseObject(*localCatalogue, ignored, "", old))

@@ -26,6 +26,7 @@ inline constexpr int kMaxHintPrice = 1000;
 inline constexpr int kMaxHintPrices = 10;         // entries of hintsCost
 inline constexpr int kMaxWheelPrize = 1000;
 inline constexpr int kMaxAdCount = 1000;          // the "every so many" counts of ads and prompts
+inline constexpr int kMaxStreakBonus = 1000;      // coins a day's riddle of आज की पहेली adds
 // Solved riddles. More than 8 MiB of catalogue can hold, and low enough that the directory's
 // extrapolation past the last threshold (last + step * sections) stays inside an int.
 inline constexpr int kMaxThreshold = 30000;
@@ -67,6 +68,9 @@ struct CatalogueSummary {
 // character of a question) must be drawable by the font. Every letter of an
 // answer and of the letter pool must be typeable, and no two of them alike to
 // typing (the deal adds a look-alike only when typing tells it from the rest).
+// A section's "dailyPins" ({"YYYY-MM-DD": riddle number}) must hold only pins the game keeps
+// (daily::ReadPins): real dates, riddles of the section with an answer, no date or riddle
+// pinned twice, and no date given twice in one object.
 std::vector<std::string> CheckCatalogueText(const std::string& text, const GlyphChecker* glyphs,
                                             CatalogueSummary* summary = nullptr);
 
@@ -114,7 +118,7 @@ inline constexpr int kCardQuestionChars = 250;
 // answer (चाँद रात, चाँद); a form of an answer word in its own question that the plain rule
 // misses (नई for नया, मिठाइयाँ for मिठाई); an answer named in one of the three questions before
 // it in its section; the letter count spelt out ("नाम में बस तीन अक्षर"); a question longer than
-// the card shows at large text.
+// the card shows at large text; a pin before daily::kEpochDay.
 std::vector<std::string> CheckCatalogueWarnings(const std::string& text);
 
 // The configuration against the catalogue it ships with (lines start with

@@ -13,6 +13,8 @@
 #include <utf8.h>
 
 #include "contentcheck/ContentCheck.h"
+#include "data/DailyRiddle.h"
+#include "data/Formats.h"
 #include "data/StaticBehaviors.h"
 #include "engine/Graphics.h"
 #include "engine/Services.h"
@@ -192,6 +194,112 @@ TEST(CatalogueCheck, ReportsLettersTheFontCannotDraw) {
     EXPECT_TRUE(CheckCatalogueText(OneSection(Riddle(1, "पानी")), &font).empty());
 }
 
+namespace {
+
+// Section a: पानी, आग, हवा; section b: नदी, घर. Each holds the pins given (JSON text; empty: none).
+std::string PinnedSection(const std::string& key, int order, const std::string& levels, const std::string& pins) {
+    std::string s = Section(key, order, levels);
+    if (!pins.empty()) s.insert(s.size() - 1, R"(, "dailyPins": )" + pins);
+    return s;
+}
+
+std::string WithPins(const std::string& pinsA, const std::string& pinsB = "") {
+    return "{" + PinnedSection("a", 1, Riddle(1, "पानी") + "," + Riddle(2, "आग") + "," + Riddle(3, "हवा"), pinsA) + "," +
+           PinnedSection("b", 2, Riddle(1, "नदी") + "," + Riddle(2, "घर"), pinsB) + "}";
+}
+
+struct PinCase {
+    std::string label, text;
+    std::vector<std::string> expected;  // one substring per problem line, in order
+    // A date twice in one object: a JSON reader keeps the last without a word, so the game drops
+    // nothing, but which riddle the operator meant is anyone's guess.
+    bool readerCollapses = false;
+};
+
+}  // namespace
+
+// The checker refuses exactly the pins the game leaves out (daily::ReadPins on the same file), so
+// a catalogue that passes is played with every pin its operator wrote.
+TEST(PinCheck, RefusesWhatTheGameWouldDrop) {
+    std::vector<PinCase> cases = {
+        {"no pins, as catalogues were before", WithPins(""), {}},
+        {"null is no pins", WithPins("null"), {}},
+        {"an empty object", WithPins("{}"), {}},
+        {"pins in both sections", WithPins(R"({"2027-01-05": 2, "2027-03-01": 3})", R"({"2027-01-06": 1})"), {}},
+        {"riddle 1 of each section is two riddles", WithPins(R"({"2027-01-05": 1})", R"({"2027-01-06": 1})"), {}},
+        {"a leap day and the last riddle", WithPins(R"({"2028-02-29": 3})"), {}},
+        {"the first day of the rule", WithPins(R"({"2027-01-01": 1})"), {}},
+        {"before the first day: a warning, not an error", WithPins(R"({"2026-12-31": 1})"), {}},
+        {"pins as a list", WithPins(R"([["2027-01-05", 1]])"), {"section 'a': dailyPins must be an object"}},
+        {"pins as text", WithPins(R"("2027-01-05")"), {"section 'a': dailyPins must be an object"}},
+        {"pins as a number", WithPins("5", "7"),
+         {"section 'a': dailyPins must be an object", "section 'b': dailyPins must be an object"}},
+        {"a date pinned in two sections", WithPins(R"({"2027-01-05": 1})", R"({"2027-01-05": 2})"),
+         {"section 'b': dailyPins 2027-01-05: the date is pinned already (section 'a' riddle 1)"}},
+        {"a date given twice in one section", WithPins(R"({"2027-01-05": 1, "2027-01-05": 2})"),
+         {"section 'a': dailyPins 2027-01-05 is given twice"}, true},
+        {"one riddle for two dates", WithPins(R"({"2027-01-05": 2, "2027-01-09": 2})"),
+         {"section 'a': dailyPins 2027-01-09: riddle 2 is pinned already for 2027-01-05"}},
+        {"a dropped pin does not take its date", WithPins(R"({"2027-01-05": 9})", R"({"2027-01-05": 1})"),
+         {"section 'a': dailyPins 2027-01-05: riddle 9 is not in the section, which has 3"}},
+        {"a dropped pin does not take its riddle", WithPins(R"({"2027-02-30": 2, "2027-01-05": 2})"),
+         {"section 'a': dailyPins '2027-02-30' is not a calendar date written YYYY-MM-DD"}},
+        {"a riddle without an answer",
+         "{" + PinnedSection("a", 1, Riddle(1, "पानी") + "," + Riddle(2, ""), R"({"2027-01-05": 2})") + "}",
+         {"riddle 2: empty rightAnswer", "section 'a': dailyPins 2027-01-05: riddle 2 has no answer"}},
+        {"a section without riddles", R"({"a": {"name": "घर", "orderNumber": 1, "dailyPins": {"2027-01-05": 1}}})",
+         {"section 'a': missing Levels", "section 'a': dailyPins 2027-01-05: riddle 1 is not in the section, which has none"}},
+    };
+    // Keys that are not a real date in exactly that form.
+    for (const char* date : {"2027-02-30", "2027-02-29", "2100-02-29", "2027-04-31", "2027-13-01", "2027-00-10", "2027-01-00",
+                             "2027-01-32", "2027-1-05", "2027-01-5", "27-01-05", "2027-01-05 ", " 2027-01-05",
+                             "2027-01-05T00:00", "05-01-2027", "2027/01/05", "20270105", "+027-01-05", "२०२७-०१-०५",
+                             ""}) {
+        cases.push_back({std::string("date '") + date + "'", WithPins(std::string(R"({")") + date + R"(": 1})"),
+                         {std::string("section 'a': dailyPins '") + date + "' is not a calendar date written YYYY-MM-DD"}});
+    }
+    // Riddle numbers that are not a riddle of section a (three riddles, counted from 1).
+    for (const char* number : {R"("1")", "1.0", "1.5", "1e0", "true", "null", "[1]", R"({"riddle": 1})"})
+        cases.push_back({std::string("riddle ") + number, WithPins(std::string(R"({"2027-01-05": )") + number + "}"),
+                         {"section 'a': dailyPins 2027-01-05: the riddle number must be an integer"}});
+    for (const char* number : {"0", "-1", "4", "2147483648", "4294967297", "18446744073709551615"})
+        cases.push_back({std::string("riddle ") + number, WithPins(std::string(R"({"2027-01-05": )") + number + "}"),
+                         {std::string("section 'a': dailyPins 2027-01-05: riddle ") + number +
+                          " is not in the section, which has 3"}});
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto problems = CheckCatalogueText(c.text, nullptr);
+        ExpectProblems({c.label.c_str(), c.text, c.expected}, problems);
+
+        OrderedMap<std::string, SectionData> catalogue;
+        std::string error;
+        ASSERT_TRUE(ReadCatalogue(c.text, catalogue, &error)) << error;
+        std::vector<std::string> dropped;
+        daily::ReadPins(c.text, catalogue, &dropped);
+        const auto pinLines = std::count_if(problems.begin(), problems.end(),
+                                            [](const std::string& l) { return l.find("dailyPins") != std::string::npos; });
+        if (c.readerCollapses)
+            EXPECT_TRUE(dropped.empty()) << Join(dropped);
+        else
+            EXPECT_EQ(static_cast<std::size_t>(pinLines), dropped.size()) << "the game dropped:" << Join(dropped);
+    }
+}
+
+// A pin the game keeps before the rule's first day: its riddle leaves the walk of every date,
+// yet only a clock set back ever shows it.
+TEST(PinCheck, WarnsOfAPinBeforeTheFirstDay) {
+    const BrokenCase cases[] = {
+        {"the day before", WithPins(R"({"2026-12-31": 1})", R"({"1990-06-01": 2, "2027-01-02": 1})"),
+         {"catalogue: warning: section 'a': dailyPins 2026-12-31 is before 2027-01-01, the first day of the riddle of the day",
+          "catalogue: warning: section 'b': dailyPins 1990-06-01 is before 2027-01-01"}},
+        {"the first day itself", WithPins(R"({"2027-01-01": 1})"), {}},
+        {"a pin the game drops is an error, not also a warning", WithPins(R"({"2026-12-31": 9})"), {}},
+        {"no pins", WithPins(""), {}},
+    };
+    for (const auto& c : cases) ExpectProblems(c, ContentCheck::CheckCatalogueWarnings(c.text));
+}
+
 TEST(ConfigCheck, AcceptsWellFormedConfigs) {
     const char* cases[] = {
         "{}",
@@ -201,7 +309,8 @@ TEST(ConfigCheck, AcceptsWellFormedConfigs) {
         // The top of every range.
         R"({"startCoins": 10000, "interstitialCount": 1000, "prevNextAdCount": 1000, "CrossPromoCount": 1000,
             "AskRatingCount": 1000, "hintsCost": [1000, 1000, 1000, 0, 0, 0, 0, 0, 0, 0],
-            "unlockPuzzlesCount": [0, 30000], "dialyRewardCoins": [1000, 1, 1, 1, 1, 1, 1, 1000]})",
+            "unlockPuzzlesCount": [0, 30000], "dialyRewardCoins": [1000, 1, 1, 1, 1, 1, 1, 1000], "dailyStreakBonus": 1000})",
+        R"({"dailyStreakBonus": 0})",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
@@ -260,6 +369,12 @@ TEST(ConfigCheck, NamesEachFault) {
          {"config: remoteNotificationsData[0].date has 4 entries"}},
         {"threshold too high", R"({"unlockPuzzlesCount": [0, 30001]})",
          {"config: unlockPuzzlesCount[1] 30001 is more than 30000"}},
+        {"streak bonus too high", R"({"dailyStreakBonus": 1001})", {"config: dailyStreakBonus 1001 is more than 1000"}},
+        {"negative streak bonus", R"({"dailyStreakBonus": -1})", {"config: dailyStreakBonus is negative (-1)"}},
+        {"streak bonus as text", R"({"dailyStreakBonus": "5"})", {"config: dailyStreakBonus must be an integer"}},
+        {"streak bonus as a fraction", R"({"dailyStreakBonus": 2.5})", {"config: dailyStreakBonus must be an integer"}},
+        {"streak bonus in wrong case", R"({"DailyStreakBonus": 5})",
+         {"config: member 'DailyStreakBonus' differs from 'dailyStreakBonus' only in letter case"}},
     };
     for (const auto& c : cases) ExpectProblems(c, CheckConfigText(c.text));
 }
@@ -544,6 +659,13 @@ TEST(DownloadCheck, RefusesWhatWouldTakeProgressAway) {
     EXPECT_EQ(ContentCheck::CheckDownload(shrunk, true, nullptr), std::vector<std::string>{}) << "no local copy yet";
     ExpectProblems({"shrunk", "", {"section 'a' has 1 riddles, 2 before"}}, ContentCheck::CheckDownload(shrunk, true, &local));
     ExpectProblems({"broken", "", {"empty rightAnswer"}}, ContentCheck::CheckDownload(broken, true, &local));
+    // The device reads a download once; its pins are checked on that reading too.
+    const std::string pinnedTwice =
+        "{" + PinnedSection("a", 1, Riddle(1, "पानी") + "," + Riddle(2, "आग"), R"({"2027-01-05": 1, "2027-01-05": 2})") + "}";
+    ExpectProblems({"a date given twice", "", {"section 'a': dailyPins 2027-01-05 is given twice"}},
+                   ContentCheck::CheckDownload(pinnedTwice, true, &local));
+    const std::string pinnedOutside = "{" + PinnedSection("a", 1, Riddle(1, "पानी") + "," + Riddle(2, "आग"), R"({"2027-01-05": 3})") + "}";
+    ExpectProblems({"no such riddle", "", {"riddle 3 is not in the section"}}, ContentCheck::CheckDownload(pinnedOutside, true, &local));
     ExpectProblems({"config", "", {"config: unlockPuzzlesCount[0] is 3"}},
                    ContentCheck::CheckDownload(R"({"unlockPuzzlesCount": [3]})", false, &local));
 }

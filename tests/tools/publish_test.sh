@@ -62,6 +62,28 @@ PY
   > "$tmp/log" 2>&1 && fail "a catalogue that moves riddles under saved progress was published"
 grep -q "section 'ghar' riddle 1: the answer changed" "$tmp/log" || { cat "$tmp/log"; fail "the move was not named"; }
 [ ! -e "$tmp/bad3" ] || fail "files were written for a catalogue that breaks progress"
+# Pins for the riddle of the day: good ones go out against the live catalogue, a date that is not
+# in the calendar stops the release.
+python3 - "$src/assets/Hindi.json" "$tmp" <<'PY'
+import json, sys
+cat = json.load(open(sys.argv[1], encoding="utf-8"))
+def write(name, pins):
+    c = json.loads(json.dumps(cat))
+    for key, p in pins.items():
+        c[key]["dailyPins"] = p
+    open(sys.argv[2] + "/" + name, "w", encoding="utf-8").write(json.dumps(c, ensure_ascii=False, indent=2) + "\n")
+write("pinned.json", {"ghar": {"2027-01-26": 3, "2027-08-15": 1}, "prakriti": {"2027-03-14": 2}})
+write("badpin.json", {"ghar": {"2027-01-26": 3}, "prakriti": {"2027-02-30": 2}})
+PY
+"$src/tools/publish" --previous "$src/assets/Hindi.json" "$tmp/pinned.json" "$src/assets/RemoteConfig.json" "$tmp/pinned" \
+  > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "a catalogue with good pins was refused"; }
+cmp "$tmp/pinned.json" "$tmp/pinned/Hindi.json" || fail "the pinned Hindi.json is not a byte copy"
+"$src/tools/publish" --previous "$src/assets/Hindi.json" "$tmp/badpin.json" "$src/assets/RemoteConfig.json" "$tmp/bad4" \
+  > "$tmp/log" 2>&1 && fail "a catalogue pinning 30 February was published"
+grep -q "section 'prakriti': dailyPins '2027-02-30' is not a calendar date" "$tmp/log" \
+  || { cat "$tmp/log"; fail "the bad pin was not named"; }
+grep -q "nothing written" "$tmp/log" || { cat "$tmp/log"; fail "publish did not say nothing was written"; }
+[ ! -e "$tmp/bad4" ] || fail "files were written for a catalogue with a bad pin"
 "$src/tools/publish" --previous "$src/tests/tools/fixtures/first_four_sections.json" "$src/assets/Hindi.json" \
   "$src/assets/RemoteConfig.json" "$tmp/grown" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "appending sections was refused"; }
 echo "publish_test: ok"
