@@ -84,6 +84,10 @@ std::vector<std::string> LevelManager::DealBoard(const std::vector<std::string>&
     std::size_t pairs = Romanization::IndistinguishableUnits(list).size();
     // A tile joins only when typing can still tell every tile apart and the answer keeps one spelling.
     auto add = [&](const std::string& tile) {
+        // A decoy typed like one of the answer's letters would take that letter's keys.
+        if (std::find(answerUnits.begin(), answerUnits.end(), tile) == answerUnits.end())
+            for (const auto& u : answerUnits)
+                if (Romanization::TypedAlike(tile, u)) return false;
         std::vector<std::string> next = list;
         next.push_back(tile);
         if (SpellsAnswerAnotherWay(answerUnits, next)) return false;

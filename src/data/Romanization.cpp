@@ -375,6 +375,23 @@ std::vector<Spelling> SpellingsOf(const std::string& unitText) {
     return out;
 }
 
+bool TypedAlike(const std::string& a, const std::string& b) {
+    if (a == b) return false;
+    // Stand-ins count too: chat writes `d` for ड़ more often than not.
+    auto spelt = [](const std::string& unit, bool standIns) {
+        std::vector<std::string> out;
+        for (const Alt& s : Spell(Normalize(Decode(unit))))
+            if ((standIns || s.cost < kStandIn) && !s.text.empty()) out.push_back(s.text);
+        return out;
+    };
+    auto shares = [](const std::vector<std::string>& x, const std::vector<std::string>& y) {
+        for (const auto& t : x)
+            if (std::find(y.begin(), y.end(), t) != y.end()) return true;
+        return false;
+    };
+    return shares(spelt(a, false), spelt(b, true)) || shares(spelt(a, true), spelt(b, false));
+}
+
 std::vector<std::string> RomanizationsOf(const std::string& unit) {
     std::vector<std::string> out;
     for (auto& s : SpellingsOf(unit)) out.push_back(s.text);
@@ -451,7 +468,9 @@ struct Unit {
 
 // Spellings are looked up again and again while typing; units repeat across boards.
 const Unit& Cached(const std::string& unit) {
-    static std::map<std::string, Unit> cache;
+    // One per thread: a downloaded catalogue is checked off the main thread while a board may
+    // be dealt or typed on.
+    static thread_local std::map<std::string, Unit> cache;
     auto it = cache.find(unit);
     if (it == cache.end()) {
         const std::u32string n = Normalize(Decode(unit));

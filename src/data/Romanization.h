@@ -91,6 +91,10 @@ private:
 // Units of one board that typing in Latin letters cannot tell apart: for each pair, one of the
 // two has no spelling that selects it while the other is free.
 std::vector<std::pair<std::string, std::string>> IndistinguishableUnits(const std::vector<std::string>& board);
+// Two different units a player could type the same way, exactly or as chat writes it (`la` for
+// ल and for ला, `ch` for च and for छ). A decoy typed alike with one of the answer's units makes
+// the answer's own spelling ambiguous.
+bool TypedAlike(const std::string& a, const std::string& b);
 // Units of a board with no Latin spelling at all.
 std::vector<std::string> UntypeableUnits(const std::vector<std::string>& board);
 

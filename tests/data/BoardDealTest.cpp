@@ -189,6 +189,32 @@ TEST(BoardDeal, NoExtraEverGivesASecondSpelling) {
     }
 }
 
+// Chat writes a final a for ा, `ch` for छ and `d` for ड़: a decoy typed like one of the answer's
+// letters would take its keys (कमल typed `kamala` filling ला). Look-alikes still come: ति, ते.
+TEST(BoardDeal, NoExtraIsTypedLikeOneOfTheAnswersLetters) {
+    const struct {
+        const char* answer;
+        std::vector<const char*> never;
+    } cases[] = {
+        {"कमल", {"का", "मा", "ला"}},
+        {"ताला", {"त", "ल"}},
+        {"छाता", {"चा", "त", "च"}},
+        {"घड़ी", {"डी", "ड", "री"}},
+        {"कोयल", {"या", "ला"}},
+    };
+    for (const auto& c : cases) {
+        const Units units = UnitsOf(c.answer);
+        for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+            const Units dealt = Deal(units, seed);
+            const Units extras(dealt.begin() + static_cast<long>(units.size()), dealt.end());
+            for (const char* tile : c.never) EXPECT_FALSE(Contains(extras, tile)) << c.answer << " seed " << seed << ": " << Join(dealt);
+        }
+    }
+    EXPECT_TRUE(Romanization::TypedAlike("ल", "ला"));
+    EXPECT_FALSE(Romanization::TypedAlike("ल", "ली"));
+    EXPECT_FALSE(Romanization::TypedAlike("ला", "ला"));
+}
+
 // Every riddle of the packed catalogue: one spelling, every tile told apart by typing, and the
 // extras are exactly what the remove-wrong-letters hint may take away (it tells right from wrong
 // by a tile's text, so no extra may carry a text the answer needs, beyond a second copy); and
