@@ -87,6 +87,11 @@ GameRun RunGame(const fs::path& dir, const fs::path& work, const std::string& sc
 }
 
 TEST(DailyKill, KilledWhileSavingTheDayTheNextStartCountsItAndPaysOnce) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The write-fault library is preloaded, before the sanitizer's runtime could be; the Debug
+    // suite runs this on the same code.
+    GTEST_SKIP() << "the kill tests run in the Debug suite";
+#endif
     testsupport::TempDataDir tmp{"akshar-daily-kill"};
     ASSERT_TRUE(tmp.ok());
     const fs::path work = tmp.path, dir = work / "data";
