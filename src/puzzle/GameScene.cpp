@@ -329,11 +329,11 @@ void BuildGameScene() {
     mgr->shuffle = shuffle;
 
     // The sliding "ask a friend" button, parked off screen on the right.
-    auto* shareGo = ui::ButtonWidget(canvas, "AskFriendBtn", "button_teal", "दोस्त से पूछें", {300, 96}, {560, -395}, "icon_share", 30)
+    auto* shareGo = ui::ButtonWidget(canvas, "AskFriendBtn", "button_teal", "दोस्त से पूछें", {300, 96}, {560, -388}, "icon_share", 30)
                         ->gameObject();
     auto* slide = shareGo->AddComponent<GameplayShareBtn>();
-    slide->leftPosition = {0, -395, 0};
-    slide->rightPosition = {560, -395, 0};
+    slide->leftPosition = {0, -388, 0};
+    slide->rightPosition = {560, -388, 0};
     slide->timeOfTravel = 0.6f;
     slide->repeatTime = 20.f;
 
