@@ -125,6 +125,7 @@ const Tours& AllScreens() {
                        {"sections", "tap SettingsCloseBtn\nwait 0.5\ntap PlayBtn\nwait 0.8"},
                        {"level list", "tap Section_0\nwait 0.8"},
                        {"riddle", "tap Row_0\nwait 2"},
+                       {"ask a friend", "wait 21"},  // slides in after 20 s on a riddle
                        {"hint popup", "tap HintReveal\nwait 0.6"},
                        {"earn-coins popup", "tap CloseBtn\nwait 0.5\ntap EarnCoinsBtn\nwait 0.6"},
                        {"ad with its skip", "tap WatchAdBtn\nwait 2"},
@@ -152,6 +153,7 @@ const Expect kScreens[] = {
     {PlayTour, "sections", "Section_0"},
     {PlayTour, "level list", "Row_0"},
     {PlayTour, "riddle", "ShuffleBtn"},
+    {PlayTour, "ask a friend", "AskFriendBtn"},
     {PlayTour, "hint popup", "CloseBtn"},
     {PlayTour, "earn-coins popup", "WatchAdBtn"},
     {PlayTour, "ad with its skip", "SkipAdBtn"},
