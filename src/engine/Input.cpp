@@ -62,6 +62,7 @@ struct State {
     GameObject* pressObject = nullptr;  // the raycast hit of the press
     std::weak_ptr<void> pressObjectAlive;
     int screenW = 0, screenH = 0;
+    int windowW = 0, windowH = 0;  // 0: not told, the view's size stands in
     std::optional<Rect> safe;
     Event<const std::string&> textTyped;
     bool textInput = false;
@@ -234,11 +235,13 @@ void ProcessFrame() {
 void Reset() {
     auto& s = S();
     if (s.textInput) StopTextInput();
-    int w = s.screenW, h = s.screenH;
+    int w = s.screenW, h = s.screenH, ww = s.windowW, wh = s.windowH;
     auto safe = s.safe;
     s = State{};
     s.screenW = w;
     s.screenH = h;
+    s.windowW = ww;
+    s.windowH = wh;
     s.safe = safe;
 }
 
@@ -276,6 +279,12 @@ void SetSize(int w, int h) {
     S().screenH = h;
 }
 void SetSafeArea(Rect r) { S().safe = r; }
+int windowWidth() { return S().windowW > 0 ? S().windowW : S().screenW; }
+int windowHeight() { return S().windowH > 0 ? S().windowH : S().screenH; }
+void SetWindowSize(int w, int h) {
+    S().windowW = w;
+    S().windowH = h;
+}
 }  // namespace Screen
 
 }  // namespace eng

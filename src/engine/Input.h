@@ -61,6 +61,11 @@ int height();
 Rect safeArea();
 void SetSize(int w, int h);
 void SetSafeArea(Rect r);
+// The whole window (or page) in the platform's points (CSS px in a browser), bars included:
+// its shape and size say what kind of device holds it. The view's size until a backend sets it.
+int windowWidth();
+int windowHeight();
+void SetWindowSize(int w, int h);
 }  // namespace Screen
 
 }  // namespace eng

@@ -238,6 +238,29 @@ std::vector<std::string> Driver::VisibleObjects(const std::string& namePrefix) c
     return out;
 }
 
+std::vector<std::string> Driver::VisibleTexts(const std::string& namePrefix) const {
+    RunLayout();
+    std::vector<DrawItem> items;
+    CollectDrawOrder(items);
+    std::vector<std::string> out;
+    for (auto& it : items) {
+        auto* t = dynamic_cast<Text*>(it.graphic);
+        if (!t || !Legible(*t)) continue;
+        GameObject* go = t->gameObject();
+        if (go->name().compare(0, namePrefix.size(), namePrefix) != 0) continue;
+        // A scaled parent draws the letters scaled too.
+        const Rect r = t->rectTransform()->rect();
+        const Rect drawn = ScreenRect(go);
+        const float base = r.height * CanvasScale();
+        const float k = base > 0 ? drawn.height / base : 1;
+        const long px = std::lround(t->drawnFontSize() * CanvasScale() * k);
+        std::string line = go->name() + " " + std::to_string(px) + " ";
+        for (char c : t->text()) line += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
+        out.push_back(std::move(line));
+    }
+    return out;
+}
+
 std::string Driver::SceneName() const { return World::Get().activeSceneName(); }
 
 bool Driver::Screenshot(const std::string& pngPath) {
@@ -317,6 +340,8 @@ int Driver::RunScriptText(const std::string& text, std::ostream& out, std::ostre
             for (auto& l : VisibleLabels()) out << l << "\n";
         } else if (cmd == "print-objects") {
             for (auto& o : VisibleObjects(arg)) out << o << "\n";
+        } else if (cmd == "print-texts") {
+            for (auto& o : VisibleTexts(arg)) out << o << "\n";
         } else if (cmd == "print-view") {
             out << Screen::width() << " " << Screen::height() << "\n";
         } else if (cmd == "print-opened") {

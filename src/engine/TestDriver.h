@@ -39,11 +39,14 @@ public:
     // button, else 0, then, when it has any, the texts of the shown labels on it and under it
     // (" | " between them; the rest of the line, so they may hold spaces).
     std::vector<std::string> VisibleObjects(const std::string& namePrefix = "") const;
+    // "name size text" for each drawn label whose object's name starts with prefix, draw order:
+    // its letters' size in view pixels as drawn (after any shrink to fit), then its text.
+    std::vector<std::string> VisibleTexts(const std::string& namePrefix = "") const;
     std::string SceneName() const;
     bool Screenshot(const std::string& pngPath);     // renders a frame if none was rendered
 
     // Script mode: one command a line (wait, frames, tap, tap-text, drag, key, type, screenshot,
-    // print-scene, print-labels, print-objects [PREFIX], print-view, print-opened, quit; '#'
+    // print-scene, print-labels, print-objects [PREFIX], print-texts [PREFIX], print-view, print-opened, quit; '#'
     // starts a comment). print-view prints the view's size, "W H", the pixels print-objects
     // counts in. print-opened lists the addresses handed to the browser service so far. Returns the process exit code:
     // 0, or 1 after one clear error line on `err` for an unknown command or a tap that finds nothing.

@@ -140,6 +140,11 @@ int Text::FittedSize(float, float rectWidth, float rectHeight) {
     return std::clamp(size, std::min(minFontSize, fontSize), fontSize);
 }
 
+int Text::drawnFontSize() {
+    const RectTransform* rt = rectTransform();
+    return rt ? FittedSize(0, rt->rect().width, rt->rect().height) : fontSize;
+}
+
 const TextureRef& Text::CachedTexture(float scaleFactor, float rectWidth) {
     if (text_.empty()) {
         cache_.reset();

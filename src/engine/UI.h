@@ -62,6 +62,7 @@ public:
     int minFontSize = 14;
     float preferredWidth();   // width the whole text needs on one line, canvas units
     float preferredHeight();  // height of the text as laid out in the current width
+    int drawnFontSize();      // fontSize after bestFit's shrink in the current rect, canvas units
     long renderCount() const { return renders_; }  // times this label was shaped and rendered
 
     // Backend glue (used by the renderer).

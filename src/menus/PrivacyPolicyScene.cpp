@@ -38,7 +38,7 @@ void BuildPrivacyPolicyScene() {
 
     auto* accept = ui::ButtonWidget(card, "AcceptBtn", "button_green", "स्वीकार करें", {420, 110}, {0, -205}, "", 44);
 
-    auto* view = ui::ButtonWidget(panel, "ViewPolicyBtn", "", "गोपनीयता नीति पढ़ें", {480, 80}, {0, -430}, "", 34, ui::color::DeepTeal);
+    auto* view = ui::ButtonWidget(panel, "ViewPolicyBtn", "", "गोपनीयता नीति पढ़ें", {480, 96}, {0, -430}, "", 34, ui::color::DeepTeal);
     if (auto* img = view->gameObject()->GetComponent<eng::Image>()) img->color = eng::Color(1, 1, 1, 0);
     auto* underline = ui::Picture(view->gameObject(), "Underline", "", {300, 3}, {0, -24}, ui::color::DeepTeal);
     underline->raycastTarget = false;

@@ -21,15 +21,15 @@ GameObject* ListRow(GameObject* parent) {
     item->IndexText = ui::Label(row, "IndexText", "", 36, {90, 90}, {-262, 2}, ui::color::Saffron, true);
     item->middleText = ui::Label(row, "middleText", "", 38, {420, 90}, {-20, 2}, ui::color::Ink, true, eng::TextAlign::MiddleLeft);
     item->leftAndMiddleText =
-        ui::Label(row, "leftAndMiddleText", "", 32, {515, 90}, {-48, 2}, ui::color::Ink, false, eng::TextAlign::MiddleLeft);
+        ui::Label(row, "leftAndMiddleText", "", 32, {545, 90}, {-32, 2}, ui::color::Ink, false, eng::TextAlign::MiddleLeft);
     // The shortened question nearly always fits; a run of very long words shrinks instead of
     // running under the status icon.
     item->leftAndMiddleText->bestFit = true;
-    item->leftAndMiddleText->minFontSize = 24;
+    item->leftAndMiddleText->minFontSize = 28;  // 14 CSS px on a 360-wide phone
     item->IndexText->gameObject()->SetActive(false);
     item->middleText->gameObject()->SetActive(false);
     item->leftAndMiddleText->gameObject()->SetActive(false);
-    item->puzzleStatusImage = ui::Picture(row, "StatusImage", "", {68, 68}, {262, 0});
+    item->puzzleStatusImage = ui::Picture(row, "StatusImage", "", {64, 64}, {274, 0});
     item->puzzleStatusImage->preserveAspect = true;
     item->puzzleStatusImage->raycastTarget = false;
     return row;

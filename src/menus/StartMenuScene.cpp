@@ -65,7 +65,7 @@ GameObject* SectionTile(GameObject* parent) {
     auto* lock = ui::Picture(tile, "lockImage", "icon_lock", {120, 120}, {0, 56});
     lock->preserveAspect = true;
     lock->raycastTarget = false;
-    auto* lockText = ui::Label(tile, "lockText", "", 26, {248, 44}, {0, -124}, ui::color::Red, true);
+    auto* lockText = ui::Label(tile, "lockText", "", 28, {256, 44}, {0, -124}, ui::color::Red, true);
     lockText->bestFit = true;
     return tile;
 }
@@ -137,7 +137,7 @@ GameObject* BuildSettings(GameObject* safe) {
     panel->SetActive(false);
     auto* card = ui::Picture(panel, "Card", "panel", {600, 940}, {0, 0})->gameObject();
     ui::Label(card, "Title", "सेटिंग्स", 52, {400, 80}, {0, 398}, ui::color::Ink, true);
-    auto* close = ui::IconButton(card, "SettingsCloseBtn", "icon_close", {80, 80}, {262, 432}, "button_red");
+    auto* close = ui::IconButton(card, "SettingsCloseBtn", "icon_close", {96, 96}, {262, 432}, "button_red");
     close->onClick += [panel] {
         MusicManager::Play("blup");
         panel->SetActive(false);
@@ -198,7 +198,7 @@ GameObject* BuildWheel(GameObject* safe) {
     auto* adHolder = ui::Node(card, "AdSpinHolder", {440, 116}, {0, -385});
     ui::ButtonWidget(adHolder, "AdSpinBtn", "button_green", "एक और घुमाव", {440, 116}, {0, 0}, "icon_video", 40);
 
-    auto* close = ui::IconButton(card, "WheelCloseBtn", "icon_close", {80, 80}, {292, 502}, "button_red");
+    auto* close = ui::IconButton(card, "WheelCloseBtn", "icon_close", {96, 96}, {292, 502}, "button_red");
     close->onClick += [dialog] {
         MusicManager::Play("blup");
         dialog->SetActive(false);

@@ -40,7 +40,7 @@ constexpr float kBoardY = -215.f;    // the board's centre
 constexpr float kTopBarY = 585.f;
 // The popups' close buttons: a red button with the cross, as on the settings and wheel cards,
 // so the way out reads on the cream card.
-constexpr Vec2 kCloseSize{80, 80};
+constexpr Vec2 kCloseSize{96, 96};  // a fingertip on a 360-wide phone
 constexpr const char* kCloseArt = "button_red";
 // The smallest question text of the large-text mode; the catalogue's longest riddle still fits
 // the card at this size.
@@ -99,12 +99,12 @@ GameObject* MakeRow(GameObject* parent) {
 
 // A coin-priced corner badge on a button.
 void PriceBadge(GameObject* button, int price, Vec2 size) {
-    auto* badge = ui::Picture(button, "Price", "panel_dark", {92, 40}, {size.x * 0.5f - 40, size.y * 0.5f - 8});
+    auto* badge = ui::Picture(button, "Price", "panel_dark", {100, 44}, {size.x * 0.5f - 40, size.y * 0.5f - 8});
     badge->raycastTarget = false;
     auto* coin = ui::Picture(badge->gameObject(), "Coin", "coin_small", {28, 28}, {-26, 0});
     coin->raycastTarget = false;
     coin->preserveAspect = true;
-    ui::Label(badge->gameObject(), "Text", std::to_string(price), 26, {56, 36}, {14, 1}, ui::color::Gold, true);
+    ui::Label(badge->gameObject(), "Text", std::to_string(price), 28, {60, 40}, {16, 1}, ui::color::Gold, true);
 }
 
 std::string RiddleTitle() {
@@ -131,7 +131,7 @@ GameObject* BuildHintPopup(GameObject* canvas) {
     popup->coinText = ui::Label(priceRow, "Text", "", 36, {250, 56}, {35, 0}, ui::color::Ink, false, eng::TextAlign::MiddleLeft);
     popup->coinText->gameObject()->transform()->anchoredPosition = {-85 + 125, 0};
     popup->hintButton = ui::ButtonWidget(win, "UseHintBtn", "button_orange", "संकेत लें", {420, 96}, {0, -65}, "coin_small", 38);
-    popup->watchAd = ui::ButtonWidget(win, "WatchAdBtn", "button_green", "विज्ञापन देखें, एक अक्षर मुफ़्त", {480, 90}, {0, -180},
+    popup->watchAd = ui::ButtonWidget(win, "WatchAdBtn", "button_green", "विज्ञापन देखें, एक अक्षर मुफ़्त", {480, 96}, {0, -180},
                                       "icon_video", 30);
     popup->close = ui::IconButton(win, "CloseBtn", "icon_close", kCloseSize, {262, 222}, kCloseArt);
     panel->SetActive(false);
@@ -235,35 +235,36 @@ void BuildGameScene() {
     top->transform()->SetAnchors({0.5f, 1}, {0.5f, 1});
     top->transform()->anchoredPosition = {0, kTopBarY - 640.f};
     ui::Background(top, "panel_dark", Color(1, 1, 1, 0.92f))->raycastTarget = false;
-    mgr->backBtn = ui::IconButton(top, "BackBtn", "icon_back", {84, 84}, {-308, 0});
+    mgr->backBtn = ui::IconButton(top, "BackBtn", "icon_back", {96, 96}, {-304, 0});
     auto* title = ui::Label(top, "Title", RiddleTitle(), 32, {300, 70}, {-105, 0}, ui::color::Cream, true);
     title->bestFit = true;
     eng::Text* coinLabel = ui::CoinCounter(top, {170, 0}, {190, 68});
     mgr->coinText = coinLabel->gameObject();
-    mgr->earnCoins = ui::IconButton(top, "EarnCoinsBtn", "icon_video", {78, 78}, {308, 0}, "button_green");
+    mgr->earnCoins = ui::IconButton(top, "EarnCoinsBtn", "icon_video", {96, 96}, {304, 0}, "button_green");
 
     // The question.
     // Large letters take a taller card; the buttons and the answer below move down with it and
     // the answer's slots shrink into the room left.
     const bool large = PlaySettings::LargeText();
     const float grow = large ? kLargeCardGrowth : 0.f;
-    auto* task = ui::Picture(canvas, "TaskPanel", "panel", {680, 300 + grow}, {0, 360 - grow * 0.5f})->gameObject();
+    auto* task = ui::Picture(canvas, "TaskPanel", "panel", {680, 296 + grow}, {0, 362 - grow * 0.5f})->gameObject();
     mgr->taskTrans = task;
-    // Left of the speaker button in the card's top-right corner.
-    mgr->taskText = ui::Label(task, "TaskText", "", large ? 50 : 40, {560, 256 + grow}, {-22, -4}, ui::color::Ink);
+    // Centred in the card, clear of the speaker button in its top-right corner, so the riddle
+    // sits in the same place whether or not the speaker shows.
+    mgr->taskText = ui::Label(task, "TaskText", "", large ? 50 : 40, {480, 256 + grow}, {0, -4}, ui::color::Ink);
     mgr->taskText->wrap = true;
     mgr->taskText->bestFit = true;
-    mgr->taskText->minFontSize = large ? kLargeQuestionMinFont : 26;
+    mgr->taskText->minFontSize = large ? kLargeQuestionMinFont : 28;
     auto* voice = task->AddComponent<RiddleVoice>();
-    voice->button = ui::IconButton(task, "SpeakBtn", "icon_sound_on", {64, 64}, {300, 110 + grow * 0.5f}, "button_teal");
+    voice->button = ui::IconButton(task, "SpeakBtn", "icon_sound_on", {96, 96}, {290, 92 + grow * 0.5f}, "button_teal");
     mgr->voice = voice;
     mgr->hintText = ui::Label(canvas, "HintText", "", 28, {600, 40}, {0, 195 - grow}, ui::color::Cream);
 
     // Previous / reveal / next.
-    mgr->prevBtn = ui::IconButton(canvas, "PrevBtn", "icon_prev", {90, 90}, {-300, 165 - grow}, "button_teal");
-    mgr->nextBtn = ui::IconButton(canvas, "NextBtn", "icon_next", {90, 90}, {300, 165 - grow}, "button_teal");
-    mgr->revealBtn = ui::ButtonWidget(canvas, "RevealBtn", "button_green", "एक अक्षर", {300, 84}, {0, 165 - grow}, "icon_hint_reveal", 32);
-    PriceBadge(mgr->revealBtn->gameObject(), puzzle::ConfigHintCost(2), {300, 84});
+    mgr->prevBtn = ui::IconButton(canvas, "PrevBtn", "icon_prev", {96, 96}, {-300, 166 - grow}, "button_teal");
+    mgr->nextBtn = ui::IconButton(canvas, "NextBtn", "icon_next", {96, 96}, {300, 166 - grow}, "button_teal");
+    mgr->revealBtn = ui::ButtonWidget(canvas, "RevealBtn", "button_green", "एक अक्षर", {300, 96}, {-84, 166 - grow}, "icon_hint_reveal", 32);
+    PriceBadge(mgr->revealBtn->gameObject(), puzzle::ConfigHintCost(2), {300, 96});
 
     // The answer rows, in the room between the buttons above (bottom edge at 120) and the top
     // of a full letter board (drawn at kBoardScale around kBoardY).
@@ -333,17 +334,18 @@ void BuildGameScene() {
     typedPill->SetActive(false);  // shown while letters are on their way to a tile
     mgr->keyboard = keyboard;
     auto* shuffle = canvas->AddComponent<BoardShuffle>();
-    shuffle->button = ui::ButtonWidget(canvas, "ShuffleBtn", "button_teal", "मिलाएँ", {150, 56}, {262, -406}, "", 30);
+    // Beside the reveal button: a fingertip-tall button has no room between a full board and the hints.
+    shuffle->button = ui::ButtonWidget(canvas, "ShuffleBtn", "button_teal", "मिलाएँ", {150, 96}, {159, 166 - grow}, "", 30);
     shuffle->button->gameObject()->SetActive(false);  // shown with the board
     shuffle->keyboard = keyboard;
     mgr->shuffle = shuffle;
 
     // The sliding "ask a friend" button, parked off screen on the right.
-    auto* shareGo = ui::ButtonWidget(canvas, "AskFriendBtn", "button_teal", "दोस्त से पूछें", {300, 76}, {560, -395}, "icon_share", 30)
+    auto* shareGo = ui::ButtonWidget(canvas, "AskFriendBtn", "button_teal", "दोस्त से पूछें", {300, 96}, {560, -388}, "icon_share", 30)
                         ->gameObject();
     auto* slide = shareGo->AddComponent<GameplayShareBtn>();
-    slide->leftPosition = {0, -395, 0};
-    slide->rightPosition = {560, -395, 0};
+    slide->leftPosition = {0, -388, 0};
+    slide->rightPosition = {560, -388, 0};
     slide->timeOfTravel = 0.6f;
     slide->repeatTime = 20.f;
 

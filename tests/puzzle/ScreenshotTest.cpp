@@ -26,26 +26,6 @@ using namespace puzzletest;
 
 namespace {
 
-// The part of the frame on screen inside an object's rectangle, as a PPM picture for OCR.
-bool SaveCrop(eng::GameObject* go, const std::string& ppm) {
-    Frame f;
-    if (!go || !f.Read()) return false;
-    const eng::Rect r = OnScreen(go);
-    const int x0 = std::max(0, static_cast<int>(r.x)), y0 = std::max(0, static_cast<int>(r.y));
-    const int x1 = std::min(f.w, static_cast<int>(r.xMax())), y1 = std::min(f.h, static_cast<int>(r.yMax()));
-    if (x1 <= x0 || y1 <= y0) return false;
-    FILE* out = std::fopen(ppm.c_str(), "wb");
-    if (!out) return false;
-    std::fprintf(out, "P6\n%d %d\n255\n", x1 - x0, y1 - y0);
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const std::uint32_t p = f.at(x, y);
-            const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
-                                          static_cast<unsigned char>(p)};
-            std::fwrite(rgb, 1, 3, out);
-        }
-    return std::fclose(out) == 0;
-}
 
 // The packed catalogue's first section, its first riddle chosen, in a phone-sized view.
 class RenderedGameTest : public RenderedPuzzleTest {

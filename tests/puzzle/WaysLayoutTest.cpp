@@ -47,7 +47,7 @@ TEST_F(WaysLayoutTest, NewButtonsFitEveryWindowInNormalAndLargeLetters) {
     };
     for (const bool large : {false, true}) {
         PlaySettings::SetLargeText(large);
-        for (const Window win : {Window{450, 800}, Window{720, 1280}, Window{450, 1000}}) {
+        for (const Window win : {Window{450, 800}, Window{720, 1280}, Window{450, 1000}, Window{360, 740}}) {
             eng::Screen::SetSize(win.w, win.h);
             for (int row : {0, 1}) {
                 Open(row);
@@ -178,4 +178,31 @@ TEST_F(WaysLayoutTest, TypedLettersShowOnTheAnswerRow) {
         }
     }
     PlaySettings::SetLargeText(false);
+}
+
+// The question sits in the middle of its card, the same with the speaker shown and without a
+// voice (the button hidden), in normal and in large letters.
+TEST_F(WaysLayoutTest, QuestionIsCentredOnItsCardWithOrWithoutTheSpeaker) {
+    eng::Screen::SetSize(360, 740);
+    auto none = eng::MakeNullSpeech();
+    struct Case {
+        const char* what;
+        eng::ISpeech* speech;
+        bool speaker;
+    };
+    for (const bool large : {false, true}) {
+        PlaySettings::SetLargeText(large);
+        for (const Case c : {Case{"speaker shown", &voice_, true}, Case{"no voice", none.get(), false}}) {
+            SCOPED_TRACE(std::string(large ? "large " : "normal ") + c.what);
+            eng::SetSpeech(c.speech);
+            Open(0);
+            ASSERT_EQ(Visible("SpeakBtn"), c.speaker);
+            const eng::Rect card = OnScreen(ui_->taskTrans);
+            const eng::Rect text = OnScreen(ui_->taskText->gameObject());
+            ASSERT_TRUE(Inside(text, card)) << Show(text) << " in " << Show(card);
+            EXPECT_NEAR(text.x + text.width * 0.5f, card.x + card.width * 0.5f, 0.5f) << Show(text) << " in " << Show(card);
+            EXPECT_NEAR(text.y - card.y, card.yMax() - text.yMax(), 8.f) << Show(text) << " in " << Show(card);
+        }
+    }
+    eng::SetSpeech(&voice_);
 }

@@ -131,6 +131,9 @@ TEST_F(RenderedWaysTest, SpeakerButtonSitsOnTheQuestionCard) {
     const std::string png = dir_ + "/game-speaker.png";
     ASSERT_TRUE(driver_.Screenshot(png));
     Keep(png, "game-speaker.png");
+    // The card alone for tesseract: on the whole page its layout guess may skip the question.
+    const std::string card_ppm = dir_ + "/speaker-card.ppm";
+    ASSERT_TRUE(SaveCrop(ui_->taskTrans, card_ppm));
     Frame frame;
     ASSERT_TRUE(frame.Read());
     const Mean m = MeanColour(frame, OnScreen(speak));
@@ -139,7 +142,7 @@ TEST_F(RenderedWaysTest, SpeakerButtonSitsOnTheQuestionCard) {
     driver_.Frames(2);
     EXPECT_TRUE(eng::Speech()->speaking());
     if (!HaveTesseract()) GTEST_SKIP() << "tesseract is not installed";
-    EXPECT_GE(ReadBack(Ocr(png, kOneBlock), ui_->taskText->text()), 0.5);
+    EXPECT_GE(ReadBack(Ocr(card_ppm), ui_->taskText->text()), 0.5);
 }
 
 TEST_F(RenderedWaysTest, LargeTextFitsTheLongestRiddleAtBothPhoneSizes) {

@@ -214,7 +214,7 @@ void BuildCreative(const std::shared_ptr<FullScreenAd>& ad, const char* kind, bo
     logo->preserveAspect = true;
 
     ui::FitLabel(card->gameObject(), "Title", "अक्षर — हिंदी पहेलियाँ", 44, {540, 70}, {0, -40}, ui::color::Ink, true);
-    ui::FitLabel(card->gameObject(), "Kind", std::string(kind) + " · परीक्षण नेटवर्क", 26, {540, 40}, {0, -100}, ui::color::Ink, false);
+    ui::FitLabel(card->gameObject(), "Kind", std::string(kind) + " · परीक्षण नेटवर्क", 28, {540, 44}, {0, -100}, ui::color::Ink, false);
     auto* coin = ui::Picture(card->gameObject(), "Coin", "coin", {110, 110}, {0, -200});
     coin->preserveAspect = true;
     view->countdown = ui::FitLabel(card->gameObject(), "Countdown", "", 34, {540, 56}, {0, -330}, ui::color::Ink, true);
@@ -225,8 +225,8 @@ void BuildCreative(const std::shared_ptr<FullScreenAd>& ad, const char* kind, bo
     view->closeButton = close->gameObject();
 
     if (rewarded) {
-        auto* skip = AddButton(root, "SkipAdBtn", "button_grey", {170, 64}, {-260, 565});
-        ui::FitLabel(skip->gameObject(), "Text", "छोड़ें", 30, {150, 56}, {0, 0}, ui::color::Cream, true);
+        auto* skip = AddButton(root, "SkipAdBtn", "button_grey", {170, 96}, {-260, 549});
+        ui::FitLabel(skip->gameObject(), "Text", "छोड़ें", 30, {150, 88}, {0, 0}, ui::color::Cream, true);
         skip->onClick.Subscribe([]() { TestCreative::Skip(); });
         view->skipButton = skip->gameObject();
     }
@@ -460,9 +460,9 @@ void BannerView::UpdateStrip() {
                 self->OnAdFullScreenContentClosed.Raise();
             });
         });
-        auto* badge = ui::Picture(strip->gameObject(), "TestBadge", "button_orange", {130, 44}, {-270, 0});
-        ui::FitLabel(badge->gameObject(), "Text", "Test Ad", 24, {120, 40}, {0, 0}, eng::Color::White(), true);
-        auto* coin = ui::Picture(strip->gameObject(), "Coin", "coin_small", {60, 60}, {-160, 0});
+        auto* badge = ui::Picture(strip->gameObject(), "TestBadge", "button_orange", {150, 48}, {-270, 0});
+        ui::FitLabel(badge->gameObject(), "Text", "Test Ad", 28, {140, 44}, {0, 0}, eng::Color::White(), true);
+        auto* coin = ui::Picture(strip->gameObject(), "Coin", "coin_small", {60, 60}, {-158, 0});
         coin->preserveAspect = true;
         ui::FitLabel(strip->gameObject(), "Text", "अक्षर — रोज़ नई पहेलियाँ", 32, {440, 70}, {90, 0}, ui::color::Gold, true);
         strip_ = eng::Weak<eng::GameObject>(go);

@@ -95,6 +95,7 @@ private:
             viewW_ = w;
             viewH_ = h;
             box_ = Letterbox{0, 0, w, h};
+            Screen::SetWindowSize(w, h);
         } else {
             int pw = 0, ph = 0, ww = 0, wh = 0;
             SDL_GetRendererOutputSize(graphics_->renderer(), &pw, &ph);
@@ -106,6 +107,7 @@ private:
             graphics_->SetLetterbox(box_);
             viewW_ = box_.w;
             viewH_ = box_.h;
+            Screen::SetWindowSize(ww, wh);
         }
         Screen::SetSize(viewW_, viewH_);
         Screen::SetSafeArea(Rect{0, 0, static_cast<float>(viewW_), static_cast<float>(viewH_)});
