@@ -87,4 +87,14 @@ void RecordSolvedBefore(DataManager& dm, const RiddleRef& riddle, int day) {
     if (Record(dm.daily, ResultOf(day, riddle, puzzle->rightAnswer, revealed, removed))) dm.SaveDataToJson(dm.savesPath());
 }
 
+std::string HandOverShareLine(const std::string& line) {
+    auto* clipboard = eng::Services::Get().clipboard;
+    switch (clipboard ? clipboard->ShareText(line) : eng::IClipboard::Handover::Refused) {
+        case eng::IClipboard::Handover::Shared: return "नतीजा भेजने के लिए ऐप चुनें";
+        case eng::IClipboard::Handover::Copied: return "नतीजा कॉपी हो गया, अब कहीं भी चिपकाएँ";
+        case eng::IClipboard::Handover::Refused: break;
+    }
+    return "नतीजा कॉपी नहीं हो सका";
+}
+
 }  // namespace daily

@@ -25,5 +25,8 @@ int Finish(DataManager& dm, const DayResult& result);
 // A riddle already solved in its section when its day comes: the day counts, from its saved
 // state, and pays nothing more (its coins were paid). Saved at once.
 void RecordSolvedBefore(DataManager& dm, const RiddleRef& riddle, int day);
+// Hands the share line out (the clipboard, or the phone's share sheet) and says what became of
+// it, for the toast.
+std::string HandOverShareLine(const std::string& line);
 
 }  // namespace daily

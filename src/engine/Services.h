@@ -105,11 +105,16 @@ public:
     std::vector<std::string> opened;                // every accepted address, for tests
 };
 
-// The system clipboard (the desktop's; a page shares through its share sheet instead).
+// The system clipboard (the desktop's; a page's is the browser's, and it shares through the
+// phone's share sheet where there is one).
 class IClipboard {
 public:
+    // Where ShareText sent a text: nowhere, the clipboard, or the share sheet (the player picks
+    // an app there, or closes it).
+    enum class Handover { Refused, Copied, Shared };
     virtual ~IClipboard() = default;
     virtual bool SetText(const std::string& text) = 0;  // false when the system refused it
+    virtual Handover ShareText(const std::string& text) { return SetText(text) ? Handover::Copied : Handover::Refused; }
     std::vector<std::string> copied;                    // every text handed over, for tests
 };
 
@@ -176,7 +181,7 @@ struct Services {
     IClock* clock = nullptr;
     IBrowser* browser = nullptr;
     IHaptics* haptics = nullptr;
-    IClipboard* clipboard = nullptr;  // none in a page
+    IClipboard* clipboard = nullptr;
     INetwork* network = nullptr;
     IHttp* http = nullptr;
     IQuit* quit = nullptr;

@@ -3,7 +3,7 @@
 #include "common/StaticBehaviorsFeedback.h"
 #include "common/Toast.h"
 #include "common/Widgets.h"
-#include "data/DailyRiddle.h"
+#include "data/DailyPlay.h"
 #include "data/DataManager.h"
 #include "engine/Input.h"
 #include "engine/Services.h"
@@ -105,8 +105,7 @@ void BuildDailyStreakScene() {
         auto* share = ui::ButtonWidget(card, "StreakShareBtn", "button_teal", "नतीजा शेयर करें", {440, 100}, {0, -375}, "icon_share", 36);
         share->onClick += [line] {
             MusicManager::Play("blup");
-            auto* clipboard = eng::Services::Get().clipboard;
-            Toast::Show(clipboard && clipboard->SetText(line) ? "नतीजा कॉपी हो गया, अब कहीं भी चिपकाएँ" : "नतीजा कॉपी नहीं हो सका");
+            Toast::Show(daily::HandOverShareLine(line));
         };
     } else {
         auto* play = ui::ButtonWidget(card, "StreakPlayBtn", "button_orange", "आज की पहेली खेलें", {440, 100}, {0, -375}, "icon_play", 36);

@@ -11,11 +11,6 @@
 #include "puzzle/PuzzleAccess.h"
 #include "puzzle/UIManager.h"
 
-namespace {
-constexpr const char* kCopied = "नतीजा कॉपी हो गया, अब कहीं भी चिपकाएँ";
-constexpr const char* kNotCopied = "नतीजा कॉपी नहीं हो सका";
-}  // namespace
-
 void AttachDailyRound(UIManager* screen, eng::GameObject* canvas) {
     auto* dm = Store();
     if (!screen || !canvas || !dm || !daily::Playing()) return;
@@ -86,6 +81,5 @@ void DailyRound::Share() {
     if (!dm || !finished_) return;
     puzzle::Sound("blup");
     const std::string line = daily::ShareLine(result_, daily::CurrentStreak(dm->daily, day));
-    auto* clipboard = eng::Services::Get().clipboard;
-    Toast::Show(clipboard && clipboard->SetText(line) ? kCopied : kNotCopied);
+    Toast::Show(daily::HandOverShareLine(line));
 }

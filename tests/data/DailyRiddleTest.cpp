@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "data/DailyPlay.h"
 #include "data/DailyRiddle.h"
 #include "data/Formats.h"
 #include "engine/Services.h"
@@ -276,6 +277,35 @@ TEST(DailyStored, RoundTripsAndDamagedTextIsRefused) {
         EXPECT_FALSE(daily::ReadDaily(text, keep, &error)) << text;
         EXPECT_EQ(keep.days.size(), 2u) << text;  // untouched
     }
+}
+
+// The toast after "नतीजा शेयर करें" says where the line went: the share sheet (a page on a
+// phone), the clipboard, or nowhere.
+TEST(DailyShare, TheToastSaysWhereTheLineWent) {
+    struct Fake : eng::IClipboard {
+        Handover answer = Handover::Copied;
+        bool SetText(const std::string& text) override {
+            copied.push_back(text);
+            return answer != Handover::Refused;
+        }
+        Handover ShareText(const std::string& text) override {
+            copied.push_back(text);
+            return answer;
+        }
+    } fake;
+    auto& services = eng::Services::Get();
+    eng::IClipboard* before = services.clipboard;
+    services.clipboard = &fake;
+    fake.answer = eng::IClipboard::Handover::Shared;
+    EXPECT_EQ(daily::HandOverShareLine("line 1"), "नतीजा भेजने के लिए ऐप चुनें");
+    fake.answer = eng::IClipboard::Handover::Copied;
+    EXPECT_EQ(daily::HandOverShareLine("line 2"), "नतीजा कॉपी हो गया, अब कहीं भी चिपकाएँ");
+    fake.answer = eng::IClipboard::Handover::Refused;
+    EXPECT_EQ(daily::HandOverShareLine("line 3"), "नतीजा कॉपी नहीं हो सका");
+    EXPECT_EQ(fake.copied, (std::vector<std::string>{"line 1", "line 2", "line 3"}));
+    services.clipboard = nullptr;
+    EXPECT_EQ(daily::HandOverShareLine("line 4"), "नतीजा कॉपी नहीं हो सका");
+    services.clipboard = before;
 }
 
 }  // namespace

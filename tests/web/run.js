@@ -81,6 +81,7 @@ async function solveByTouch(page, answer) {
     rest = rest.slice(t.label.length);
   }
   await L.waitObject(page, "ContinueBtn", 10000);  // the level-complete panel
+  return used.size;  // the answer's letter units
 }
 
 function solved(page) {
@@ -1239,6 +1240,115 @@ test("share: the riddle's picture goes to the phone's share sheet (a download wi
         return { shares, journal: Object.keys(JSON.parse(localStorage.getItem("akshar-journal") || "{}")).filter((k) => k.includes("shares")) };
       });
       assert.deepEqual(kept, { shares: [], journal: [] }, "the picture was kept in the saved folder: " + JSON.stringify(kept));
+      await page.close();
+    }
+  } finally {
+    await ctx.close();
+  }
+});
+
+// आज की पहेली by the README's rule, written again here from its words over the catalogue file:
+// every riddle with an answer in catalogue order, the pins set aside, then (a·p + k) mod m.
+const MONTHS = ["जनवरी", "फ़रवरी", "मार्च", "अप्रैल", "मई", "जून", "जुलाई", "अगस्त", "सितंबर", "अक्टूबर", "नवंबर", "दिसंबर"];
+const dayNumber = (y, m, d) => Date.UTC(y, m - 1, d) / 86400000;
+function dailyRiddleOf(y, m, d) {
+  const all = [];
+  for (const [key, section] of Object.entries(CATALOGUE))
+    section.Levels.forEach((l, i) => { if ((l.rightAnswer || "").trim()) all.push({ key, i }); });
+  const pins = [], pinnedDays = new Set(), pinnedRiddles = new Set();
+  for (const [key, section] of Object.entries(CATALOGUE))
+    for (const [date, n] of Object.entries(section.dailyPins || {})) {
+      const [py, pm, pd] = date.split("-").map(Number), day = dayNumber(py, pm, pd);
+      const real = /^\d{4}-\d{2}-\d{2}$/.test(date) && new Date(day * 86400000).toISOString().startsWith(date);
+      const level = section.Levels[n - 1];
+      if (!real || !Number.isInteger(n) || !level || !(level.rightAnswer || "").trim()) continue;
+      if (pinnedDays.has(day) || pinnedRiddles.has(key + "/" + (n - 1))) continue;
+      pinnedDays.add(day);
+      pinnedRiddles.add(key + "/" + (n - 1));
+      pins.push({ day, key, i: n - 1 });
+    }
+  const day = dayNumber(y, m, d), epoch = dayNumber(2027, 1, 1);
+  const pin = pins.find((p) => p.day === day);
+  if (pin) return CATALOGUE[pin.key].Levels[pin.i];
+  assert.ok(day >= epoch, "the rule's dates here start at its first day");
+  const free = all.filter((r) => !pinnedRiddles.has(r.key + "/" + r.i)), mm = free.length;
+  const n = day - epoch - pins.filter((p) => p.day >= epoch && p.day < day).length;
+  const gcd = (a, b) => (b ? gcd(b, a % b) : a);
+  let a = Math.round(0.618 * mm);
+  while (gcd(a, mm) !== 1) a++;
+  const r = free[(a * (n % mm) + Math.floor(n / mm)) % mm];
+  return CATALOGUE[r.key].Levels[r.i];
+}
+
+test("आज की पहेली: a fixed date opens the rule's riddle; its result line goes to the share sheet, else the clipboard", async () => {
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    // A date well into the walk (a locked section's riddle, likely) and one in its first days.
+    for (const { sheet, date } of [{ sheet: true, date: [2027, 3, 17] }, { sheet: false, date: [2027, 1, 4] }]) {
+      const page = await ctx.newPage();
+      await page.emulate({ viewport: { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, userAgent: "Mozilla/5.0 (Linux; Android 14) Mobile" });
+      await page.emulateTimezone("Asia/Kolkata");
+      page.logs = [];
+      page.on("console", (m) => page.logs.push(m.text()));
+      // The page's clock on that date's noon in India, running on from there; the browser's
+      // share sheet and clipboard stubbed, keeping what they were handed.
+      await page.evaluateOnNewDocument((withSheet, noonUtc) => {
+        const now = Date.now, shift = noonUtc - now.call(Date);
+        Date.now = () => now.call(Date) + shift;
+        window.handed = [];
+        if (withSheet) {
+          navigator.canShare = (d) => !!d;
+          navigator.share = (d) => { window.handed.push({ how: "share", text: d.text, files: d.files }); return Promise.resolve(); };
+        } else {
+          delete Navigator.prototype.share;
+          delete Navigator.prototype.canShare;
+        }
+        Object.defineProperty(navigator, "clipboard", {
+          value: { writeText: (t) => { window.handed.push({ how: "clipboard", text: t }); return Promise.resolve(); } },
+        });
+      }, sheet, Date.UTC(date[0], date[1] - 1, date[2], 12, 0, 0) - 5.5 * 3600 * 1000);
+      await page.goto(srv.url);
+      await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
+      await toStartMenu(page);
+
+      const riddle = dailyRiddleOf(...date);
+      await L.tap(page, "DailyBtn");
+      await L.waitScene(page, "GameScene", 8000);
+      await L.until(async () => (await L.objects(page, "Letter_")).length > 0, "the letter tiles", 8000);
+      await L.sleep(1500);
+      // The riddle's card (its question) fades in: its text counts once it can be read.
+      const question = riddle.questionText.replace(/\s+/g, " ");
+      let shown = "";
+      await L.until(async () => {
+        shown = (await L.objects(page, "TaskPanel")).map((o) => o.label.replace(/\s+/g, " ")).join(" | ");
+        return shown.includes(question);
+      }, "the rule's riddle", 8000).catch(() => {
+        throw new Error(`${date.join("-")}: the page opened '${shown}', the rule gives '${riddle.questionText}'`);
+      });
+
+      const units = await solveByTouch(page, riddle.rightAnswer);
+      await L.sleep(1200);  // the panel's buttons pop in
+      await L.tap(page, "DailyShareBtn");
+      const got = await L.until(async () => (await page.evaluate(() => window.handed))[0], "the result line handed over", 8000)
+        .catch((e) => { throw new Error(e.message + "\n" + page.logs.filter((l) => /share|clipboard/i.test(l)).join("\n")); });
+      const line = `अक्षर · आज की पहेली · ${date[2]} ${MONTHS[date[1] - 1]} ${date[0]} · ${"🟩".repeat(units)} · 0 संकेत · लगातार 1 दिन`;
+      assert.equal(got.how, sheet ? "share" : "clipboard");
+      assert.equal(got.text, line);
+      assert.ok(!got.files, "the share carries a file");
+      assert.ok(!got.text.includes(riddle.rightAnswer), "the line gives the answer away");
+      const told = sheet ? "ऐप चुनें" : "कॉपी हो गया";
+      await L.until(async () => (await L.objects(page, "")).some((o) => o.label.includes(told)), `the toast '${told}'`, 3000);
+
+      if (!sheet) {
+        // The streak screen's button hands over the same line.
+        await L.tap(page, "ContinueBtn");
+        await L.waitScene(page, "DailyStreak", 8000);
+        await L.sleep(800);
+        await L.tap(page, "StreakShareBtn");
+        const again = await L.until(async () => (await page.evaluate(() => window.handed))[1], "the streak screen's line", 8000);
+        assert.deepEqual(again, { how: "clipboard", text: line });
+      }
+      assert.equal((await page.evaluate(() => window.handed)).length, sheet ? 1 : 2, "handed over more than once");
       await page.close();
     }
   } finally {

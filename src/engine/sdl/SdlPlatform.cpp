@@ -270,6 +270,7 @@ bool InitDesktopPlatform(const AppConfig& config) {
     state->speech = web::MakePageSpeech();  // the phone's voice; none: the speaker button hides
     state->browser = web::MakePageBrowser();
     state->haptics = web::MakePageHaptics();
+    state->clipboard = web::MakePageClipboard();
     state->http = web::MakeFetchHttp();
 #else
     state->speech = MakeEspeakSpeech();

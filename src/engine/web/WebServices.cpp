@@ -1,4 +1,4 @@
-// Browser, haptics, reachability and HTTP through the page's own APIs.
+// Browser, haptics, clipboard and share sheet, reachability and HTTP through the page's own APIs.
 #include "engine/web/WebServices.h"
 
 #include <emscripten.h>
@@ -26,6 +26,48 @@ EM_JS(int, js_open_tab, (const char* url), {
 EM_JS(int, js_can_vibrate, (), { return typeof navigator.vibrate === "function" ? 1 : 0; });
 EM_JS(void, js_vibrate, (int ms), { try { navigator.vibrate(ms); } catch (e) {} });
 EM_JS(int, js_online, (), { return navigator.onLine ? 1 : 0; });
+// Text out of the game. Both browser calls answer later; what is known now is where the text
+// went. The tap's user activation still holds: this runs in the frame that handles it.
+// 0 nowhere, 1 the clipboard, 2 the share sheet.
+EM_JS(int, js_copy_text, (const char* utf8), {
+    var text = UTF8ToString(utf8);
+    if (navigator.clipboard && typeof navigator.clipboard.writeText === "function") {
+        try {
+            navigator.clipboard.writeText(text).catch(function (e) { console.warn("clipboard: " + e); });
+            return 1;
+        } catch (e) { console.warn("clipboard: " + e); }
+    }
+    // No async clipboard (a page served over plain http): the older copy command.
+    var area = document.createElement("textarea");
+    area.value = text;
+    area.setAttribute("readonly", "");
+    area.style.position = "fixed";
+    area.style.opacity = "0";
+    document.body.appendChild(area);
+    area.select();
+    var ok = false;
+    try { ok = document.execCommand("copy"); } catch (e) {}
+    area.remove();
+    return ok ? 1 : 0;
+});
+EM_JS(int, js_share_text, (const char* utf8), {
+    var text = UTF8ToString(utf8), data = { text: text };
+    if (typeof navigator.share !== "function" || (navigator.canShare && !navigator.canShare(data))) return 0;
+    try {
+        Promise.resolve(navigator.share(data)).catch(function (e) {
+            // Closed by the player: nothing to do. Refused (no activation left, a policy): the
+            // clipboard, so the text is not lost.
+            if (e && e.name === "AbortError") return;
+            console.warn("share: " + e);
+            if (navigator.clipboard && navigator.clipboard.writeText)
+                navigator.clipboard.writeText(text).catch(function (e2) { console.warn("clipboard: " + e2); });
+        });
+        return 2;
+    } catch (e) {
+        console.warn("share: " + e);
+        return 0;
+    }
+});
 
 // Transfers live in Module.akshar.http by id; C++ polls them once per frame.
 EM_JS(void, js_http_start, (int id, const char* url, const char* headersJson, int timeoutMs, double maxBytes), {
@@ -202,6 +244,21 @@ public:
     }
 };
 
+class PageClipboard : public IClipboard {
+public:
+    bool SetText(const std::string& text) override {
+        copied.push_back(text);
+        return js_copy_text(text.c_str()) != 0;
+    }
+    Handover ShareText(const std::string& text) override {
+        if (js_share_text(text.c_str()) == 2) {
+            copied.push_back(text);
+            return Handover::Shared;
+        }
+        return SetText(text) ? Handover::Copied : Handover::Refused;
+    }
+};
+
 class PageNetwork : public INetwork {
 public:
     explicit PageNetwork(bool offline) : offline_(offline) {}
@@ -305,6 +362,7 @@ std::unique_ptr<IBrowser> MakePageBrowser() {
     });
 }
 std::unique_ptr<IHaptics> MakePageHaptics() { return std::make_unique<PageHaptics>(); }
+std::unique_ptr<IClipboard> MakePageClipboard() { return std::make_unique<PageClipboard>(); }
 std::unique_ptr<ISpeech> MakePageSpeech() { return std::make_unique<PageSpeech>(); }
 std::unique_ptr<INetwork> MakePageNetwork(bool offline) { return std::make_unique<PageNetwork>(offline); }
 std::unique_ptr<IHttp> MakeFetchHttp() { return std::make_unique<FetchHttp>(); }

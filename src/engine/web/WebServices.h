@@ -9,6 +9,8 @@ namespace eng::web {
 
 std::unique_ptr<IBrowser> MakePageBrowser();    // a new tab, never this page
 std::unique_ptr<IHaptics> MakePageHaptics();    // navigator.vibrate where the device has it
+// Copies with navigator.clipboard; shares through navigator.share where there is one.
+std::unique_ptr<IClipboard> MakePageClipboard();
 std::unique_ptr<INetwork> MakePageNetwork(bool offline);  // navigator.onLine
 std::unique_ptr<IHttp> MakeFetchHttp();         // the browser's fetch
 // The phone's own voice (Web Speech API): a voice whose lang starts with "hi", else none.
