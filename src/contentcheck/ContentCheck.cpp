@@ -376,7 +376,7 @@ std::vector<KeptPin> ReadPins(const Json& root, const TwicePinned& twice, Proble
                 continue;
             }
             auto sameRiddle = std::find_if(kept.begin(), kept.end(),
-                                           [&](const KeptPin& q) { return q.section == key && q.riddle == n; });
+                                           [&, &key = key](const KeptPin& q) { return q.section == key && q.riddle == n; });
             if (sameRiddle != kept.end()) {
                 add(at + "riddle " + std::to_string(n) + " is pinned already for " + sameRiddle->date);
                 continue;

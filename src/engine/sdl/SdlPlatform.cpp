@@ -280,6 +280,9 @@ bool InitDesktopPlatform(const AppConfig& config) {
 #endif
     state->platform = std::make_unique<SdlPlatform>(state->window, state->graphics.get());
     Input::SetTextInputSwitch([](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); });
+#ifdef __EMSCRIPTEN__
+    web::InstallPageKeyboard();  // the desktop has no on-screen keyboard to raise
+#endif
 
     SetGraphics(state->graphics.get());
     SetAudio(state->audio.get());
@@ -299,6 +302,9 @@ void ShutdownDesktopPlatform() {
     std::unique_ptr<DesktopState> state(g_state);
     g_state = nullptr;
     Input::SetTextInputSwitch(nullptr);
+#ifdef __EMSCRIPTEN__
+    web::RemovePageKeyboard();
+#endif
     auto& services = Services::Get();
     if (services.browser == state->browser.get()) services.browser = nullptr;
     if (services.haptics == state->haptics.get()) services.haptics = nullptr;
