@@ -1208,6 +1208,54 @@ test("the phone's keyboard: its button focuses the page's hidden field; typed le
   }
 });
 
+// The browser's offer to add the game to the home screen, as Chromium makes it: an event whose
+// prompt() asks the player (counted here).
+function offerInstall() {
+  window.prompted = window.prompted || 0;
+  const e = new Event("beforeinstallprompt", { cancelable: true });
+  e.prompt = () => { window.prompted++; return Promise.resolve({ outcome: "accepted" }); };
+  e.userChoice = Promise.resolve({ outcome: "accepted" });
+  window.dispatchEvent(e);
+}
+
+test("the home screen row in settings shows where the browser offers installation and asks with its offer", async () => {
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    // No offer: no row.
+    const page = await L.open(ctx, srv.url);
+    await toStartMenu(page);
+    await L.tap(page, "SettingsBtn");
+    await L.waitObject(page, "PrivacyRow", 5000);
+    assert.equal(await L.find(page, "InstallRow"), null, "a home screen row without the browser's offer");
+    await L.tap(page, "SettingsCloseBtn");
+    // The offer comes while the game runs: the row shows the next time settings open.
+    await page.evaluate(offerInstall);
+    await L.sleep(300);
+    await L.tap(page, "SettingsBtn");
+    const row = await L.waitObject(page, "InstallRow", 5000);
+    assert.equal(row.label, "होम स्क्रीन पर जोड़ें");
+    await L.tap(page, "InstallRow");
+    await L.until(() => page.evaluate(() => window.prompted === 1), "the offer's prompt to be called", 5000);
+    await L.until(async () => !(await L.find(page, "InstallRow")), "the used offer's row to go", 5000);
+    await page.close();
+
+    // The offer made before the game has loaded is kept for it.
+    const early = await ctx.newPage();
+    await early.evaluateOnNewDocument((offer) => {
+      document.addEventListener("DOMContentLoaded", () => new Function("(" + offer + ")()")());
+    }, offerInstall.toString());
+    await early.emulate({ viewport: { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, userAgent: "Mozilla/5.0 (Linux; Android 14) Mobile" });
+    await early.goto(srv.url);
+    await early.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
+    assert.equal(await early.evaluate(() => window.prompted), 0);
+    await toStartMenu(early);
+    await L.tap(early, "SettingsBtn");
+    await L.waitObject(early, "InstallRow", 5000);
+  } finally {
+    await ctx.close();
+  }
+});
+
 test("every letter the catalogue and the game's texts use has a glyph in the fonts the page packs", async () => {
   // The letters: the packed catalogue, the packed configuration files, the game's own strings.
   const letters = new Set();

@@ -227,6 +227,7 @@ struct DesktopState {
     std::unique_ptr<IHaptics> haptics;
     std::unique_ptr<IClipboard> clipboard;
     std::unique_ptr<IHttp> http;
+    std::unique_ptr<IInstall> install;
     std::unique_ptr<SdlPlatform> platform;
 };
 DesktopState* g_state = nullptr;
@@ -271,6 +272,7 @@ bool InitDesktopPlatform(const AppConfig& config) {
     state->browser = web::MakePageBrowser();
     state->haptics = web::MakePageHaptics();
     state->http = web::MakeFetchHttp();
+    state->install = web::MakePageInstall();
 #else
     state->speech = MakeEspeakSpeech();
     state->browser = MakeDesktopBrowser();
@@ -292,6 +294,7 @@ bool InitDesktopPlatform(const AppConfig& config) {
     services.haptics = state->haptics.get();
     services.clipboard = state->clipboard.get();
     services.http = state->http.get();
+    services.install = state->install.get();
     g_state = state.release();
     return true;
 }
@@ -310,6 +313,7 @@ void ShutdownDesktopPlatform() {
     if (services.haptics == state->haptics.get()) services.haptics = nullptr;
     if (services.clipboard == state->clipboard.get()) services.clipboard = nullptr;
     if (services.http == state->http.get()) services.http = nullptr;
+    if (services.install == state->install.get()) services.install = nullptr;
     if (Speech() == state->speech.get()) SetSpeech(nullptr);
     if (Audio() == state->audio.get()) SetAudio(nullptr);
     if (Graphics() == state->graphics.get()) SetGraphics(nullptr);
