@@ -1181,13 +1181,19 @@ test("the phone's keyboard: its button focuses the page's hidden field; typed le
     const key = CATALOGUE.ghar.Levels[1].rightAnswer;
     await raise();
     const cdp = await page.target().createCDPSession();
+    // A letter committed as it is, and the phone keyboard's delete taking it back.
+    const slots = async () => (await L.objects(page, "Field")).map((f) => f.label).join("|");
+    await cdp.send("Input.insertText", { text: "चा" });
+    await L.until(async () => (await slots()).includes("चा"), "the typed letter on the answer row", 5000);
+    await page.evaluate(() => document.activeElement.dispatchEvent(new InputEvent("beforeinput", { inputType: "deleteContentBackward", cancelable: true })));
+    await L.until(async () => !(await slots()).includes("चा"), "the deleted letter back on the board", 5000);
     for (const part of ["c", "ch", "cha", "chab", "chabi"])
       await cdp.send("Input.imeSetComposition", { text: part, selectionStart: part.length, selectionEnd: part.length });
     await L.sleep(300);
     assert.equal(await L.find(page, "ContinueBtn"), null, "the word in the making is not typed yet");
     await cdp.send("Input.insertText", { text: key });
     await L.waitObject(page, "ContinueBtn", 10000);
-    assert.equal(await page.evaluate(() => Module.akshar.keyboardTexts), 8, "six letters, a space and one word, each once");
+    assert.equal(await page.evaluate(() => Module.akshar.keyboardTexts), 9, "six letters, a space, a letter and one word, each once");
 
     // Leaving the riddle gives the screen back: the field lets the keyboard go.
     await L.tap(page, "ContinueBtn");
