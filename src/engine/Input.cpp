@@ -261,6 +261,28 @@ void StopTextInput() {
 
 bool textInputActive() { return S().textInput; }
 
+namespace {
+std::function<void(bool)>& ScreenKeyboardSwitch() {
+    static std::function<void(bool)> f;
+    return f;
+}
+bool g_screenKeyboard = false;
+}  // namespace
+
+bool screenKeyboardAvailable() { return static_cast<bool>(ScreenKeyboardSwitch()); }
+bool screenKeyboardShown() { return g_screenKeyboard && screenKeyboardAvailable(); }
+void ShowScreenKeyboard(bool show) {
+    auto& f = ScreenKeyboardSwitch();
+    if (!f) return;
+    g_screenKeyboard = show;
+    f(show);
+}
+void ScreenKeyboardClosed() { g_screenKeyboard = false; }
+void SetScreenKeyboardSwitch(std::function<void(bool show)> change) {
+    ScreenKeyboardSwitch() = std::move(change);
+    g_screenKeyboard = false;
+}
+
 void SetTextInputSwitch(std::function<void(bool on)> change) {
     TextInputSwitch() = std::move(change);
     if (auto& f = TextInputSwitch()) f(S().textInput);

@@ -51,6 +51,16 @@ void StopTextInput();
 bool textInputActive();
 // The platform backend switches its text input with this (SDL_StartTextInput and friends).
 void SetTextInputSwitch(std::function<void(bool on)> change);
+
+// The phone's on-screen keyboard, raised on the player's word: a touch-only phone shows none by
+// itself. A backend that can raise one installs its switch; without one (the desktop) there is
+// no such keyboard and screenKeyboardAvailable() is false. What it types arrives as TextTyped.
+bool screenKeyboardAvailable();
+bool screenKeyboardShown();
+void ShowScreenKeyboard(bool show);
+// The backend says the player closed it (the phone's own hide key, a tap elsewhere).
+void ScreenKeyboardClosed();
+void SetScreenKeyboardSwitch(std::function<void(bool show)> change);  // nullptr: none
 }  // namespace Input
 
 // The game view in device pixels, and its safe area (not covered by notches), y up from the

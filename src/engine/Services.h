@@ -127,6 +127,15 @@ public:
     std::vector<std::string> calls;  // "effect 3", "heavy" ... every call is recorded
 };
 
+// Adding the game to the phone's home screen, where the browser offers it (a page's install
+// prompt). The desktop has none.
+class IInstall {
+public:
+    virtual ~IInstall() = default;
+    virtual bool offered() = 0;  // the browser offers it now
+    virtual void Prompt() = 0;   // the browser's own question; used up once asked
+};
+
 class INetwork {
 public:
     virtual ~INetwork() = default;
@@ -183,6 +192,7 @@ struct Services {
     IHaptics* haptics = nullptr;
     IClipboard* clipboard = nullptr;
     INetwork* network = nullptr;
+    IInstall* install = nullptr;  // none on the desktop
     IHttp* http = nullptr;
     IQuit* quit = nullptr;
     static Services& Get();

@@ -26,6 +26,7 @@ void SettingController::Start() {
     if (read_btn) read_btn->SetActive(eng::Speech() && eng::Speech()->available());
     if (auto* b = RowButton(read_btn)) b->onClick += [this] { ReadBtnListener(); };
     if (auto* b = RowButton(large_btn)) b->onClick += [this] { LargeTextBtnListener(); };
+    if (auto* b = RowButton(install_btn)) b->onClick += [this] { InstallBtnListener(); };
 }
 
 void SettingController::OnEnable() { UpdateUI(); }
@@ -55,6 +56,13 @@ void SettingController::UpdateUI() {
     SetRow(read_btn, "पढ़कर सुनाएँ " + OnOffString[v], toggle_sprites[v]);
     v = PlaySettings::LargeText() ? 1 : 0;
     SetRow(large_btn, "बड़े अक्षर " + OnOffString[v], toggle_sprites[v]);
+    if (install_btn) {
+        auto* install = eng::Services::Get().install;
+        install_btn->SetActive(install && install->offered());
+        // Six rows take the room of five.
+        if (auto* rows = install_btn->parent() ? install_btn->parent()->GetComponent<eng::VerticalLayoutGroup>() : nullptr)
+            rows->spacing = install_btn->activeSelf() ? kTightRowSpacing : kRowSpacing;
+    }
 }
 
 void SettingController::SoundBtnListener() {
@@ -91,6 +99,11 @@ void SettingController::ReadBtnListener() {
 
 void SettingController::LargeTextBtnListener() {
     PlaySettings::SetLargeText(!PlaySettings::LargeText());
+    UpdateUI();
+}
+
+void SettingController::InstallBtnListener() {
+    if (auto* install = eng::Services::Get().install) install->Prompt();
     UpdateUI();
 }
 

@@ -17,10 +17,12 @@ public:
     eng::GameObject* privacy_btn = nullptr;
     eng::GameObject* read_btn = nullptr;   // reading riddles aloud; hidden without a Hindi voice
     eng::GameObject* large_btn = nullptr;  // bigger question text and tile letters
+    eng::GameObject* install_btn = nullptr;  // adds the game to the home screen; only where the browser offers it
     std::array<eng::SpriteRef, 2> sound_sprites;    // [0] off, [1] on
     std::array<eng::SpriteRef, 2> vibrate_sprites;  // [0] off, [1] on
     std::array<eng::SpriteRef, 2> toggle_sprites;   // [0] off, [1] on
     std::array<std::string, 2> OnOffString{"बंद", "चालू"};
+    static constexpr float kRowSpacing = 26, kTightRowSpacing = 6;
 
     void Start() override;
     void OnEnable() override;
@@ -30,6 +32,7 @@ public:
     void TapticBtnListener();
     void ReadBtnListener();
     void LargeTextBtnListener();
+    void InstallBtnListener();
     void ShowPrivacyPolicy();
     void UpdateUI();
 

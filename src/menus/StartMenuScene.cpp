@@ -145,7 +145,7 @@ GameObject* BuildSettings(GameObject* safe) {
 
     auto* rows = ui::Node(card, "Rows", {500, 650}, {0, 10});
     auto* v = rows->AddComponent<eng::VerticalLayoutGroup>();
-    v->spacing = 26;
+    v->spacing = SettingController::kRowSpacing;
     v->childAlignment = eng::TextAlign::UpperCenter;
 
     auto* controller = panel->AddComponent<SettingController>();
@@ -154,6 +154,9 @@ GameObject* BuildSettings(GameObject* safe) {
     controller->taptic_btn = SettingRow(rows, "TapticRow", "button_teal", "icon_vibrate_on");
     controller->read_btn = SettingRow(rows, "ReadAloudRow", "button_teal", "icon_solved");
     controller->large_btn = SettingRow(rows, "LargeTextRow", "button_teal", "icon_solved");
+    controller->install_btn = SettingRow(rows, "InstallRow", "button_green", "icon_open");
+    if (auto* t = controller->install_btn->Find("Caption")->GetComponent<eng::Text>()) t->SetText("होम स्क्रीन पर जोड़ें");
+    controller->install_btn->SetActive(false);  // shown where the browser offers it
     controller->privacy_btn = SettingRow(rows, "PrivacyRow", "button_orange", "icon_open");
     if (auto* t = controller->privacy_btn->Find("Caption")->GetComponent<eng::Text>()) t->SetText("गोपनीयता नीति");
     controller->sound_sprites = {ui::Art("icon_sound_off"), ui::Art("icon_sound_on")};

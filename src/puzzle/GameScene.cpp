@@ -331,6 +331,10 @@ void BuildGameScene() {
     keyboard->typedText->bestFit = true;
     keyboard->typedText->minFontSize = 22;
     keyboard->typedPill = typedPill;
+    // The phone's keyboard, in the question card's free top-left corner across from the speaker.
+    keyboard->screenKeyboardButton =
+        ui::ButtonWidget(task, "KeyboardBtn", "button_teal", "अ", {96, 96}, {-290, 92 + grow * 0.5f}, "", 44);
+    keyboard->screenKeyboardButton->gameObject()->SetActive(false);  // shown with the board where there is one
     typedPill->SetActive(false);  // shown while letters are on their way to a tile
     mgr->keyboard = keyboard;
     auto* shuffle = canvas->AddComponent<BoardShuffle>();

@@ -32,6 +32,12 @@ void KeyboardPlay::Attach(PuzzleBoard* board) {
         subscribed_ = true;
     }
     eng::Input::StartTextInput();
+    if (screenKeyboardButton) {
+        if (!keyboardButtonWired_)
+            screenKeyboardButton->onClick.Subscribe([] { eng::Input::ShowScreenKeyboard(true); });
+        keyboardButtonWired_ = true;
+        screenKeyboardButton->gameObject()->SetActive(eng::Input::screenKeyboardAvailable());
+    }
     ShowBuffer();
 }
 
@@ -39,6 +45,8 @@ void KeyboardPlay::Detach() {
     if (subscribed_) eng::Input::TextTyped().Unsubscribe(textHandle_);
     subscribed_ = false;
     if (board_) eng::Input::StopTextInput();
+    // The phone's keyboard belongs to the board: the next screen gets the whole screen back.
+    if (board_ && eng::Input::screenKeyboardShown()) eng::Input::ShowScreenKeyboard(false);
     board_ = nullptr;
 }
 

@@ -23,6 +23,9 @@ public:
 
     eng::Text* typedText = nullptr;       // the letters typed towards the next tile, not yet placed
     eng::GameObject* typedPill = nullptr;  // the typed letters' backing, shown while there are any
+    // Raises (and again closes) the phone's own keyboard; shown with the board only where the
+    // platform has one to raise.
+    eng::Button* screenKeyboardButton = nullptr;
 
     // Called by the controller once the board's tiles exist.
     void Attach(PuzzleBoard* board);
@@ -62,6 +65,7 @@ private:
     Romanization::KeyboardTyping typing_;
     eng::Event<const std::string&>::Handle textHandle_ = 0;
     bool subscribed_ = false;
+    bool keyboardButtonWired_ = false;
     std::vector<int> lit_;
     std::vector<eng::Weak<Letter>> litTiles_;
     std::vector<eng::Color> litColors_;

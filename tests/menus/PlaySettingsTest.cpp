@@ -125,3 +125,49 @@ TEST_F(PlaySettingsTest, WithoutAHindiVoiceThereIsNoReadingRow) {
     EXPECT_TRUE(Visible("LargeTextRow"));
     EXPECT_TRUE(Visible("KeyboardNote"));
 }
+
+namespace {
+// The browser's offer to add the game to the home screen, while it lasts.
+class OfferedInstall : public eng::IInstall {
+public:
+    bool offered() override { return offer; }
+    void Prompt() override {
+        ++prompts;
+        offer = false;  // a browser's offer is used up by its question
+    }
+    bool offer = true;
+    int prompts = 0;
+};
+}  // namespace
+
+TEST_F(PlaySettingsTest, TheHomeScreenRowShowsOnlyWhereTheBrowserOffersItAndAsksWithTheOffer) {
+    // The desktop: nothing to install into, no row.
+    OpenSettings();
+    EXPECT_FALSE(Visible("InstallRow"));
+    EXPECT_TRUE(Visible("PrivacyRow"));
+
+    OfferedInstall install;
+    struct Uninstall {
+        ~Uninstall() { eng::Services::Get().install = nullptr; }
+    } uninstall;
+    eng::Services::Get().install = &install;
+    OpenSettings();
+    ASSERT_TRUE(Visible("InstallRow"));
+    EXPECT_EQ(LabelOf("InstallRow/Caption"), "होम स्क्रीन पर जोड़ें");
+    // Six rows and the note still fit the card, none over another.
+    const eng::Rect card = OnScreen(Find("SettingsPanel/Card"));
+    std::vector<eng::Rect> shown;
+    for (const char* row : {"SoundRow", "VibrateRow", "ReadAloudRow", "LargeTextRow", "InstallRow", "PrivacyRow"}) {
+        ASSERT_TRUE(Visible(row)) << row;
+        const eng::Rect r = OnScreen(Find(row));
+        EXPECT_TRUE(Inside(r, card)) << row;
+        for (const auto& o : shown) EXPECT_TRUE(r.yMax() <= o.y + 0.5f || r.y >= o.yMax() - 0.5f) << row << " covers another row";
+        shown.push_back(r);
+    }
+    EXPECT_LE(OnScreen(Find("PrivacyRow")).yMax(), OnScreen(Find("KeyboardNote")).y + 0.5f) << "the note sits under the rows";
+
+    ASSERT_TRUE(driver.Tap("InstallRow"));
+    driver.Frames(1);
+    EXPECT_EQ(install.prompts, 1) << "the tap asks with the browser's offer";
+    EXPECT_FALSE(Visible("InstallRow")) << "the offer is used up";
+}

@@ -231,3 +231,32 @@ TEST_F(KeyboardPlayTest, ShuffleDealsTheFreeTilesAnewAndLeavesPlacedOnesInPlace)
     driver_.Wait(1.5f);
     EXPECT_FALSE(Visible("ShuffleBtn")) << "gone with the board";
 }
+
+TEST_F(KeyboardPlayTest, KeyboardButtonShowsOnlyWhereThePlatformCanRaiseAKeyboardAndRaisesIt) {
+    // The desktop: no on-screen keyboard to raise, no button.
+    Open(0);
+    ASSERT_NE(Keyboard()->screenKeyboardButton, nullptr);
+    auto* button = Keyboard()->screenKeyboardButton->gameObject();
+    EXPECT_FALSE(button->activeInHierarchy());
+
+    // A phone: the platform has a switch; the button shows with the board and raises it.
+    std::vector<bool> asked;
+    struct Uninstall {
+        ~Uninstall() { eng::Input::SetScreenKeyboardSwitch(nullptr); }
+    } uninstall;
+    eng::Input::SetScreenKeyboardSwitch([&asked](bool on) { asked.push_back(on); });
+    Open(0);
+    button = Keyboard()->screenKeyboardButton->gameObject();
+    EXPECT_TRUE(button->activeInHierarchy());
+    EXPECT_TRUE(asked.empty()) << "the keyboard comes up only when asked for";
+    ASSERT_TRUE(driver_.Tap(button));
+    EXPECT_EQ(asked, (std::vector<bool>{true}));
+    EXPECT_TRUE(eng::Input::screenKeyboardShown());
+    // What it types plays as typing.
+    ASSERT_TRUE(driver_.TypeText("ताला"));
+    EXPECT_TRUE(ui_->levelCompleted());
+    // Leaving the screen lets the keyboard go.
+    eng::World::Get().LoadSceneImmediate("PuzzlesScene");
+    driver_.Frames(2);
+    EXPECT_EQ(asked, (std::vector<bool>{true, false}));
+}

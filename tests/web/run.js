@@ -1151,6 +1151,118 @@ test("the phone's Hindi voice reads the riddle and its answer; without one the s
   }
 });
 
+test("the phone's keyboard: its button focuses the page's hidden field; typed letters and an input method's word play as typing, each once", async () => {
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    const page = await L.open(ctx, srv.url);
+    await toStartMenu(page);
+    await openSection(page, 0);
+    const focused = () => page.evaluate(() => document.activeElement && document.activeElement.id);
+    const raise = async () => {
+      await L.tap(page, "KeyboardBtn");
+      await L.until(async () => (await focused()) === "akshar-keyboard", "the hidden field to take the focus", 5000);
+    };
+    // Latin letters from real key presses in the field, committed with a space: any letter
+    // that reached the game twice (SDL's keypress and the field's input) would be refused.
+    const lock = await openRiddle(page, "ghar", 0);
+    assert.equal(lock.rightAnswer, "ताला");
+    const before = await coins(page);
+    await raise();
+    await page.keyboard.type("taalaa");
+    await page.keyboard.press("Space");
+    await L.waitObject(page, "ContinueBtn", 10000);
+    assert.equal(await focused(), "akshar-keyboard");
+    await L.until(async () => (await coins(page)) > before, "the coins of the typed riddle", 8000);
+
+    // An input method's word (Gboard's Hindi transliteration): composed in Latin, committed in
+    // Devanagari, reaching the game once, at its commit.
+    await L.tap(page, "ContinueBtn");
+    await L.until(async () => !(await L.find(page, "ContinueBtn")) && (await L.objects(page, "Letter_")).length > 0, "the next riddle's tiles", 8000);
+    await L.sleep(1500);
+    const key = CATALOGUE.ghar.Levels[1].rightAnswer;
+    await raise();
+    const cdp = await page.target().createCDPSession();
+    // A letter committed as it is, and the phone keyboard's delete taking it back.
+    const slots = async () => (await L.objects(page, "Field")).map((f) => f.label).join("|");
+    await cdp.send("Input.insertText", { text: "चा" });
+    await L.until(async () => (await slots()).includes("चा"), "the typed letter on the answer row", 5000);
+    await page.evaluate(() => document.activeElement.dispatchEvent(new InputEvent("beforeinput", { inputType: "deleteContentBackward", cancelable: true })));
+    await L.until(async () => !(await slots()).includes("चा"), "the deleted letter back on the board", 5000);
+    for (const part of ["c", "ch", "cha", "chab", "chabi"])
+      await cdp.send("Input.imeSetComposition", { text: part, selectionStart: part.length, selectionEnd: part.length });
+    await L.sleep(300);
+    assert.equal(await L.find(page, "ContinueBtn"), null, "the word in the making is not typed yet");
+    await cdp.send("Input.insertText", { text: key });
+    await L.waitObject(page, "ContinueBtn", 10000);
+    assert.equal(await page.evaluate(() => Module.akshar.keyboardTexts), 9, "six letters, a space, a letter and one word, each once");
+
+    // Leaving the riddle gives the screen back: the field lets the keyboard go.
+    await L.tap(page, "ContinueBtn");
+    await L.sleep(800);
+    await L.tap(page, "BackBtn");
+    await L.until(async () => (await focused()) !== "akshar-keyboard", "the field to let go", 5000);
+  } finally {
+    await ctx.close();
+  }
+  // A desktop browser (no touch screen) types through SDL: no field, so no button.
+  const desk = await (await theBrowser()).createBrowserContext();
+  try {
+    const page = await L.open(desk, srv.url, { viewport: { width: 1280, height: 720, deviceScaleFactor: 1, isMobile: false, hasTouch: false } });
+    assert.equal(await page.evaluate(() => navigator.maxTouchPoints), 0);
+    assert.equal(await page.evaluate(() => !!document.getElementById("akshar-keyboard")), false);
+  } finally {
+    await desk.close();
+  }
+});
+
+// The browser's offer to add the game to the home screen, as Chromium makes it: an event whose
+// prompt() asks the player (counted here).
+function offerInstall() {
+  window.prompted = window.prompted || 0;
+  const e = new Event("beforeinstallprompt", { cancelable: true });
+  e.prompt = () => { window.prompted++; return Promise.resolve({ outcome: "accepted" }); };
+  e.userChoice = Promise.resolve({ outcome: "accepted" });
+  window.dispatchEvent(e);
+}
+
+test("the home screen row in settings shows where the browser offers installation and asks with its offer", async () => {
+  const ctx = await (await theBrowser()).createBrowserContext();
+  try {
+    // No offer: no row.
+    const page = await L.open(ctx, srv.url);
+    await toStartMenu(page);
+    await L.tap(page, "SettingsBtn");
+    await L.waitObject(page, "PrivacyRow", 5000);
+    assert.equal(await L.find(page, "InstallRow"), null, "a home screen row without the browser's offer");
+    await L.tap(page, "SettingsCloseBtn");
+    // The offer comes while the game runs: the row shows the next time settings open.
+    await page.evaluate(offerInstall);
+    await L.sleep(300);
+    await L.tap(page, "SettingsBtn");
+    const row = await L.waitObject(page, "InstallRow", 5000);
+    assert.equal(row.label, "होम स्क्रीन पर जोड़ें");
+    await L.tap(page, "InstallRow");
+    await L.until(() => page.evaluate(() => window.prompted === 1), "the offer's prompt to be called", 5000);
+    await L.until(async () => !(await L.find(page, "InstallRow")), "the used offer's row to go", 5000);
+    await page.close();
+
+    // The offer made before the game has loaded is kept for it.
+    const early = await ctx.newPage();
+    await early.evaluateOnNewDocument((offer) => {
+      document.addEventListener("DOMContentLoaded", () => new Function("(" + offer + ")()")());
+    }, offerInstall.toString());
+    await early.emulate({ viewport: { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, userAgent: "Mozilla/5.0 (Linux; Android 14) Mobile" });
+    await early.goto(srv.url);
+    await early.waitForFunction(() => window.Module && Module.calledRun, { timeout: 30000 });
+    assert.equal(await early.evaluate(() => window.prompted), 0);
+    await toStartMenu(early);
+    await L.tap(early, "SettingsBtn");
+    await L.waitObject(early, "InstallRow", 5000);
+  } finally {
+    await ctx.close();
+  }
+});
+
 test("every letter the catalogue and the game's texts use has a glyph in the fonts the page packs", async () => {
   // The letters: the packed catalogue, the packed configuration files, the game's own strings.
   const letters = new Set();

@@ -227,6 +227,7 @@ struct DesktopState {
     std::unique_ptr<IHaptics> haptics;
     std::unique_ptr<IClipboard> clipboard;
     std::unique_ptr<IHttp> http;
+    std::unique_ptr<IInstall> install;
     std::unique_ptr<SdlPlatform> platform;
 };
 DesktopState* g_state = nullptr;
@@ -272,6 +273,7 @@ bool InitDesktopPlatform(const AppConfig& config) {
     state->haptics = web::MakePageHaptics();
     state->clipboard = web::MakePageClipboard();
     state->http = web::MakeFetchHttp();
+    state->install = web::MakePageInstall();
 #else
     state->speech = MakeEspeakSpeech();
     state->browser = MakeDesktopBrowser();
@@ -281,6 +283,9 @@ bool InitDesktopPlatform(const AppConfig& config) {
 #endif
     state->platform = std::make_unique<SdlPlatform>(state->window, state->graphics.get());
     Input::SetTextInputSwitch([](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); });
+#ifdef __EMSCRIPTEN__
+    web::InstallPageKeyboard();  // the desktop has no on-screen keyboard to raise
+#endif
 
     SetGraphics(state->graphics.get());
     SetAudio(state->audio.get());
@@ -290,6 +295,7 @@ bool InitDesktopPlatform(const AppConfig& config) {
     services.haptics = state->haptics.get();
     services.clipboard = state->clipboard.get();
     services.http = state->http.get();
+    services.install = state->install.get();
     g_state = state.release();
     return true;
 }
@@ -300,11 +306,15 @@ void ShutdownDesktopPlatform() {
     std::unique_ptr<DesktopState> state(g_state);
     g_state = nullptr;
     Input::SetTextInputSwitch(nullptr);
+#ifdef __EMSCRIPTEN__
+    web::RemovePageKeyboard();
+#endif
     auto& services = Services::Get();
     if (services.browser == state->browser.get()) services.browser = nullptr;
     if (services.haptics == state->haptics.get()) services.haptics = nullptr;
     if (services.clipboard == state->clipboard.get()) services.clipboard = nullptr;
     if (services.http == state->http.get()) services.http = nullptr;
+    if (services.install == state->install.get()) services.install = nullptr;
     if (Speech() == state->speech.get()) SetSpeech(nullptr);
     if (Audio() == state->audio.get()) SetAudio(nullptr);
     if (Graphics() == state->graphics.get()) SetGraphics(nullptr);

@@ -18,6 +18,14 @@ std::unique_ptr<ISpeech> MakePageSpeech();
 // The saved-data folder the page keeps (pre.js); lastWriteKept() is the page's last word on it.
 std::unique_ptr<IDataFolder> MakePageDataFolder(const std::string& absolutePath);
 
+// Adding the game to the home screen: the install prompt the page kept (beforeinstallprompt).
+std::unique_ptr<IInstall> MakePageInstall();
+
+// The phone's own keyboard (a hidden text field the page focuses), where the page has a touch
+// screen: installs Input's screen keyboard switch and feeds what it types to Input.
+void InstallPageKeyboard();
+void RemovePageKeyboard();
+
 // Starts the page's frame loop: one App::Step per animation frame (at the game's frame rate).
 // Does not return: the browser owns the loop from here on.
 [[noreturn]] void RunPageFrames();
