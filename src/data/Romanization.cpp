@@ -512,6 +512,9 @@ bool LooksItrans(const std::string& word, const std::vector<BoardTile>* tiles = 
 }
 
 constexpr int kInf = INT_MAX / 4;
+// At Enter, what a reading that leaves empty slots costs over one that fills them: any number
+// of everyday spellings short of a stand-in.
+constexpr int kShortOfSlots = kStandIn - 1;
 
 // One pending word against the free tiles: every way to split it, the best complete split, and
 // what is certain whatever the player types next.
@@ -583,8 +586,12 @@ public:
         bool tie = false;
         bool found() const { return !segs.empty(); }
     };
-    Best FindBest(bool itrans) const {
+    // `fill`: Enter or Space, where a reading that fills every empty slot beats one that leaves
+    // some empty by a few everyday spellings ("chai" is चा + य, not चै, in two slots). A word
+    // that fills the row is the last one typed, so the words before it are untouched.
+    Best FindBest(bool itrans, bool fill = false) const {
         Best best;
+        fill_ = fill;
         if (n_ == 0 || fewestDone_[0] > slots_) return best;
         std::vector<Seg> path;
         std::vector<int> used(units_.size(), 0);
@@ -857,7 +864,8 @@ private:
         if (--budget < 0) return;
         if (i == n_) {
             // Cheapest first, then fewest tiles, then the way ITRANS reads it.
-            const int c = cost + WordPenalty(path, itrans);
+            int c = cost + WordPenalty(path, itrans);
+            if (fill_ && static_cast<int>(path.size()) != slots_) c += kShortOfSlots;
             int strict = 0;
             for (const Seg& s : path) strict += s.itransCost;
             const auto key = std::make_tuple(c, path.size(), strict);
@@ -912,6 +920,7 @@ private:
 
     const std::string& text_;
     char before_;
+    mutable bool fill_ = false;  // the search is for Enter / Space
     int placedBefore_ = 0;      // tiles of this word placed already
     unsigned placedFlags_ = 0;  // how the last of them was spelt
     int slots_;
@@ -986,7 +995,7 @@ TypingResult KeyboardTyping::Describe(const std::vector<BoardTile>& tiles, int e
     Split split(buffer_, tiles, emptySlots, c.itrans, c.wordStart, c.before);
     split.SetPlaced(placedInWord_, lastFlags_);
     r.candidates = split.EndTiles();
-    auto best = split.FindBest(c.itrans);
+    auto best = split.FindBest(c.itrans, true);
     if (best.found() && !best.tie) r.completes = FreeTileOf(tiles, split.KeyOf(best.segs[0].unit));
     return r;
 }
@@ -1106,7 +1115,7 @@ TypingResult KeyboardTyping::Commit(const std::vector<BoardTile>& board, int emp
     const Context ctx = ContextFor(word_, tiles);
     Split split(buffer_, tiles, emptySlots, ctx.itrans, ctx.wordStart, ctx.before);
     split.SetPlaced(placedInWord_, lastFlags_);
-    auto best = split.FindBest(ctx.itrans);
+    auto best = split.FindBest(ctx.itrans, true);
     if (!best.found() || best.tie) {
         r.rejected = true;  // nothing to place, or no way to choose: the letters stay for a tap
         r.candidates = Describe(tiles, emptySlots).candidates;
