@@ -68,7 +68,7 @@ const std::map<char32_t, Alts>& Consonants() {
         {0x0919, S({"~N", "N^"}, {"n"})},
         {0x091A, S({"ch", "c"})},
         {0x091B, S({"Ch", "chh"}, {"ch", "chhh"})},
-        {0x091C, S({"j"})},
+        {0x091C, S({"j"}, {}, {"z"})},  // a nukta the catalogue does not write: "tarazu"
         {0x091D, S({"jh"})},
         {0x091E, S({"~n", "JN"}, {"n"})},
         {0x091F, S({"T"}, {"t"})},
@@ -126,13 +126,15 @@ const std::map<char32_t, Alts>& Matras() {
             {0x0944, S({"R^I", "RRI"}, {"ree"})},
             {0x0945, S({"e.c"}, {"e", "ai"})},
             {0x0947, S({"e"}, {}, {"ai", "ae", "ay"})},
-            {0x0948, S({"ai"}, {"ae", "ei", "ay"}, {"e"})},
+            {0x0948, S({"ai"}, {"ae", "ei", "ay"})},
             {0x0949, S({"A.c"}, {"o", "au", "aw"})},
             {0x094B, S({"o"}, {}, {"au", "oh"})},
-            {0x094C, S({"au"}, {"ou", "aw", "ow"}, {"o"})},
+            {0x094C, S({"au"}, {"ou", "aw", "ow", "o"})},  // "hathoda", "kasoti"
             {0x0962, S({"L^i"})},
             {0x0963, S({"L^I"})},
         };
+        // Chat writes `e` for ै ("per", "pesa"), if less often than `ai`: an `eh` is the a before h.
+        m[0x0948].push_back({"e", 2 * kEveryday, 0});
         m[0x093E] = S({"A", "aa"});
         m[0x093E] += S({}, {"a"}, {}, kShortA);
         return m;
@@ -327,7 +329,7 @@ Alts Spell(const std::u32string& u) {
             } else if (i == u.size()) {
                 Alts v = S({"a"}, {}, {}, kInherentA | kShortVowel);
                 v += S({""}, {}, {}, bare);
-                v += S({}, {}, {"e"}, h ? 0u : kNeedH);
+                v += h ? S({}, {}, {"e"}) : S({}, {"e"}, {}, kNeedH);  // "lehsun", "shehnai"
                 parts.push_back(v);
             } else {
                 Alts v = S({"a"}, {""});
@@ -341,7 +343,13 @@ Alts Spell(const std::u32string& u) {
             parts.push_back(Matras().at(c));
             ++i;
         } else if (Marks().count(c)) {
-            parts.push_back(Marks().at(c));
+            Alts m = Marks().at(c);
+            // After a vowel sign chat drops the nasal as a rule ("aankhe", "hoth"); on a bare
+            // consonant it would read as that consonant alone.
+            if ((c == kAnusvara || c == kChandrabindu) && i > 0 && Matras().count(u[i - 1]))
+                for (Alt& a : m)
+                    if (a.text.empty()) a.cost = kEveryday;
+            parts.push_back(std::move(m));
             ++i;
         } else if (c == kNukta) {
             parts.push_back(S({"."}, {}, {""}));
@@ -377,11 +385,13 @@ std::vector<Spelling> SpellingsOf(const std::string& unitText) {
 
 bool TypedAlike(const std::string& a, const std::string& b) {
     if (a == b) return false;
-    // Stand-ins count too: chat writes `d` for ड़ more often than not.
+    // Stand-ins count too: chat writes `d` for ड़ more often than not. A spelling that stands
+    // only beside certain letters (`le` of "lehsun") counts as one.
     auto spelt = [](const std::string& unit, bool standIns) {
         std::vector<std::string> out;
         for (const Alt& s : Spell(Normalize(Decode(unit))))
-            if ((standIns || s.cost < kStandIn) && !s.text.empty()) out.push_back(s.text);
+            if ((standIns || (s.cost < kStandIn && !(s.flags & (kNeedH | kAfterIE | kAfterVowel)))) && !s.text.empty())
+                out.push_back(s.text);
         return out;
     };
     auto shares = [](const std::vector<std::string>& x, const std::vector<std::string>& y) {
