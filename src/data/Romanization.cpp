@@ -856,18 +856,38 @@ private:
     // not कमला (which chat writes "kamla").
     // A two-letter word with a short first vowel reads as ITRANS: "pula" is पुल, "dila" दिल.
     // Hindi words end in ी and ू far more than in ि and ु: a word's final i or u is the long one.
+    // A consonant met again across a typed a took the ā the first time: Hindi has लाल, पापड़,
+    // गुलाल, hardly a लल or पपाड़.
+    // A word's final ai is ाई or ाय ("hawai", "chai"): no Hindi word of two letters or more ends
+    // in ै.
     int WordPenalty(const std::vector<Seg>& path, bool itrans) const {
         const int pieces = placedBefore_ + static_cast<int>(path.size());
         if (itrans || pieces < 2 || path.empty()) return 0;
+        int p = 0;
+        for (std::size_t k = 0; k + 1 < path.size(); ++k)
+            if (ShortBeforeSame(path[k], path[k + 1])) p += 2 * kEveryday;
         const Seg& last = path.back();
+        static const std::string kAi = "\u0948";
+        const std::string& lastKey = KeyOf(last.unit);
+        if (last.end == n_ && n_ >= 2 && text_.compare(static_cast<std::size_t>(n_ - 2), 2, "ai") == 0 && lastKey.size() > kAi.size() &&
+            lastKey.compare(lastKey.size() - kAi.size(), kAi.size(), kAi) == 0)
+            p += 3 * kEveryday;
         if ((last.flags & kShortVowel) && !(last.flags & kInherentA) && last.end == n_) {
             const char c = text_[static_cast<std::size_t>(n_ - 1)];
-            if (c == 'i' || c == 'u') return 2 * kEveryday;
+            if (c == 'i' || c == 'u') return p + 2 * kEveryday;
         }
-        if (!(last.flags & kShortA)) return 0;
+        if (!(last.flags & kShortA)) return p;
         const unsigned before = path.size() >= 2 ? path[path.size() - 2].flags : placedFlags_;
-        if (pieces == 2) return (before & kShortVowel) ? 3 * kEveryday : 0;
-        return (before & kInherentA) ? 3 * kEveryday : 0;
+        if (pieces == 2) return p + ((before & kShortVowel) ? 3 * kEveryday : 0);
+        return p + ((before & kInherentA) ? 3 * kEveryday : 0);
+    }
+    // `a` is a bare consonant read with its inherent a, `b` the same consonant bare or with ा.
+    bool ShortBeforeSame(const Seg& a, const Seg& b) const {
+        if (!(a.flags & kInherentA)) return false;
+        const std::u32string x = Decode(KeyOf(a.unit));
+        if (x.empty() || !IsConsonant(x[0]) || x.size() > 2 || (x.size() == 2 && x[1] != kNukta)) return false;
+        const std::u32string y = Decode(KeyOf(b.unit));
+        return (y == x && (b.flags & kBare)) || y == x + U'\u093E';
     }
 
     void Search(int i, int cost, std::vector<Seg>& path, std::vector<int>& used, Best& best, bool itrans, long& budget) const {
