@@ -33,6 +33,7 @@ enum Flag : unsigned {
     kShortVowel = 128,   // the letter's vowel is a short a, i or u
     kVowelA = 512,       // अ written `a`
     kVowelAa = 1024,     // आ written `a`
+    kLoose = 2048,       // an everyday spelling too loose to keep a look-alike off the board
 };
 
 struct Alt {
@@ -129,12 +130,12 @@ const std::map<char32_t, Alts>& Matras() {
             {0x0948, S({"ai"}, {"ae", "ei", "ay"})},
             {0x0949, S({"A.c"}, {"o", "au", "aw"})},
             {0x094B, S({"o"}, {}, {"au", "oh"})},
-            {0x094C, S({"au"}, {"ou", "aw", "ow", "o"})},  // "hathoda", "kasoti"
+            {0x094C, S({"au"}, {"ou", "aw", "ow"}) + S({}, {"o"}, {}, kLoose)},  // "hathoda", "kasoti"
             {0x0962, S({"L^i"})},
             {0x0963, S({"L^I"})},
         };
         // Chat writes `e` for ै ("per", "pesa"), if less often than `ai`: an `eh` is the a before h.
-        m[0x0948].push_back({"e", 2 * kEveryday, 0});
+        m[0x0948].push_back({"e", 2 * kEveryday, kLoose});
         m[0x093E] = S({"A", "aa"});
         m[0x093E] += S({}, {"a"}, {}, kShortA);
         return m;
@@ -348,7 +349,10 @@ Alts Spell(const std::u32string& u) {
             // consonant it would read as that consonant alone.
             if ((c == kAnusvara || c == kChandrabindu) && i > 0 && Matras().count(u[i - 1]))
                 for (Alt& a : m)
-                    if (a.text.empty()) a.cost = kEveryday;
+                    if (a.text.empty()) {
+                        a.cost = kEveryday;
+                        a.flags |= kLoose;
+                    }
             parts.push_back(std::move(m));
             ++i;
         } else if (c == kNukta) {
@@ -386,11 +390,12 @@ std::vector<Spelling> SpellingsOf(const std::string& unitText) {
 bool TypedAlike(const std::string& a, const std::string& b) {
     if (a == b) return false;
     // Stand-ins count too: chat writes `d` for ड़ more often than not. A spelling that stands
-    // only beside certain letters (`le` of "lehsun") counts as one.
+    // only beside certain letters (`le` of "lehsun"), or a loose one the matcher tells apart by
+    // its cost (`pe` for पै), counts as one.
     auto spelt = [](const std::string& unit, bool standIns) {
         std::vector<std::string> out;
         for (const Alt& s : Spell(Normalize(Decode(unit))))
-            if ((standIns || (s.cost < kStandIn && !(s.flags & (kNeedH | kAfterIE | kAfterVowel)))) && !s.text.empty())
+            if ((standIns || (s.cost < kStandIn && !(s.flags & (kNeedH | kLoose)))) && !s.text.empty())
                 out.push_back(s.text);
         return out;
     };
