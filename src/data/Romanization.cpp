@@ -126,7 +126,7 @@ const std::map<char32_t, Alts>& Matras() {
             {0x0943, S({"R^i", "RRi"}, {"ri", "ru"})},
             {0x0944, S({"R^I", "RRI"}, {"ree"})},
             {0x0945, S({"e.c"}, {"e", "ai"})},
-            {0x0947, S({"e"}, {}, {"ai", "ae", "ay"})},
+            {0x0947, S({"e"}, {}, {"ae", "ay"})},
             {0x0948, S({"ai"}, {"ae", "ei", "ay"})},
             {0x0949, S({"A.c"}, {"o", "au", "aw"})},
             {0x094B, S({"o"}, {}, {"au", "oh"})},
@@ -136,6 +136,7 @@ const std::map<char32_t, Alts>& Matras() {
         };
         // Chat writes `e` for ै ("per", "pesa"), if less often than `ai`: an `eh` is the a before h.
         m[0x0948].push_back({"e", 2 * kEveryday, kLoose});
+        m[0x0947].push_back({"ai", 2 * kEveryday, kLoose});  // and `ai` for े: "rail", "gaind"
         m[0x093E] = S({"A", "aa"});
         m[0x093E] += S({}, {"a"}, {}, kShortA);
         return m;
@@ -863,20 +864,20 @@ private:
     // Hindi words end in ी and ू far more than in ि and ु: a word's final i or u is the long one.
     // A consonant met again across a typed a took the ā the first time: Hindi has लाल, पापड़,
     // गुलाल, hardly a लल or पपाड़.
-    // A word's final ai is ाई or ाय ("hawai", "chai"): no Hindi word of two letters or more ends
-    // in ै.
+    // A word's final ai is ाई or ाय ("hawai", "chai"): hardly a Hindi word of two letters or
+    // more ends in ै, and none in an े written ai.
     int WordPenalty(const std::vector<Seg>& path, bool itrans) const {
         const int pieces = placedBefore_ + static_cast<int>(path.size());
-        if (itrans || pieces < 2 || path.empty()) return 0;
+        if (itrans || path.empty()) return 0;
         int p = 0;
+        const Seg& last = path.back();
+        if (last.end == n_ && n_ >= 2 && text_.compare(static_cast<std::size_t>(n_ - 2), 2, "ai") == 0) {
+            const std::u32string key = Decode(KeyOf(last.unit));
+            if (!key.empty() && ((key.back() == 0x0948 && pieces >= 2) || key.back() == 0x0947)) p += 3 * kEveryday;
+        }
+        if (pieces < 2) return p;
         for (std::size_t k = 0; k + 1 < path.size(); ++k)
             if (ShortBeforeSame(path[k], path[k + 1])) p += 2 * kEveryday;
-        const Seg& last = path.back();
-        static const std::string kAi = "\u0948";
-        const std::string& lastKey = KeyOf(last.unit);
-        if (last.end == n_ && n_ >= 2 && text_.compare(static_cast<std::size_t>(n_ - 2), 2, "ai") == 0 && lastKey.size() > kAi.size() &&
-            lastKey.compare(lastKey.size() - kAi.size(), kAi.size(), kAi) == 0)
-            p += 3 * kEveryday;
         if ((last.flags & kShortVowel) && !(last.flags & kInherentA) && last.end == n_) {
             const char c = text_[static_cast<std::size_t>(n_ - 1)];
             if (c == 'i' || c == 'u') return p + 2 * kEveryday;
