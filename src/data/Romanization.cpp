@@ -33,6 +33,7 @@ enum Flag : unsigned {
     kShortVowel = 128,   // the letter's vowel is a short a, i or u
     kVowelA = 512,       // अ written `a`
     kVowelAa = 1024,     // आ written `a`
+    kLoose = 2048,       // an everyday spelling too loose to keep a look-alike off the board
 };
 
 struct Alt {
@@ -68,7 +69,7 @@ const std::map<char32_t, Alts>& Consonants() {
         {0x0919, S({"~N", "N^"}, {"n"})},
         {0x091A, S({"ch", "c"})},
         {0x091B, S({"Ch", "chh"}, {"ch", "chhh"})},
-        {0x091C, S({"j"})},
+        {0x091C, S({"j"}, {}, {"z"})},  // a nukta the catalogue does not write: "tarazu"
         {0x091D, S({"jh"})},
         {0x091E, S({"~n", "JN"}, {"n"})},
         {0x091F, S({"T"}, {"t"})},
@@ -125,14 +126,17 @@ const std::map<char32_t, Alts>& Matras() {
             {0x0943, S({"R^i", "RRi"}, {"ri", "ru"})},
             {0x0944, S({"R^I", "RRI"}, {"ree"})},
             {0x0945, S({"e.c"}, {"e", "ai"})},
-            {0x0947, S({"e"}, {}, {"ai", "ae", "ay"})},
-            {0x0948, S({"ai"}, {"ae", "ei", "ay"}, {"e"})},
+            {0x0947, S({"e"}, {}, {"ae", "ay"})},
+            {0x0948, S({"ai"}, {"ae", "ei", "ay"})},
             {0x0949, S({"A.c"}, {"o", "au", "aw"})},
             {0x094B, S({"o"}, {}, {"au", "oh"})},
-            {0x094C, S({"au"}, {"ou", "aw", "ow"}, {"o"})},
+            {0x094C, S({"au"}, {"ou", "aw", "ow"}) + S({}, {"o"}, {}, kLoose)},  // "hathoda", "kasoti"
             {0x0962, S({"L^i"})},
             {0x0963, S({"L^I"})},
         };
+        // Chat writes `e` for ै ("per", "pesa"), if less often than `ai`: an `eh` is the a before h.
+        m[0x0948].push_back({"e", 2 * kEveryday, kLoose});
+        m[0x0947].push_back({"ai", 2 * kEveryday, kLoose});  // and `ai` for े: "rail", "gaind"
         m[0x093E] = S({"A", "aa"});
         m[0x093E] += S({}, {"a"}, {}, kShortA);
         return m;
@@ -327,7 +331,7 @@ Alts Spell(const std::u32string& u) {
             } else if (i == u.size()) {
                 Alts v = S({"a"}, {}, {}, kInherentA | kShortVowel);
                 v += S({""}, {}, {}, bare);
-                v += S({}, {}, {"e"}, h ? 0u : kNeedH);
+                v += h ? S({}, {}, {"e"}) : S({}, {"e"}, {}, kNeedH);  // "lehsun", "shehnai"
                 parts.push_back(v);
             } else {
                 Alts v = S({"a"}, {""});
@@ -341,7 +345,16 @@ Alts Spell(const std::u32string& u) {
             parts.push_back(Matras().at(c));
             ++i;
         } else if (Marks().count(c)) {
-            parts.push_back(Marks().at(c));
+            Alts m = Marks().at(c);
+            // After a vowel sign chat drops the nasal as a rule ("aankhe", "hoth"); on a bare
+            // consonant it would read as that consonant alone.
+            if ((c == kAnusvara || c == kChandrabindu) && i > 0 && Matras().count(u[i - 1]))
+                for (Alt& a : m)
+                    if (a.text.empty()) {
+                        a.cost = kEveryday;
+                        a.flags |= kLoose;
+                    }
+            parts.push_back(std::move(m));
             ++i;
         } else if (c == kNukta) {
             parts.push_back(S({"."}, {}, {""}));
@@ -377,11 +390,14 @@ std::vector<Spelling> SpellingsOf(const std::string& unitText) {
 
 bool TypedAlike(const std::string& a, const std::string& b) {
     if (a == b) return false;
-    // Stand-ins count too: chat writes `d` for ड़ more often than not.
+    // Stand-ins count too: chat writes `d` for ड़ more often than not. A spelling that stands
+    // only beside certain letters (`le` of "lehsun"), or a loose one the matcher tells apart by
+    // its cost (`pe` for पै), counts as one.
     auto spelt = [](const std::string& unit, bool standIns) {
         std::vector<std::string> out;
         for (const Alt& s : Spell(Normalize(Decode(unit))))
-            if ((standIns || s.cost < kStandIn) && !s.text.empty()) out.push_back(s.text);
+            if ((standIns || (s.cost < kStandIn && !(s.flags & (kNeedH | kLoose)))) && !s.text.empty())
+                out.push_back(s.text);
         return out;
     };
     auto shares = [](const std::vector<std::string>& x, const std::vector<std::string>& y) {
@@ -512,6 +528,9 @@ bool LooksItrans(const std::string& word, const std::vector<BoardTile>* tiles = 
 }
 
 constexpr int kInf = INT_MAX / 4;
+// At Enter, what a reading that leaves empty slots costs over one that fills them: any number
+// of everyday spellings short of a stand-in.
+constexpr int kShortOfSlots = kStandIn - 1;
 
 // One pending word against the free tiles: every way to split it, the best complete split, and
 // what is certain whatever the player types next.
@@ -583,8 +602,12 @@ public:
         bool tie = false;
         bool found() const { return !segs.empty(); }
     };
-    Best FindBest(bool itrans) const {
+    // `fill`: Enter or Space, where a reading that fills every empty slot beats one that leaves
+    // some empty by a few everyday spellings ("chai" is चा + य, not चै, in two slots). A word
+    // that fills the row is the last one typed, so the words before it are untouched.
+    Best FindBest(bool itrans, bool fill = false) const {
         Best best;
+        fill_ = fill;
         if (n_ == 0 || fewestDone_[0] > slots_) return best;
         std::vector<Seg> path;
         std::vector<int> used(units_.size(), 0);
@@ -839,25 +862,46 @@ private:
     // not कमला (which chat writes "kamla").
     // A two-letter word with a short first vowel reads as ITRANS: "pula" is पुल, "dila" दिल.
     // Hindi words end in ी and ू far more than in ि and ु: a word's final i or u is the long one.
+    // A consonant met again across a typed a took the ā the first time: Hindi has लाल, पापड़,
+    // गुलाल, hardly a लल or पपाड़.
+    // A word's final ai is ाई or ाय ("hawai", "chai"): hardly a Hindi word of two letters or
+    // more ends in ै, and none in an े written ai.
     int WordPenalty(const std::vector<Seg>& path, bool itrans) const {
         const int pieces = placedBefore_ + static_cast<int>(path.size());
-        if (itrans || pieces < 2 || path.empty()) return 0;
+        if (itrans || path.empty()) return 0;
+        int p = 0;
         const Seg& last = path.back();
+        if (last.end == n_ && n_ >= 2 && text_.compare(static_cast<std::size_t>(n_ - 2), 2, "ai") == 0) {
+            const std::u32string key = Decode(KeyOf(last.unit));
+            if (!key.empty() && ((key.back() == 0x0948 && pieces >= 2) || key.back() == 0x0947)) p += 3 * kEveryday;
+        }
+        if (pieces < 2) return p;
+        for (std::size_t k = 0; k + 1 < path.size(); ++k)
+            if (ShortBeforeSame(path[k], path[k + 1])) p += 2 * kEveryday;
         if ((last.flags & kShortVowel) && !(last.flags & kInherentA) && last.end == n_) {
             const char c = text_[static_cast<std::size_t>(n_ - 1)];
-            if (c == 'i' || c == 'u') return 2 * kEveryday;
+            if (c == 'i' || c == 'u') return p + 2 * kEveryday;
         }
-        if (!(last.flags & kShortA)) return 0;
+        if (!(last.flags & kShortA)) return p;
         const unsigned before = path.size() >= 2 ? path[path.size() - 2].flags : placedFlags_;
-        if (pieces == 2) return (before & kShortVowel) ? 3 * kEveryday : 0;
-        return (before & kInherentA) ? 3 * kEveryday : 0;
+        if (pieces == 2) return p + ((before & kShortVowel) ? 3 * kEveryday : 0);
+        return p + ((before & kInherentA) ? 3 * kEveryday : 0);
+    }
+    // `a` is a bare consonant read with its inherent a, `b` the same consonant bare or with ा.
+    bool ShortBeforeSame(const Seg& a, const Seg& b) const {
+        if (!(a.flags & kInherentA)) return false;
+        const std::u32string x = Decode(KeyOf(a.unit));
+        if (x.empty() || !IsConsonant(x[0]) || x.size() > 2 || (x.size() == 2 && x[1] != kNukta)) return false;
+        const std::u32string y = Decode(KeyOf(b.unit));
+        return (y == x && (b.flags & kBare)) || y == x + U'\u093E';
     }
 
     void Search(int i, int cost, std::vector<Seg>& path, std::vector<int>& used, Best& best, bool itrans, long& budget) const {
         if (--budget < 0) return;
         if (i == n_) {
             // Cheapest first, then fewest tiles, then the way ITRANS reads it.
-            const int c = cost + WordPenalty(path, itrans);
+            int c = cost + WordPenalty(path, itrans);
+            if (fill_ && static_cast<int>(path.size()) != slots_) c += kShortOfSlots;
             int strict = 0;
             for (const Seg& s : path) strict += s.itransCost;
             const auto key = std::make_tuple(c, path.size(), strict);
@@ -912,6 +956,7 @@ private:
 
     const std::string& text_;
     char before_;
+    mutable bool fill_ = false;  // the search is for Enter / Space
     int placedBefore_ = 0;      // tiles of this word placed already
     unsigned placedFlags_ = 0;  // how the last of them was spelt
     int slots_;
@@ -986,7 +1031,7 @@ TypingResult KeyboardTyping::Describe(const std::vector<BoardTile>& tiles, int e
     Split split(buffer_, tiles, emptySlots, c.itrans, c.wordStart, c.before);
     split.SetPlaced(placedInWord_, lastFlags_);
     r.candidates = split.EndTiles();
-    auto best = split.FindBest(c.itrans);
+    auto best = split.FindBest(c.itrans, true);
     if (best.found() && !best.tie) r.completes = FreeTileOf(tiles, split.KeyOf(best.segs[0].unit));
     return r;
 }
@@ -1106,7 +1151,7 @@ TypingResult KeyboardTyping::Commit(const std::vector<BoardTile>& board, int emp
     const Context ctx = ContextFor(word_, tiles);
     Split split(buffer_, tiles, emptySlots, ctx.itrans, ctx.wordStart, ctx.before);
     split.SetPlaced(placedInWord_, lastFlags_);
-    auto best = split.FindBest(ctx.itrans);
+    auto best = split.FindBest(ctx.itrans, true);
     if (!best.found() || best.tie) {
         r.rejected = true;  // nothing to place, or no way to choose: the letters stay for a tap
         r.candidates = Describe(tiles, emptySlots).candidates;

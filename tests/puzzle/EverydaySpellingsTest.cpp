@@ -116,5 +116,5 @@ TEST_F(EverydaySpellingsTest, MostSolveOnEveryBoardOfThreeSeeds) {
                 100.0 * solved / total, failed.c_str());
     // The goal is 95 %; what solves today is held here so it cannot slip back unseen. The rest
     // are readings the board alone cannot settle (README, "Type the answer").
-    EXPECT_GE(solved * 1000, total * 925) << solved << " of " << total << " solve; failing:\n" << failed;
+    EXPECT_GE(solved * 1000, total * 950) << solved << " of " << total << " solve; failing:\n" << failed;
 }
