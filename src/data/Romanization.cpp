@@ -388,26 +388,6 @@ std::vector<Spelling> SpellingsOf(const std::string& unitText) {
     return out;
 }
 
-bool TypedAlike(const std::string& a, const std::string& b) {
-    if (a == b) return false;
-    // Stand-ins count too: chat writes `d` for ड़ more often than not. A spelling that stands
-    // only beside certain letters (`le` of "lehsun"), or a loose one the matcher tells apart by
-    // its cost (`pe` for पै), counts as one.
-    auto spelt = [](const std::string& unit, bool standIns) {
-        std::vector<std::string> out;
-        for (const Alt& s : Spell(Normalize(Decode(unit))))
-            if ((standIns || (s.cost < kStandIn && !(s.flags & (kNeedH | kLoose)))) && !s.text.empty())
-                out.push_back(s.text);
-        return out;
-    };
-    auto shares = [](const std::vector<std::string>& x, const std::vector<std::string>& y) {
-        for (const auto& t : x)
-            if (std::find(y.begin(), y.end(), t) != y.end()) return true;
-        return false;
-    };
-    return shares(spelt(a, false), spelt(b, true)) || shares(spelt(a, true), spelt(b, false));
-}
-
 std::vector<std::string> RomanizationsOf(const std::string& unit) {
     std::vector<std::string> out;
     for (auto& s : SpellingsOf(unit)) out.push_back(s.text);
@@ -983,6 +963,24 @@ int FreeTileOf(const std::vector<BoardTile>& tiles, const std::string& key) {
 bool IsDevanagari(char32_t c) { return c >= 0x0900 && c <= 0x097F; }
 
 }  // namespace
+
+bool TypedAlike(const std::string& a, const std::string& b) {
+    if (a == b) return false;
+    // Stand-ins count too: chat writes `d` for ड़ more often than not. A spelling that stands
+    // only beside certain letters (`le` of "lehsun"), or a loose one the matcher tells apart by
+    // its cost (`pe` for पै), counts as one. Spellings come from the cache: a deal asks this of
+    // every candidate against every letter of the answer.
+    auto plain = [](const Alt& s) { return s.cost < kStandIn && !(s.flags & (kNeedH | kLoose)); };
+    const auto& sa = Cached(a).latin;
+    const auto& sb = Cached(b).latin;
+    for (const Alt& x : sa) {
+        if (x.text.empty()) continue;
+        for (const Alt& y : sb)
+            if (x.text == y.text && (plain(x) || plain(y))) return true;
+    }
+    return false;
+}
+
 
 std::vector<int> TilesStartingWith(const std::string& typed, const std::vector<BoardTile>& tiles) {
     std::vector<int> out;
